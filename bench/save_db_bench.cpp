@@ -1,0 +1,72 @@
+// Times save_db for data files of 1, 10 and 100 MB against writing and fsyncing the same bytes
+// to a new file with plain POSIX calls, and prints the medians and their ratio.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/dispatch.h"
+#include "host/posix_platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double raw_write(const fs::path& path, const std::string& bytes) {
+  auto start = Clock::now();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n <= 0) break;
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  ::fsync(fd);
+  ::close(fd);
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  fs::path folder = fs::temp_directory_path() / "privanto-bench-save";
+  fs::create_directories(folder);
+  privanto::PosixPlatform platform;
+
+  std::printf("%8s %14s %14s %8s\n", "size", "save_db ms", "raw write ms", "ratio");
+  for (std::size_t megabytes : {1, 10, 100}) {
+    nlohmann::json args = {{"dir", folder.string()},
+                           {"data", std::string(megabytes << 20, 'x')}};
+    const std::string& bytes = args["data"].get_ref<const std::string&>();
+    std::vector<double> saves, raws;
+    for (int i = 0; i < runs; ++i) {
+      auto start = Clock::now();
+      auto reply = privanto::dispatch(platform, "save_db", args);
+      saves.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      if (!reply.ok) {
+        std::fprintf(stderr, "save_db: %s\n", reply.error.c_str());
+        return 1;
+      }
+      fs::remove(folder / "raw.bin");
+      raws.push_back(raw_write(folder / "raw.bin", bytes));
+    }
+    double save = median(saves), raw = median(raws);
+    std::printf("%6zuMB %14.1f %14.1f %8.2f\n", megabytes, save, raw, save / raw);
+  }
+  fs::remove_all(folder);
+  return 0;
+}

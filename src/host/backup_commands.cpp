@@ -1,0 +1,153 @@
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "host/commands.h"
+#include "host/datadir.h"
+#include "host/error.h"
+#include "host/fsutil.h"
+#include "host/names.h"
+#include "host/save_lock.h"
+#include "host/text.h"
+
+namespace privanto::commands {
+namespace {
+
+constexpr std::string_view kDailyPrefix = "privanto-backup-";
+constexpr std::string_view kSafetyPrefix = "privanto-prerestore-";
+constexpr std::string_view kSuffix = ".json";
+constexpr std::size_t kKeepDaily = 14;
+constexpr std::size_t kKeepSafety = 10;
+
+bool has_form(std::string_view name, std::string_view prefix) {
+  return name.size() >= prefix.size() + kSuffix.size() && name.starts_with(prefix) &&
+         name.ends_with(kSuffix);
+}
+
+std::string between_prefix_and_suffix(std::string_view name, std::string_view prefix) {
+  return std::string(name.substr(prefix.size(), name.size() - prefix.size() - kSuffix.size()));
+}
+
+fs::path backup_folder(const fs::path& data_dir) {
+  fs::path folder = data_dir / "backups";
+  make_directories(folder);
+  return folder;
+}
+
+struct Entry {
+  std::string name;
+  fs::path path;
+};
+
+// The folder's files whose names have the form prefix…".json", ascending by name. A folder
+// that cannot be listed yields nothing.
+std::vector<Entry> list_matching(const fs::path& folder, std::string_view prefix) {
+  std::vector<Entry> entries;
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code type_ec;
+    if (it->is_directory(type_ec)) continue;
+    std::string name = it->path().filename().string();
+    if (has_form(name, prefix)) entries.push_back({name, it->path()});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.name < b.name; });
+  return entries;
+}
+
+// Deletes the oldest files beyond `keep`; failed deletions are ignored and retried next time.
+std::vector<std::string> prune(const fs::path& folder, std::string_view prefix, std::size_t keep) {
+  std::vector<std::string> deleted;
+  auto entries = list_matching(folder, prefix);
+  for (std::size_t i = 0; i + keep < entries.size(); ++i) {
+    remove_file(entries[i].path);
+    deleted.push_back(entries[i].name);
+  }
+  return deleted;
+}
+
+// A copy that is either complete or absent, so a half-written backup never counts as the
+// day's backup.
+void copy_durably(const fs::path& from, const fs::path& to) {
+  fs::path temporary = to;
+  temporary += ".tmp";
+  replace_file_durably(to, temporary, read_file(from));
+}
+
+}  // namespace
+
+json db_backup(Platform& platform, const Args& args) {
+  fs::path data_dir = resolve_data_dir(platform, args.optional_text("dir"));
+  fs::path data_file = data_dir / kDataFileName;
+  if (!has_metadata(data_file)) return json{{"created", false}, {"reason", "no-data"}}.dump(-1, ' ', false, json::error_handler_t::replace);
+
+  std::string day = sanitize_name(args.text("today"), "unbekannt");
+  fs::path folder = backup_folder(data_dir);
+  std::string file = std::string(kDailyPrefix) + day + std::string(kSuffix);
+  bool created = false;
+  if (!has_metadata(folder / file)) {
+    copy_durably(data_file, folder / file);
+    created = true;
+  }
+  auto deleted = prune(folder, kDailyPrefix, kKeepDaily);
+  return json{{"created", created}, {"file", file}, {"deleted", deleted}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json db_list_backups(Platform& platform, const Args& args) {
+  fs::path folder = backup_folder(resolve_data_dir(platform, args.optional_text("dir")));
+  auto describe = [](const Entry& entry, std::string_view prefix, const char* part_key) {
+    std::error_code ec;
+    auto size = fs::file_size(entry.path, ec);
+    return json{{"name", entry.name},
+                {part_key, between_prefix_and_suffix(entry.name, prefix)},
+                {"size", ec ? 0 : size}};
+  };
+  json daily = json::array();
+  for (const auto& entry : list_matching(folder, kDailyPrefix)) {
+    daily.push_back(describe(entry, kDailyPrefix, "date"));
+  }
+  json prerestore = json::array();
+  for (const auto& entry : list_matching(folder, kSafetyPrefix)) {
+    prerestore.push_back(describe(entry, kSafetyPrefix, "ts"));
+  }
+  return json{{"daily", daily}, {"prerestore", prerestore}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+json db_restore(Platform& platform, const Args& args) {
+  fs::path data_dir = resolve_data_dir(platform, args.optional_text("dir"));
+  fs::path folder = backup_folder(data_dir);
+
+  std::string name = sanitize_name(args.text("name"), "");
+  if (!has_form(name, kDailyPrefix) && !has_form(name, kSafetyPrefix)) {
+    throw CommandError("Ungueltiger Backup-Name");
+  }
+  fs::path chosen = folder / name;
+  if (!has_metadata(chosen)) throw CommandError("Backup nicht gefunden");
+
+  // Read the backup before touching anything, so that restoring a safety copy that the
+  // pruning below removes still works.
+  std::string restored = read_file(chosen);
+
+  fs::path data_file = data_dir / kDataFileName;
+  std::lock_guard guard(data_file_mutex());
+  std::string safety_name;
+  if (has_metadata(data_file)) {
+    std::string target = std::string(kSafetyPrefix) + sanitize_name(args.text("ts"), "jetzt") +
+                         std::string(kSuffix);
+    try {
+      copy_durably(data_file, folder / target);
+      safety_name = target;
+    } catch (const CommandError&) {
+      // A failed safety copy does not stop the restore; the reply then names none.
+    }
+    prune(folder, kSafetyPrefix, kKeepSafety);
+  }
+
+  replace_file_durably(data_file, data_dir / kDataTempName, restored);
+  std::string content = read_file(data_file);
+  if (!is_valid_utf8(content)) throw CommandError("stream did not contain valid UTF-8");
+  return json{{"prerestore", safety_name}, {"content", content}}.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace privanto::commands

@@ -1,0 +1,35 @@
+// The command table's commands. Each takes its checked arguments and returns its result
+// (null, a string or a boolean) or throws CommandError with the text the page receives.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "host/args.h"
+#include "host/platform.h"
+
+namespace privanto::commands {
+
+using nlohmann::json;
+
+// The data file, the lock file and the two small services.
+json base_path(Platform& platform, const Args& args);
+json load_db(Platform& platform, const Args& args);
+json save_db(Platform& platform, const Args& args);
+json read_lock(Platform& platform, const Args& args);
+json write_lock(Platform& platform, const Args& args);
+json clear_lock(Platform& platform, const Args& args);
+json os_user(Platform& platform, const Args& args);
+json new_uuid(Platform& platform, const Args& args);
+
+// Backups.
+json db_backup(Platform& platform, const Args& args);
+json db_list_backups(Platform& platform, const Args& args);
+json db_restore(Platform& platform, const Args& args);
+
+// Exports and opening files.
+json write_export(Platform& platform, const Args& args);
+json save_file(Platform& platform, const Args& args);
+json open_path(Platform& platform, const Args& args);
+json open_sibling(Platform& platform, const Args& args);
+
+}  // namespace privanto::commands

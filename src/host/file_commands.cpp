@@ -1,0 +1,75 @@
+#include <cctype>
+
+#include "host/base64.h"
+#include "host/commands.h"
+#include "host/datadir.h"
+#include "host/error.h"
+#include "host/fsutil.h"
+#include "host/names.h"
+#include "host/text.h"
+
+namespace privanto::commands {
+namespace {
+
+// The text after the last "." when it is 1 to 8 ASCII letters or digits, lower-cased.
+std::string extension_of(std::string_view name) {
+  std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return "";
+  std::string_view ext = name.substr(dot + 1);
+  if (ext.empty() || ext.size() > 8) return "";
+  std::string lower;
+  for (char c : ext) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80) {
+      return "";
+    }
+    lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return lower;
+}
+
+void open_like_open_path(Platform& platform, const std::string& target) {
+  if (!platform.open_with_default(target)) platform.spawn_system_opener(target);
+}
+
+}  // namespace
+
+json write_export(Platform& platform, const Args& args) {
+  std::string bytes = base64_decode(args.text("b64"));
+  std::string subdir = sanitize_name(args.text("subdir"), "exports");
+  std::string name = sanitize_name(args.text("name"), "export.bin");
+  fs::path folder = resolve_data_dir(platform, args.optional_text("dir")) / subdir;
+  make_directories(folder);
+  fs::path target = folder / name;
+  write_file(target, bytes);
+  return path_to_text(target);
+}
+
+json save_file(Platform& platform, const Args& args) {
+  const std::string& name = args.text("name");
+  std::string bytes = base64_decode(args.text("b64"));
+  std::string expected = extension_of(name);
+  auto chosen = platform.choose_save_path(name, expected);
+  if (!chosen) return nullptr;
+  fs::path target = *chosen;
+  if (!expected.empty() && extension_of(target.filename().string()) != expected) {
+    target += "." + expected;
+  }
+  write_file(target, bytes);
+  return path_to_text(target);
+}
+
+json open_path(Platform& platform, const Args& args) {
+  open_like_open_path(platform, args.text("path"));
+  return nullptr;
+}
+
+json open_sibling(Platform& platform, const Args& args) {
+  fs::path folder = platform.executable_path().parent_path();
+  if (folder.empty()) throw CommandError("kein Verzeichnis");
+  fs::path target = folder / args.text("name");
+  if (!has_metadata(target)) return false;
+  open_like_open_path(platform, target.string());
+  return true;
+}
+
+}  // namespace privanto::commands

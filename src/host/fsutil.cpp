@@ -1,0 +1,149 @@
+#include "host/fsutil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <thread>
+
+#include "host/error.h"
+
+namespace privanto {
+namespace {
+
+// Closes the descriptor on every path out of a function.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now so that a failing close (a late write error on some file systems) is reported.
+  void close_checked() {
+    int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) throw_os_error(errno);
+  }
+
+ private:
+  int fd_;
+};
+
+// Closes a descriptor on a background thread when it goes out of scope.
+class DeferredClose {
+ public:
+  explicit DeferredClose(int fd) : fd_(fd) {}
+  DeferredClose(const DeferredClose&) = delete;
+  DeferredClose& operator=(const DeferredClose&) = delete;
+  ~DeferredClose() {
+    if (fd_ >= 0) std::thread([fd = fd_] { ::close(fd); }).detach();
+  }
+
+ private:
+  int fd_;
+};
+
+Fd open_or_throw(const fs::path& path, int flags, mode_t mode = 0) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw_os_error(errno);
+  return Fd(fd);
+}
+
+void write_all(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      throw_os_error(errno);
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+}
+
+void fsync_or_throw(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) throw_os_error(errno);
+  }
+}
+
+}  // namespace
+
+bool has_metadata(const fs::path& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string read_file(const fs::path& path) {
+  Fd fd = open_or_throw(path, O_RDONLY);
+  struct stat info;
+  if (::fstat(fd.get(), &info) != 0) throw_os_error(errno);
+  if (S_ISDIR(info.st_mode)) throw_os_error(EISDIR);
+  std::string content;
+  content.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw_os_error(errno);
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  return content;
+}
+
+std::optional<std::string> read_file_if_present(const fs::path& path) {
+  if (!has_metadata(path)) return std::nullopt;
+  return read_file(path);
+}
+
+void write_file(const fs::path& path, std::string_view bytes) {
+  Fd fd = open_or_throw(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  write_all(fd.get(), bytes);
+  fd.close_checked();
+}
+
+void replace_file_durably(const fs::path& target, const fs::path& temporary,
+                          std::string_view bytes) {
+  {
+    Fd fd = open_or_throw(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    write_all(fd.get(), bytes);
+    fsync_or_throw(fd.get());
+    fd.close_checked();
+  }
+  // Freeing a large replaced file's blocks costs as much as a third of the write; holding it
+  // open until the save is durable moves that cost to a background close.
+  DeferredClose replaced(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  if (::rename(temporary.c_str(), target.c_str()) != 0) throw_os_error(errno);
+  // The rename is only durable once the folder's entry is on disk too.
+  fs::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  Fd dir = open_or_throw(folder, O_RDONLY | O_DIRECTORY);
+  // Some network file systems refuse fsync on folders; the rename itself has happened.
+  if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EINTR) {
+    throw_os_error(errno);
+  }
+}
+
+void make_directories(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  if (ec) throw_os_error(ec.value());
+  // An existing file of that name satisfies create_directories but is no folder.
+  if (!fs::is_directory(path, ec)) throw_os_error(ENOTDIR);
+}
+
+bool remove_file(const fs::path& path) noexcept { return ::unlink(path.c_str()) == 0; }
+
+}  // namespace privanto

@@ -1,0 +1,98 @@
+#include "test_platform.h"
+
+namespace privanto::testing {
+namespace {
+
+using nlohmann::json;
+
+TEST_F(HostTest, WriteExportDecodesAndSanitisesNames) {
+  struct Case {
+    const char* subdir;
+    const char* name;
+    const char* expected;  // relative to the data directory
+  };
+  const Case cases[] = {
+      {"exports", "Bericht_2026-12-15.docx", "exports/Bericht_2026-12-15.docx"},
+      {"a/dokumente", "notiz.txt", "dokumente/notiz.txt"},
+      {"", "x.txt", "exports/x.txt"},
+      {"exports", "Frage: wer?.txt", "exports/Frage_ wer_.txt"},
+      {"exports", "...", "exports/export.bin"},
+  };
+  for (const auto& c : cases) {
+    Reply reply = run("write_export", {{"subdir", c.subdir}, {"name", c.name}, {"b64", "SGFsbG8="}});
+    ASSERT_TRUE(reply.ok) << reply.error;
+    EXPECT_EQ(reply.value, (data_dir / c.expected).string());
+    EXPECT_EQ(slurp(data_dir / c.expected), "Hallo");
+  }
+}
+
+TEST_F(HostTest, WriteExportWithBadBase64WritesNothing) {
+  for (const char* bad : {"***", "SGFsbG8", "SGF=bG8=", "SGFsbG9="}) {
+    Reply reply = run("write_export", {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", bad}});
+    EXPECT_FALSE(reply.ok) << bad;
+    EXPECT_TRUE(reply.error.starts_with("Ungültige Base64-Daten")) << reply.error;
+  }
+  EXPECT_FALSE(fs::exists(data_dir / "exports"));
+}
+
+TEST_F(HostTest, WriteExportReplacesAnExistingFile) {
+  run("write_export", {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "bGFuZ2VyIHRleHQ="}});
+  run("write_export", {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "a3Vyeg=="}});
+  EXPECT_EQ(slurp(data_dir / "exports" / "a.txt"), "kurz");
+}
+
+TEST_F(HostTest, SaveFileAppendsTheExpectedExtension) {
+  struct Case {
+    const char* name;
+    const char* chosen;
+    const char* extension;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"Bericht.DOCX", "wahl", "docx", "wahl.docx"},
+      {"Bericht.docx", "wahl.Docx", "docx", "wahl.Docx"},
+      {"Bericht.pdf", "wahl.txt", "pdf", "wahl.txt.pdf"},
+      {"ohne-endung", "wahl", "", "wahl"},
+      {"a.sehrlangeendung", "wahl", "", "wahl"},
+  };
+  for (const auto& c : cases) {
+    platform.save_answer = temp.path() / c.chosen;
+    Reply reply = dispatch(platform, "save_file", {{"name", c.name}, {"b64", "SGFsbG8="}});
+    ASSERT_TRUE(reply.ok) << reply.error;
+    EXPECT_EQ(platform.asked_name, c.name);
+    EXPECT_EQ(platform.asked_extension, c.extension);
+    EXPECT_EQ(reply.value, (temp.path() / c.written).string());
+    EXPECT_EQ(slurp(temp.path() / c.written), "Hallo");
+  }
+}
+
+TEST_F(HostTest, SaveFileCancelledIsNull) {
+  platform.save_answer.reset();
+  Reply reply = dispatch(platform, "save_file", {{"name", "a.pdf"}, {"b64", "SGFsbG8="}});
+  EXPECT_TRUE(reply.ok);
+  EXPECT_EQ(reply.value, nullptr);
+}
+
+TEST_F(HostTest, OpenPathFallsBackToTheSystemOpener) {
+  dispatch(platform, "open_path", {{"path", "/tmp/a b; rm -rf x"}});
+  EXPECT_EQ(platform.opened_by_default, std::vector<std::string>{"/tmp/a b; rm -rf x"});
+  platform.default_opener_works = false;
+  dispatch(platform, "open_path", {{"path", "/tmp/c"}});
+  EXPECT_EQ(platform.opened_by_fallback, std::vector<std::string>{"/tmp/c"});
+}
+
+TEST_F(HostTest, OpenSiblingOpensOnlyExistingFiles) {
+  fs::create_directories(platform.executable.parent_path() / "doc");
+  spit(platform.executable.parent_path() / "doc" / "handbuch.pdf", "%PDF");
+  EXPECT_EQ(dispatch(platform, "open_sibling", {{"name", "doc/handbuch.pdf"}}).value, true);
+  EXPECT_EQ(dispatch(platform, "open_sibling", {{"name", "fehlt.pdf"}}).value, false);
+  EXPECT_EQ(platform.opened_by_default,
+            std::vector<std::string>{(platform.executable.parent_path() / "doc/handbuch.pdf")});
+
+  platform.executable = "privanto";  // no parent folder
+  Reply reply = dispatch(platform, "open_sibling", {{"name", "x"}});
+  EXPECT_EQ(reply.error, "kein Verzeichnis");
+}
+
+}  // namespace
+}  // namespace privanto::testing
