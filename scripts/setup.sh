@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then starts the application ("run") or runs every test
+# ("test"). Works as root on a fresh Debian machine; as another user it uses sudo for apt-get.
+set -euo pipefail
+
+mode="${1:-run}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${PRIVANTO_BUILD_DIR:-$root/build}"
+
+packages=(
+  build-essential cmake pkg-config git nodejs npm clang-format
+  libgtk-4-dev libwebkitgtk-6.0-dev libsoup-3.0-dev libbrotli-dev libsecret-1-dev
+  nlohmann-json3-dev libgtest-dev googletest
+  webkit2gtk-driver xvfb xauth dbus-x11 poppler-utils
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
+  [[ "$status" == "install ok installed" ]] || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [[ "$(id -u)" == 0 ]] || sudo="sudo"
+  echo "Installiere: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cd "$root"
+# npm ci again only when the lock file changed since the last install.
+if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules/.package-lock.json ]]; then
+  npm ci --no-audit --no-fund
+fi
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$build" -j"$(nproc)"
+
+case "$mode" in
+  run)
+    if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
+      echo "Keine grafische Anzeige gefunden: starte unter xvfb-run."
+      exec xvfb-run -a -s "-screen 0 1400x900x24" "$build/privanto"
+    fi
+    exec "$build/privanto"
+    ;;
+  test)
+    cd "$build"
+    exec ctest --output-on-failure --timeout 900
+    ;;
+  *)
+    echo "Aufruf: $0 run|test" >&2
+    exit 2
+    ;;
+esac
