@@ -8,10 +8,10 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PRIVANTO_BUILD_DIR:-$root/build}"
 
 packages=(
-  build-essential cmake pkg-config git nodejs npm clang-format
+  build-essential cmake pkg-config git clang-format
   libgtk-4-dev libwebkitgtk-6.0-dev libsoup-3.0-dev libbrotli-dev libsecret-1-dev
   nlohmann-json3-dev libgtest-dev googletest
-  webkit2gtk-driver xvfb xauth dbus-x11 poppler-utils
+  webkit2gtk-driver xvfb xauth poppler-utils
 )
 
 missing=()
@@ -19,6 +19,9 @@ for package in "${packages[@]}"; do
   status="$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)"
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
+# Node.js may come from another packaging that ships npm itself: look for the commands.
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   sudo=""
   [[ "$(id -u)" == 0 ]] || sudo="sudo"

@@ -1,0 +1,149 @@
+#include "shell/application.h"
+
+#include <gtk/gtk.h>
+#include <webkit/webkit.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "shell/assets.h"
+#include "shell/bridge.h"
+#include "shell/config.h"
+#include "shell/desktop_platform.h"
+#include "shell/scheme.h"
+
+namespace privanto::shell {
+namespace {
+
+struct AppState {
+  DesktopPlatform platform;
+  bool automation = false;
+  WebKitWebView* view = nullptr;
+  std::unique_ptr<Bridge> bridge;
+  bool failed = false;
+};
+
+void fail_start(AppState& state, GApplication* app, const char* why) {
+  std::fprintf(stderr, "Kalvera Privanto kann nicht starten: %s\n", why);
+  state.failed = true;
+  g_application_quit(app);
+}
+
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                       WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+    // External links reach the system browser through the click hook; nothing opens here.
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(navigation);
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (!is_app_uri(uri)) {
+      g_warning("Navigation verweigert: %s", uri ? uri : "(leer)");
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+WebKitWebView* create_view_for_automation(WebKitAutomationSession*, gpointer data) {
+  return static_cast<AppState*>(data)->view;
+}
+
+void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
+  WebKitApplicationInfo* info = webkit_application_info_new();
+  webkit_application_info_set_name(info, "Kalvera Privanto");
+  webkit_application_info_set_version(info, 2026, 4, 5);
+  webkit_automation_session_set_application_info(session, info);
+  webkit_application_info_unref(info);
+  g_signal_connect(session, "create-web-view", G_CALLBACK(create_view_for_automation), data);
+}
+
+void on_activate(GtkApplication* app, gpointer data) {
+  auto& state = *static_cast<AppState*>(data);
+  auto bridge_script = assets::find("bridge.js");
+  if (!bridge_script || !assets::find("/index.html")) {
+    fail_start(state, G_APPLICATION(app), "die eingebetteten Seitendateien fehlen");
+    return;
+  }
+
+  WebKitWebContext* context = webkit_web_context_get_default();
+  register_app_scheme(context);
+  if (state.automation) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &state);
+  }
+
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script = webkit_user_script_new(
+      bridge_script->bytes.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, state.automation);
+
+  state.view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, "settings",
+      settings, "is-controlled-by-automation", state.automation, nullptr));
+  g_object_unref(settings);
+  g_signal_connect(state.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+
+  GtkWidget* window = gtk_application_window_new(app);
+  gtk_widget_set_name(window, "main");
+  gtk_window_set_title(GTK_WINDOW(window), config::kWindowTitle);
+  gtk_window_set_default_size(GTK_WINDOW(window), config::kWindowWidth, config::kWindowHeight);
+  gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
+  gtk_widget_set_size_request(GTK_WIDGET(state.view), config::kMinimumWidth,
+                              config::kMinimumHeight);
+  gtk_window_set_child(GTK_WINDOW(window), GTK_WIDGET(state.view));
+  state.platform.set_window(GTK_WINDOW(window));
+
+  std::vector<std::string> patterns(std::begin(config::kHttpAllowList),
+                                    std::end(config::kHttpAllowList));
+  state.bridge = std::make_unique<Bridge>(state.view, content, state.platform,
+                                          UrlAllowList(std::move(patterns)));
+  g_object_unref(content);
+
+  webkit_web_view_load_uri(state.view, kStartUrl);
+  gtk_window_present(GTK_WINDOW(window));
+}
+
+}  // namespace
+
+int run_application() {
+  g_set_prgname("privanto");
+  g_set_application_name(config::kWindowTitle);
+  if (!gtk_init_check()) {
+    std::fprintf(stderr,
+                 "Kalvera Privanto kann nicht starten: keine grafische Anzeige verfügbar "
+                 "(DISPLAY oder WAYLAND_DISPLAY).\n");
+    return 1;
+  }
+  AppState state;
+  const char* automation = std::getenv("PRIVANTO_AUTOMATION");
+  state.automation = automation != nullptr && std::strcmp(automation, "1") == 0;
+
+  // Non-unique: no session bus is needed, and start-up never waits for one.
+  GtkApplication* app = gtk_application_new("de.kalvera.Privanto", G_APPLICATION_NON_UNIQUE);
+  g_signal_connect(app, "activate", G_CALLBACK(on_activate), &state);
+  // The host takes no command-line options (WebKitWebDriver passes some of its own).
+  int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  state.bridge.reset();
+  g_object_unref(app);
+  return state.failed ? 1 : status;
+}
+
+}  // namespace privanto::shell

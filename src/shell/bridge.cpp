@@ -1,0 +1,254 @@
+#include "shell/bridge.h"
+
+#include <nlohmann/json.hpp>
+
+#include "host/dispatch.h"
+#include "shell/gobject_ptr.h"
+#include "shell/scheme.h"
+
+namespace privanto::shell {
+namespace {
+
+using nlohmann::json;
+
+// A reply that can be answered later from the main loop.
+struct PendingReply {
+  PendingReply(WebKitScriptMessageReply* message_reply, JSCValue* message)
+      : reply(webkit_script_message_reply_ref(message_reply)),
+        context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))) {}
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
+  }
+
+  void resolve(const json& value) const {
+    GObjectPtr<JSCValue> result;
+    if (value.is_string()) {
+      // Large texts (a whole data file) go over without another JSON round.
+      const auto& text = value.get_ref<const std::string&>();
+      GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+      result.reset(jsc_value_new_string_from_bytes(context, bytes));
+      g_bytes_unref(bytes);
+    } else {
+      std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+      result.reset(jsc_value_new_from_json(context, text.c_str()));
+    }
+    webkit_script_message_reply_return_value(reply, result.get());
+  }
+
+  void reject(const std::string& message) const {
+    webkit_script_message_reply_return_error_message(reply, message.c_str());
+  }
+
+  WebKitScriptMessageReply* reply;
+  JSCContext* context;
+};
+
+std::string text_property(JSCValue* object, const char* name) {
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  if (!value || !jsc_value_is_string(value.get())) return "";
+  GCharPtr text(jsc_value_to_string(value.get()));
+  return text ? text.get() : "";
+}
+
+int int_property(JSCValue* object, const char* name) {
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  return value && jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0;
+}
+
+json json_property(JSCValue* object, const char* name) {
+  GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
+  if (!value || jsc_value_is_undefined(value.get())) return nullptr;
+  GCharPtr text(jsc_value_to_json(value.get(), 0));
+  if (!text) return nullptr;
+  return json::parse(text.get(), nullptr, false);
+}
+
+bool is_external_scheme(const std::string& url) {
+  GCharPtr scheme(g_uri_parse_scheme(url.c_str()));
+  if (!scheme) return false;
+  std::string_view name(scheme.get());
+  return name == "http" || name == "https" || name == "mailto" || name == "tel";
+}
+
+struct HttpFetch {
+  std::unique_ptr<PendingReply> pending;
+  SoupMessage* request;
+  std::string url;
+};
+
+void on_http_done(GObject* session, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<HttpFetch> fetch(static_cast<HttpFetch*>(data));
+  GError* error = nullptr;
+  GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(session), result, &error);
+  if (body == nullptr) {
+    fetch->pending->reject(std::string("Verbindung fehlgeschlagen: ") + error->message);
+    g_error_free(error);
+  } else {
+    gsize size = 0;
+    const auto* bytes = static_cast<const char*>(g_bytes_get_data(body, &size));
+    fetch->pending->resolve(json{{"status", soup_message_get_status(fetch->request)},
+                                 {"url", fetch->url},
+                                 {"body", std::string(bytes ? bytes : "", size)}});
+    g_bytes_unref(body);
+  }
+  g_object_unref(fetch->request);
+}
+
+void on_folder_chosen(GtkNativeDialog* chooser, int response, gpointer data) {
+  std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
+  json path = nullptr;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    if (GFile* folder = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(chooser))) {
+      GCharPtr text(g_file_get_path(folder));
+      if (text) path = text.get();
+      g_object_unref(folder);
+    }
+  }
+  pending->resolve(path);
+  g_object_unref(chooser);
+}
+
+}  // namespace
+
+Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, DesktopPlatform& platform,
+               UrlAllowList allow_list)
+    : view_(view),
+      content_(content),
+      platform_(platform),
+      allow_list_(std::move(allow_list)),
+      http_(soup_session_new_with_options("timeout", 30, "user-agent", "Kalvera-Privanto",
+                                          nullptr)) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_,
+                                                                         kMessageHandler, nullptr);
+  std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
+  message_handler_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
+  load_handler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
+}
+
+Bridge::~Bridge() {
+  g_signal_handler_disconnect(content_, message_handler_);
+  g_signal_handler_disconnect(view_, load_handler_);
+  g_object_unref(http_);
+}
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
+                            WebKitScriptMessageReply* reply, gpointer self) {
+  static_cast<Bridge*>(self)->handle(message, reply);
+  return TRUE;
+}
+
+void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // Pieces of a call that a reload interrupted are never completed.
+  if (event == WEBKIT_LOAD_STARTED) static_cast<Bridge*>(self)->pieces_.clear();
+}
+
+void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
+  // The message signal names no sender. Only the app's own page can be in this view (other
+  // origins are never loaded and frames are forbidden), and this check keeps it so.
+  if (!is_app_uri(webkit_web_view_get_uri(view_)) || !jsc_value_is_object(message)) {
+    webkit_script_message_reply_return_error_message(reply, "Zugriff verweigert");
+    return;
+  }
+  std::string op = text_property(message, "op");
+  if (op == "chunk") {
+    take_chunk(message);
+    GObjectPtr<JSCValue> null(jsc_value_new_null(jsc_value_get_context(message)));
+    webkit_script_message_reply_return_value(reply, null.get());
+  } else if (op == "invoke") {
+    invoke(message, reply);
+  } else if (op == "http") {
+    http_fetch(message, reply);
+  } else if (op == "dialog") {
+    open_folder_dialog(message, reply);
+  } else if (op == "openUrl") {
+    open_url(message, reply);
+  } else {
+    webkit_script_message_reply_return_error_message(reply, "Unbekannte Anfrage an den Host");
+  }
+}
+
+void Bridge::take_chunk(JSCValue* message) {
+  GObjectPtr<JSCValue> text(jsc_value_object_get_property(message, "text"));
+  if (!text || !jsc_value_is_string(text.get())) return;
+  GBytes* bytes = jsc_value_to_string_as_bytes(text.get());
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  pieces_[int_property(message, "call")][text_property(message, "key")].append(data, size);
+  g_bytes_unref(bytes);
+}
+
+void Bridge::invoke(JSCValue* message, WebKitScriptMessageReply* reply) {
+  auto pending = std::make_shared<PendingReply>(reply, message);
+  std::string command = text_property(message, "cmd");
+  json args = json_property(message, "args");
+  if (args.is_discarded()) args = nullptr;
+
+  auto waiting = pieces_.extract(int_property(message, "call"));
+  if (!waiting.empty() && args.is_object()) {
+    for (auto& [key, text] : waiting.mapped()) args[key] = std::move(text);
+  }
+
+  worker_.post([this, pending, command = std::move(command), args = std::move(args)]() mutable {
+    auto result = std::make_shared<Reply>(dispatch(platform_, command, args));
+    args = nullptr;  // a large argument is freed here, off the main loop
+    run_on_main_loop([pending, result] {
+      if (result->ok) {
+        pending->resolve(result->value);
+      } else {
+        pending->reject(result->error);
+      }
+    });
+  });
+}
+
+void Bridge::http_fetch(JSCValue* message, WebKitScriptMessageReply* reply) {
+  auto pending = std::make_unique<PendingReply>(reply, message);
+  std::string url = text_property(message, "url");
+  if (text_property(message, "method") != "GET") {
+    pending->reject("Nur GET-Anfragen sind erlaubt");
+    return;
+  }
+  if (!allow_list_.allows(url)) {
+    pending->reject("Adresse nicht freigegeben: " + url);
+    return;
+  }
+  SoupMessage* request = soup_message_new("GET", url.c_str());
+  if (request == nullptr) {
+    pending->reject("Ungültige Adresse: " + url);
+    return;
+  }
+  // A redirect could lead off the allow-list; the page sees it as a non-OK answer instead.
+  soup_message_add_flags(request, SOUP_MESSAGE_NO_REDIRECT);
+  auto* fetch = new HttpFetch{std::move(pending), request, url};
+  soup_session_send_and_read_async(http_, request, G_PRIORITY_DEFAULT, nullptr, on_http_done,
+                                   fetch);
+}
+
+void Bridge::open_folder_dialog(JSCValue* message, WebKitScriptMessageReply* reply) {
+  std::string title = text_property(message, "title");
+  GtkWindow* window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view_)));
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      title.empty() ? "Ordner wählen" : title.c_str(), window,
+      GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Auswählen", "_Abbrechen");
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  g_signal_connect(dialog, "response", G_CALLBACK(on_folder_chosen),
+                   new PendingReply(reply, message));
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+}
+
+void Bridge::open_url(JSCValue* message, WebKitScriptMessageReply* reply) {
+  PendingReply pending(reply, message);
+  std::string url = text_property(message, "url");
+  if (!is_external_scheme(url)) {
+    pending.reject("Diese Adresse kann nicht geöffnet werden: " + url);
+  } else if (!open_uri_with_desktop(url)) {
+    pending.reject("Kein Programm zum Öffnen gefunden: " + url);
+  } else {
+    pending.resolve(nullptr);
+  }
+}
+
+}  // namespace privanto::shell

@@ -1,0 +1,52 @@
+// The page's way into the host: the script message handler behind __HOST__, which runs the
+// command table, the allow-listed HTTP client, the folder dialog and the URL opener.
+#pragma once
+
+#include <libsoup/soup.h>
+#include <webkit/webkit.h>
+
+#include <map>
+#include <string>
+
+#include "shell/command_worker.h"
+#include "shell/desktop_platform.h"
+#include "shell/url_allowlist.h"
+
+namespace privanto::shell {
+
+inline constexpr const char* kMessageHandler = "privanto";
+
+class Bridge {
+ public:
+  Bridge(WebKitWebView* view, WebKitUserContentManager* content, DesktopPlatform& platform,
+         UrlAllowList allow_list);
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+  ~Bridge();
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
+                             WebKitScriptMessageReply* reply, gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+
+  void handle(JSCValue* message, WebKitScriptMessageReply* reply);
+  void take_chunk(JSCValue* message);
+  void invoke(JSCValue* message, WebKitScriptMessageReply* reply);
+  void http_fetch(JSCValue* message, WebKitScriptMessageReply* reply);
+  void open_folder_dialog(JSCValue* message, WebKitScriptMessageReply* reply);
+  void open_url(JSCValue* message, WebKitScriptMessageReply* reply);
+
+  WebKitWebView* view_;
+  WebKitUserContentManager* content_;
+  DesktopPlatform& platform_;
+  UrlAllowList allow_list_;
+  SoupSession* http_;
+  gulong message_handler_ = 0;
+  gulong load_handler_ = 0;
+  // Long string arguments arrive in pieces before their call: call id -> argument -> text.
+  std::map<int, std::map<std::string, std::string>> pieces_;
+  // Declared last: destroyed first, so queued commands finish while the rest still exists.
+  CommandWorker worker_;
+};
+
+}  // namespace privanto::shell

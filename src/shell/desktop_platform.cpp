@@ -1,0 +1,96 @@
+#include "shell/desktop_platform.h"
+
+#include <future>
+
+#include "host/error.h"
+
+namespace privanto::shell {
+
+std::filesystem::path DesktopPlatform::documents_dir() {
+  // GLib reads the XDG user directories (user-dirs.dirs), including any redirection.
+  if (const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS)) {
+    return documents;
+  }
+  return std::filesystem::path(g_get_home_dir()) / "Documents";
+}
+
+bool DesktopPlatform::open_with_default(const std::string& target) {
+  GError* error = nullptr;
+  GFile* file = g_file_new_for_path(target.c_str());
+  char* uri = g_file_get_uri(file);
+  gboolean opened = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+  if (error) g_error_free(error);
+  g_free(uri);
+  g_object_unref(file);
+  return opened;
+}
+
+bool open_uri_with_desktop(const std::string& uri) {
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(uri.c_str(), nullptr, &error)) return true;
+  g_error_free(error);
+  try {
+    spawn_detached("xdg-open", {uri});
+    return true;
+  } catch (const CommandError&) {
+    return false;
+  }
+}
+
+namespace {
+
+struct SaveRequest {
+  GtkWindow* parent;
+  std::string name;
+  std::string extension;
+  std::promise<std::optional<std::filesystem::path>> answer;
+};
+
+void on_save_response(GtkNativeDialog* dialog, int response, gpointer data) {
+  auto* request = static_cast<SaveRequest*>(data);
+  std::optional<std::filesystem::path> chosen;
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GFile* file = gtk_file_chooser_get_file(GTK_FILE_CHOOSER(dialog));
+    if (file) {
+      if (char* path = g_file_get_path(file)) {
+        chosen = path;
+        g_free(path);
+      }
+      g_object_unref(file);
+    }
+  }
+  request->answer.set_value(chosen);
+  g_object_unref(dialog);
+}
+
+gboolean show_save_dialog(gpointer data) {
+  auto* request = static_cast<SaveRequest*>(data);
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
+      "Datei speichern", request->parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Speichern", "_Abbrechen");
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), request->name.c_str());
+  if (!request->extension.empty()) {
+    GtkFileFilter* filter = gtk_file_filter_new();
+    char* label = g_ascii_strup(request->extension.c_str(), -1);
+    gtk_file_filter_set_name(filter, label);
+    g_free(label);
+    gtk_file_filter_add_suffix(filter, request->extension.c_str());
+    gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialog), filter);
+    g_object_unref(filter);
+  }
+  g_signal_connect(dialog, "response", G_CALLBACK(on_save_response), request);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> DesktopPlatform::choose_save_path(
+    const std::string& proposed_name, const std::string& extension) {
+  SaveRequest request{window_, proposed_name, extension, {}};
+  auto answer = request.answer.get_future();
+  g_main_context_invoke(nullptr, show_save_dialog, &request);
+  return answer.get();
+}
+
+}  // namespace privanto::shell

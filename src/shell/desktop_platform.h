@@ -1,0 +1,29 @@
+// The platform of a desktop session: XDG Documents folder, GIO's default handlers with
+// xdg-open as fallback, and GTK's save dialog for the application window.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include "host/posix_platform.h"
+
+namespace privanto::shell {
+
+class DesktopPlatform : public PosixPlatform {
+ public:
+  void set_window(GtkWindow* window) { window_ = window; }
+
+  std::filesystem::path documents_dir() override;
+  bool open_with_default(const std::string& target) override;
+  // Called from the command thread; runs the dialog on the main loop and waits for it.
+  std::optional<std::filesystem::path> choose_save_path(const std::string& proposed_name,
+                                                        const std::string& extension) override;
+
+ private:
+  GtkWindow* window_ = nullptr;
+};
+
+// Hands a URL (http, https, mailto, tel, file) to the desktop's default handler, falling back
+// to xdg-open; false when neither could be started.
+bool open_uri_with_desktop(const std::string& uri);
+
+}  // namespace privanto::shell

@@ -1,0 +1,129 @@
+// Drives the real application window through WebKitWebDriver. Every test starts the built
+// application with its own HOME and data directory; nothing is downloaded.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { Builder, Capabilities } from 'selenium-webdriver';
+
+export const BUILD_DIR = process.env.PRIVANTO_BUILD_DIR || path.resolve(import.meta.dirname, '../../build');
+export const APP = path.join(BUILD_DIR, 'privanto');
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+async function waitForDriver(port, child) {
+  for (let i = 0; i < 100; i++) {
+    if (child.exitCode !== null) throw new Error(`WebKitWebDriver endete mit ${child.exitCode}`);
+    try {
+      const reply = await fetch(`http://127.0.0.1:${port}/status`);
+      if (reply.ok) return;
+    } catch {
+      // not listening yet
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error('WebKitWebDriver antwortet nicht');
+}
+
+// A folder with a recording "xdg-open": every call appends its arguments to opened.log.
+function recordingOpener(home) {
+  const bin = path.join(home, 'bin');
+  mkdirSync(bin, { recursive: true });
+  const log = path.join(home, 'opened.log');
+  writeFileSync(path.join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$*" >> '${log}'\n`);
+  chmodSync(path.join(bin, 'xdg-open'), 0o755);
+  return { bin, log };
+}
+
+// Starts the application. Returns { driver, home, dataDir, opened(), run(fn, ...args), stop() }.
+export async function startApp({ home, env = {} } = {}) {
+  home = home || mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
+  const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
+  const opener = recordingOpener(home);
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], {
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_CONFIG_HOME: path.join(home, '.config'),
+      XDG_DATA_HOME: path.join(home, '.local/share'),
+      XDG_CACHE_HOME: path.join(home, '.cache'),
+      // No desktop handlers: links and files go to the recording xdg-open.
+      XDG_DATA_DIRS: path.join(home, 'no-handlers'),
+      GSETTINGS_SCHEMA_DIR: '/usr/share/glib-2.0/schemas',
+      PATH: `${opener.bin}:${process.env.PATH}`,
+      PRIVANTO_AUTOMATION: '1',
+      NO_AT_BRIDGE: '1',
+      ...env,
+    },
+    stdio: ['ignore', 'inherit', 'inherit'],
+  });
+  await waitForDriver(port, driverProcess);
+
+  const caps = new Capabilities();
+  caps.set('browserName', 'Kalvera Privanto');
+  caps.set('webkitgtk:browserOptions', { binary: APP, args: [] });
+  let driver;
+  try {
+    driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build();
+  } catch (error) {
+    driverProcess.kill();
+    throw error;
+  }
+
+  const app = {
+    driver,
+    home,
+    dataDir,
+    // Runs a function in the page and returns its (awaited) result.
+    run(fn, ...args) {
+      // The driver evaluates the text itself; the page's policy forbids eval in page code.
+      return driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         const fn = (${fn.toString()});
+         Promise.resolve().then(() => fn(...Array.from(arguments).slice(0, -1))).then(
+           (value) => done({ ok: true, value: value === undefined ? null : value }),
+           (error) => done({ ok: false, error: typeof error === 'string' ? error : String(error && error.message) }));`,
+        ...args,
+      ).then((outcome) => {
+        if (!outcome.ok) throw new Error(outcome.error);
+        return outcome.value;
+      });
+    },
+    // Calls a host command through the page's bridge; rejects with the host's text.
+    invoke(cmd, args) {
+      return app.run((c, a) => window.__HOST__.core.invoke(c, a).then(
+        (value) => ({ ok: true, value }),
+        (error) => ({ ok: false, error, type: typeof error })), cmd, args);
+    },
+    opened() {
+      return existsSync(opener.log) ? readFileSync(opener.log, 'utf8').split('\n').filter(Boolean) : [];
+    },
+    async screenshot(name) {
+      const file = path.join(BUILD_DIR, 'screenshots', `${name}.png`);
+      mkdirSync(path.dirname(file), { recursive: true });
+      writeFileSync(file, await driver.takeScreenshot(), 'base64');
+      return file;
+    },
+    async stop() {
+      try {
+        await driver.quit();
+      } catch {
+        // Ending the session closes the window, which the driver may report as an error.
+      } finally {
+        driverProcess.kill();
+      }
+    },
+  };
+  return app;
+}
