@@ -49,8 +49,7 @@ int main(int argc, char** argv) {
 
   std::printf("%8s %14s %14s %8s\n", "size", "save_db ms", "raw write ms", "ratio");
   for (std::size_t megabytes : {1, 10, 100}) {
-    nlohmann::json args = {{"dir", folder.string()},
-                           {"data", std::string(megabytes << 20, 'x')}};
+    nlohmann::json args = {{"dir", folder.string()}, {"data", std::string(megabytes << 20, 'x')}};
     const std::string& bytes = args["data"].get_ref<const std::string&>();
     std::vector<double> saves, raws;
     for (int i = 0; i < runs; ++i) {

@@ -36,7 +36,10 @@ if [[ ! -f node_modules/.package-lock.json || package-lock.json -nt node_modules
   npm ci --no-audit --no-fund
 fi
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Only the test build lets the HTTP client reach the tests' loopback server.
+test_build=OFF
+[[ "$mode" == test ]] && test_build=ON
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPRIVANTO_TEST_BUILD="$test_build"
 cmake --build "$build" -j"$(nproc)"
 
 case "$mode" in

@@ -1,3 +1,5 @@
 #include "shell/application.h"
 
-int main() { return privanto::shell::run_application(); }
+int main() {
+  return privanto::shell::run_application();
+}

@@ -80,7 +80,9 @@ void copy_durably(const fs::path& from, const fs::path& to) {
 json db_backup(Platform& platform, const Args& args) {
   fs::path data_dir = resolve_data_dir(platform, args.optional_text("dir"));
   fs::path data_file = data_dir / kDataFileName;
-  if (!has_metadata(data_file)) return json{{"created", false}, {"reason", "no-data"}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (!has_metadata(data_file))
+    return json{{"created", false}, {"reason", "no-data"}}.dump(-1, ' ', false,
+                                                                json::error_handler_t::replace);
 
   std::string day = sanitize_name(args.text("today"), "unbekannt");
   fs::path folder = backup_folder(data_dir);
@@ -91,7 +93,8 @@ json db_backup(Platform& platform, const Args& args) {
     created = true;
   }
   auto deleted = prune(folder, kDailyPrefix, kKeepDaily);
-  return json{{"created", created}, {"file", file}, {"deleted", deleted}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  return json{{"created", created}, {"file", file}, {"deleted", deleted}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
 }
 
 json db_list_backups(Platform& platform, const Args& args) {
@@ -111,7 +114,8 @@ json db_list_backups(Platform& platform, const Args& args) {
   for (const auto& entry : list_matching(folder, kSafetyPrefix)) {
     prerestore.push_back(describe(entry, kSafetyPrefix, "ts"));
   }
-  return json{{"daily", daily}, {"prerestore", prerestore}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  return json{{"daily", daily}, {"prerestore", prerestore}}.dump(-1, ' ', false,
+                                                                 json::error_handler_t::replace);
 }
 
 json db_restore(Platform& platform, const Args& args) {
@@ -133,8 +137,8 @@ json db_restore(Platform& platform, const Args& args) {
   std::lock_guard guard(data_file_mutex());
   std::string safety_name;
   if (has_metadata(data_file)) {
-    std::string target = std::string(kSafetyPrefix) + sanitize_name(args.text("ts"), "jetzt") +
-                         std::string(kSuffix);
+    std::string target =
+        std::string(kSafetyPrefix) + sanitize_name(args.text("ts"), "jetzt") + std::string(kSuffix);
     try {
       copy_durably(data_file, folder / target);
       safety_name = target;
@@ -147,7 +151,8 @@ json db_restore(Platform& platform, const Args& args) {
   replace_file_durably(data_file, data_dir / kDataTempName, restored);
   std::string content = read_file(data_file);
   if (!is_valid_utf8(content)) throw CommandError("stream did not contain valid UTF-8");
-  return json{{"prerestore", safety_name}, {"content", content}}.dump(-1, ' ', false, json::error_handler_t::replace);
+  return json{{"prerestore", safety_name}, {"content", content}}.dump(
+      -1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace privanto::commands

@@ -32,7 +32,8 @@ std::string base64_decode(std::string_view text) {
     fail("Länge " + std::to_string(text.size()) + " ist kein Vielfaches von 4");
   }
   std::size_t padding = 0;
-  if (!text.empty() && text.back() == '=') padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+  if (!text.empty() && text.back() == '=')
+    padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
 
   std::string out;
   out.reserve(text.size() / 4 * 3);

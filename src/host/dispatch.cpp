@@ -67,7 +67,8 @@ std::string check_arguments(const Command& command, const nlohmann::json& args) 
 
 Reply dispatch(Platform& platform, std::string_view name, const nlohmann::json& args) {
   const Command* command = find_command(name);
-  if (command == nullptr) return {false, nullptr, "Unbekannter Befehl \"" + std::string(name) + "\""};
+  if (command == nullptr)
+    return {false, nullptr, "Unbekannter Befehl \"" + std::string(name) + "\""};
   static const nlohmann::json kNoArguments = nlohmann::json::object();
   const nlohmann::json& checked = args.is_null() ? kNoArguments : args;
   if (std::string fault = check_arguments(*command, checked); !fault.empty()) {

@@ -11,6 +11,8 @@ std::string os_error_message(int errnum) {
   return std::string(text) + " (os error " + std::to_string(errnum) + ")";
 }
 
-void throw_os_error(int errnum) { throw CommandError(os_error_message(errnum)); }
+void throw_os_error(int errnum) {
+  throw CommandError(os_error_message(errnum));
+}
 
 }  // namespace privanto

@@ -144,6 +144,8 @@ void make_directories(const fs::path& path) {
   if (!fs::is_directory(path, ec)) throw_os_error(ENOTDIR);
 }
 
-bool remove_file(const fs::path& path) noexcept { return ::unlink(path.c_str()) == 0; }
+bool remove_file(const fs::path& path) noexcept {
+  return ::unlink(path.c_str()) == 0;
+}
 
 }  // namespace privanto

@@ -51,7 +51,9 @@ std::filesystem::path PosixPlatform::executable_path() {
   return path;
 }
 
-bool PosixPlatform::open_with_default(const std::string&) { return false; }
+bool PosixPlatform::open_with_default(const std::string&) {
+  return false;
+}
 
 void PosixPlatform::spawn_system_opener(const std::string& target) {
   spawn_detached("xdg-open", {target});

@@ -106,6 +106,8 @@ std::string_view trim_white_space(std::string_view text) {
   return text;
 }
 
-bool is_blank(std::string_view text) { return trim_white_space(text).empty(); }
+bool is_blank(std::string_view text) {
+  return trim_white_space(text).empty();
+}
 
 }  // namespace privanto

@@ -119,10 +119,10 @@ Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, DesktopPl
       content_(content),
       platform_(platform),
       allow_list_(std::move(allow_list)),
-      http_(soup_session_new_with_options("timeout", 30, "user-agent", "Kalvera-Privanto",
-                                          nullptr)) {
-  webkit_user_content_manager_register_script_message_handler_with_reply(content_,
-                                                                         kMessageHandler, nullptr);
+      http_(
+          soup_session_new_with_options("timeout", 30, "user-agent", "Kalvera-Privanto", nullptr)) {
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, kMessageHandler,
+                                                                         nullptr);
   std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
   message_handler_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
   load_handler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);

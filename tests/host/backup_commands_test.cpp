@@ -89,7 +89,8 @@ TEST_F(BackupTest, RestoreMakesSafetyCopyAndReplacesDataFile) {
 TEST_F(BackupTest, RestoreWithoutDataFileOrTimestamp) {
   fs::create_directories(backups());
   spit(backups() / "privanto-backup-2026-12-01.json", "alt");
-  json result = json::parse(restore("privanto-backup-2026-12-01.json", "").value.get<std::string>());
+  json result =
+      json::parse(restore("privanto-backup-2026-12-01.json", "").value.get<std::string>());
   EXPECT_EQ(result["prerestore"], "");  // nothing to keep yet
   json again = json::parse(restore("privanto-backup-2026-12-01.json", "").value.get<std::string>());
   EXPECT_EQ(again["prerestore"], "privanto-prerestore-jetzt.json");

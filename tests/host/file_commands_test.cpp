@@ -19,7 +19,8 @@ TEST_F(HostTest, WriteExportDecodesAndSanitisesNames) {
       {"exports", "...", "exports/export.bin"},
   };
   for (const auto& c : cases) {
-    Reply reply = run("write_export", {{"subdir", c.subdir}, {"name", c.name}, {"b64", "SGFsbG8="}});
+    Reply reply =
+        run("write_export", {{"subdir", c.subdir}, {"name", c.name}, {"b64", "SGFsbG8="}});
     ASSERT_TRUE(reply.ok) << reply.error;
     EXPECT_EQ(reply.value, (data_dir / c.expected).string());
     EXPECT_EQ(slurp(data_dir / c.expected), "Hallo");

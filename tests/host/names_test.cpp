@@ -25,7 +25,10 @@ TEST(SanitizeName, FollowsEachRuleInOrder) {
       {"Müller & Söhne – Übersicht.docx", "x", "Müller & Söhne – Übersicht.docx"},
       {"", "unbekannt", "unbekannt"},
       {"   ", "jetzt", "jetzt"},
-      {"\xC2\xA0" "Bericht" "\xE3\x80\x80", "x", "Bericht"},
+      {"\xC2\xA0"
+       "Bericht"
+       "\xE3\x80\x80",
+       "x", "Bericht"},
       {"2026-12-15", "unbekannt", "2026-12-15"},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,51 @@
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+import { startApp } from './harness.mjs';
+
+describe('command bridge', () => {
+  let app;
+  before(async () => { app = await startApp(); });
+  after(async () => { await app?.stop(); });
+
+  it('saves and loads the exact text, large bodies included', async () => {
+    for (const text of ['{"firma": "Müller & Söhne – „Datenschutz“ 😀"}', 'ä😀x'.repeat(3_500_000)]) {
+      const saved = await app.run((data) => window.__HOST__.core.invoke('save_db', { data }).then(
+        () => window.__HOST__.core.invoke('load_db', {})).then((back) => back === data), text);
+      assert.equal(saved, true);
+      const onDisk = readFileSync(path.join(app.dataDir, 'privanto-data.json'));
+      assert.ok(onDisk.equals(Buffer.from(text, 'utf8')), 'the data file holds the UTF-8 bytes');
+    }
+  });
+
+  it('rejects with plain strings naming the command and argument', async () => {
+    const cases = [
+      ['gibt_es_nicht', {}, 'Unbekannter Befehl "gibt_es_nicht"'],
+      ['save_db', {}, 'Befehl "save_db": Argument "data" fehlt'],
+      ['db_restore', { name: '../privanto-data.json', ts: 'x' }, 'Ungueltiger Backup-Name'],
+      ['write_export', { name: 'a.txt', b64: 'YQ==' }, 'Befehl "write_export": Argument "subdir" fehlt'],
+    ];
+    for (const [cmd, args, error] of cases) {
+      assert.deepEqual(await app.invoke(cmd, args), { ok: false, error, type: 'string' }, cmd);
+    }
+    assert.equal(existsSync(path.join(app.dataDir, 'exports')), false);
+  });
+
+  it('answers each kind of result', async () => {
+    assert.equal((await app.invoke('base_path', { dir: '   ' })).value, app.dataDir);
+    assert.equal((await app.invoke('read_lock', {})).value, null);
+    assert.match((await app.invoke('new_uuid')).value, /^[0-9a-f]{8}-[0-9a-f]{4}-4/);
+    const backup = JSON.parse((await app.invoke('db_backup', { today: '2026-12-15' })).value);
+    assert.equal(backup.created, true);
+    const written = await app.invoke('write_export', { subdir: 'exports', name: 'a:b.txt', b64: 'SGFsbG8=' });
+    assert.equal(written.value, path.join(app.dataDir, 'exports', 'a_b.txt'));
+    assert.equal((await app.invoke('open_sibling', { name: 'gibt-es-nicht.pdf' })).value, false);
+  });
+
+  it('opens paths through the system opener', async () => {
+    await app.invoke('open_path', { path: '/tmp/Bericht mit Leerzeichen.docx' });
+    for (let i = 0; i < 50 && app.opened().length === 0; i++) await new Promise((r) => setTimeout(r, 100));
+    assert.deepEqual(app.opened(), ['/tmp/Bericht mit Leerzeichen.docx']);
+  });
+});

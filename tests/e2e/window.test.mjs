@@ -1,0 +1,101 @@
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { startApp } from './harness.mjs';
+
+// A loopback server that records every request it gets.
+function recordingServer() {
+  const requests = [];
+  const server = createServer((request, response) => {
+    requests.push(request.url);
+    response.setHeader('Content-Type', 'application/json');
+    response.end(JSON.stringify({ version: '2026.5.0', notes: 'Neu' }));
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => {
+    resolve({ requests, base: `http://127.0.0.1:${server.address().port}`, close: () => server.close() });
+  }));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+describe('application window', () => {
+  let app;
+  let server;
+  before(async () => {
+    server = await recordingServer();
+    app = await startApp();
+  });
+  after(async () => {
+    await app?.stop();
+    server?.close();
+  });
+
+  it('has the title and the initial and minimum size', async () => {
+    assert.equal(await app.driver.getTitle(), 'Kalvera Privanto');
+    assert.deepEqual(await app.run(() => [window.innerWidth, window.innerHeight]), [1320, 880]);
+    await app.driver.manage().window().setRect({ width: 800, height: 500 });
+    await sleep(300);
+    const [width, height] = await app.run(() => [window.innerWidth, window.innerHeight]);
+    assert.ok(width >= 1024 && height >= 700, `inner size ${width} × ${height}`);
+    await app.screenshot('window');
+  });
+
+  it('hands _blank and Ctrl links to the system and keeps in-page links', async () => {
+    await app.run(() => {
+      document.body.insertAdjacentHTML('beforeend',
+        '<a id="intern" href="#abschnitt">intern</a> <a id="extern" href="https://www.example.org/info">extern</a> ' +
+        '<a id="neu" target="_blank" href="mailto:dsb@example.org">neu</a>');
+    });
+    // The driver's element clicks are not available in this engine; clicks dispatched in the
+    // page run the same hook and the same default action (following the link).
+    const click = (id, options) => app.run((target, init) => document.getElementById(target).dispatchEvent(
+      new MouseEvent('click', { bubbles: true, cancelable: true, button: 0, ...init })), id, options);
+    await click('intern', {});
+    // A plain click on an external link is a navigation, which the window refuses.
+    await click('extern', {});
+    await sleep(300);
+    assert.deepEqual(app.opened(), []);
+    await click('extern', { ctrlKey: true });
+    await click('neu', {});
+    await click('extern', { altKey: true, ctrlKey: true });
+    for (let i = 0; i < 50 && app.opened().length < 2; i++) await sleep(100);
+    assert.deepEqual(app.opened(), ['https://www.example.org/info', 'mailto:dsb@example.org']);
+    assert.equal(await app.driver.getCurrentUrl(), 'privanto://app/index.html#abschnitt');
+  });
+
+  it('fetches only allow-listed addresses', async () => {
+    const allowed = await app.run((url) => window.__HOST__.http.fetch(url, { method: 'GET' })
+      .then((reply) => reply.json()), `${server.base}/erlaubt/update.json`);
+    assert.equal(allowed.version, '2026.5.0');
+    const refused = await app.run((url) => window.__HOST__.http.fetch(url, { method: 'GET' })
+      .then(() => 'erreicht', (error) => error), `${server.base}/verboten/update.json`);
+    assert.equal(refused, `Adresse nicht freigegeben: ${server.base}/verboten/update.json`);
+    assert.deepEqual(server.requests, ['/erlaubt/update.json']);
+  });
+
+  it('blocks inline scripts and frames by its policy', async () => {
+    const violations = await app.run(() => new Promise((resolve) => {
+      const seen = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        seen.push(event.effectiveDirective);
+        if (seen.length === 2) resolve({ seen, inline: window.__inlineRan === true });
+      });
+      const script = document.createElement('script');
+      script.textContent = 'window.__inlineRan = true;';
+      document.body.append(script);
+      const frame = document.createElement('iframe');
+      frame.src = 'privanto://app/index.html';
+      document.body.append(frame);
+    }));
+    assert.deepEqual(violations.seen.sort(), ['frame-src', 'script-src-elem']);
+    assert.equal(violations.inline, false);
+  });
+
+  it('refuses to navigate to another origin and keeps its bridge', async () => {
+    await app.run((url) => { window.location.href = url; }, `${server.base}/fremd`);
+    await sleep(1000);
+    assert.match(await app.driver.getCurrentUrl(), /^privanto:\/\/app\/index\.html/);
+    assert.equal((await app.invoke('os_user')).ok, true);
+    assert.ok(!server.requests.includes('/fremd'));
+  });
+});
