@@ -67,14 +67,6 @@ std::vector<std::string> prune(const fs::path& folder, std::string_view prefix, 
   return deleted;
 }
 
-// A copy that is either complete or absent, so a half-written backup never counts as the
-// day's backup.
-void copy_durably(const fs::path& from, const fs::path& to) {
-  fs::path temporary = to;
-  temporary += ".tmp";
-  replace_file_durably(to, temporary, read_file(from));
-}
-
 }  // namespace
 
 json db_backup(Platform& platform, const Args& args) {
@@ -89,7 +81,7 @@ json db_backup(Platform& platform, const Args& args) {
   std::string file = std::string(kDailyPrefix) + day + std::string(kSuffix);
   bool created = false;
   if (!has_metadata(folder / file)) {
-    copy_durably(data_file, folder / file);
+    copy_file_durably(data_file, folder / file);
     created = true;
   }
   auto deleted = prune(folder, kDailyPrefix, kKeepDaily);
@@ -140,7 +132,7 @@ json db_restore(Platform& platform, const Args& args) {
     std::string target =
         std::string(kSafetyPrefix) + sanitize_name(args.text("ts"), "jetzt") + std::string(kSuffix);
     try {
-      copy_durably(data_file, folder / target);
+      copy_file_durably(data_file, folder / target);
       safety_name = target;
     } catch (const CommandError&) {
       // A failed safety copy does not stop the restore; the reply then names none.

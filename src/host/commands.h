@@ -20,6 +20,8 @@ json write_lock(Platform& platform, const Args& args);
 json clear_lock(Platform& platform, const Args& args);
 json os_user(Platform& platform, const Args& args);
 json new_uuid(Platform& platform, const Args& args);
+// Keeps a byte-for-byte copy of a data file the page cannot read, before anything replaces it.
+json db_keep_unreadable(Platform& platform, const Args& args);
 
 // Backups.
 json db_backup(Platform& platform, const Args& args);

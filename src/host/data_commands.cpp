@@ -5,6 +5,7 @@
 #include "host/datadir.h"
 #include "host/error.h"
 #include "host/fsutil.h"
+#include "host/names.h"
 #include "host/save_lock.h"
 #include "host/text.h"
 
@@ -68,6 +69,14 @@ json new_uuid(Platform& platform, const Args&) {
                 bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
                 bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
   return std::string(text, 36);
+}
+
+json db_keep_unreadable(Platform& platform, const Args& args) {
+  fs::path folder = resolve_data_dir(platform, args.optional_text("dir"));
+  fs::path copy = folder / ("privanto-data.unlesbar-" + sanitize_name(args.text("ts"), "jetzt") +
+                            ".json");
+  copy_file_durably(folder / kDataFileName, copy);
+  return path_to_text(copy);
 }
 
 }  // namespace privanto::commands

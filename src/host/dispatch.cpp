@@ -20,7 +20,7 @@ struct Command {
   std::vector<const char*> required;
 };
 
-const std::array<Command, 15> kCommands = {{
+const std::array<Command, 16> kCommands = {{
     {"base_path", commands::base_path, true, {}},
     {"load_db", commands::load_db, true, {}},
     {"save_db", commands::save_db, true, {"data"}},
@@ -36,6 +36,7 @@ const std::array<Command, 15> kCommands = {{
     {"save_file", commands::save_file, false, {"name", "b64"}},
     {"open_path", commands::open_path, false, {"path"}},
     {"open_sibling", commands::open_sibling, false, {"name"}},
+    {"db_keep_unreadable", commands::db_keep_unreadable, true, {"ts"}},
 }};
 
 const Command* find_command(std::string_view name) {

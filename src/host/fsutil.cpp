@@ -136,6 +136,12 @@ void replace_file_durably(const fs::path& target, const fs::path& temporary,
   }
 }
 
+void copy_file_durably(const fs::path& from, const fs::path& to) {
+  fs::path temporary = to;
+  temporary += ".tmp";
+  replace_file_durably(to, temporary, read_file(from));
+}
+
 void make_directories(const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path, ec);

@@ -27,6 +27,9 @@ void write_file(const fs::path& path, std::string_view bytes);
 void replace_file_durably(const fs::path& target, const fs::path& temporary,
                           std::string_view bytes);
 
+// Copies `from` to `to` through `to` + ".tmp", so that `to` is either complete or absent.
+void copy_file_durably(const fs::path& from, const fs::path& to);
+
 void make_directories(const fs::path& path);
 
 // Deletes a file; false when that failed.

@@ -1,6 +1,6 @@
 // Drives the real application window through WebKitWebDriver. Every test starts the built
 // application with its own HOME and data directory; nothing is downloaded.
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { mkdtempSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -109,11 +109,22 @@ export async function startApp({ home, env = {} } = {}) {
     opened() {
       return existsSync(opener.log) ? readFileSync(opener.log, 'utf8').split('\n').filter(Boolean) : [];
     },
+    // The X server's picture of the window; the driver's own screenshot can lag behind the
+    // page in this engine, so it serves only where ImageMagick's import is missing.
     async screenshot(name) {
       const file = path.join(BUILD_DIR, 'screenshots', `${name}.png`);
       mkdirSync(path.dirname(file), { recursive: true });
-      writeFileSync(file, await driver.takeScreenshot(), 'base64');
+      await new Promise((r) => setTimeout(r, 300));
+      try {
+        execFileSync('import', ['-window', 'root', file], { stdio: 'ignore' });
+      } catch {
+        writeFileSync(file, await driver.takeScreenshot(), 'base64');
+      }
       return file;
+    },
+    // Waits until the page's start-up has finished.
+    started() {
+      return app.run(() => window.PRIVANTO_START.then(() => true));
     },
     async stop() {
       try {

@@ -98,5 +98,19 @@ TEST_F(HostTest, NewUuidIsVersionFourAndUnique) {
   EXPECT_EQ(seen.size(), 200u);
 }
 
+TEST_F(HostTest, KeepsAnUnreadableDataFileByteForByte) {
+  fs::create_directories(data_dir);
+  const std::string broken = "{\"firma\": kaputt \xff";
+  spit(data_dir / "privanto-data.json", broken);
+  json path = ok("db_keep_unreadable", {{"ts", "2026-12-15T08:00:00"}});
+  fs::path copy = data_dir / "privanto-data.unlesbar-2026-12-15T08_00_00.json";
+  EXPECT_EQ(path, copy.string());
+  EXPECT_EQ(slurp(copy), broken);
+
+  fs::remove(data_dir / "privanto-data.json");
+  EXPECT_EQ(run("db_keep_unreadable", {{"ts", "x"}}).error,
+            "No such file or directory (os error 2)");
+}
+
 }  // namespace
 }  // namespace privanto::testing
