@@ -64,6 +64,9 @@ export async function startApp({ home, env = {} } = {}) {
       PATH: `${opener.bin}:${process.env.PATH}`,
       PRIVANTO_AUTOMATION: '1',
       NO_AT_BRIDGE: '1',
+      // Software rendering: faster and lighter under Xvfb, and the window shows what the page drew.
+      GSK_RENDERER: 'cairo',
+      WEBKIT_DISABLE_COMPOSITING_MODE: '1',
       ...env,
     },
     stdio: ['ignore', 'inherit', 'inherit'],
@@ -114,7 +117,8 @@ export async function startApp({ home, env = {} } = {}) {
     async screenshot(name) {
       const file = path.join(BUILD_DIR, 'screenshots', `${name}.png`);
       mkdirSync(path.dirname(file), { recursive: true });
-      await new Promise((r) => setTimeout(r, 300));
+      // The view reaches the X window a moment after the page has drawn.
+      await new Promise((r) => setTimeout(r, 1500));
       try {
         execFileSync('import', ['-window', 'root', file], { stdio: 'ignore' });
       } catch {
