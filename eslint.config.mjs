@@ -16,7 +16,7 @@ export default [
   },
   {
     // End-to-end tests pass functions that run inside the page.
-    files: ['tests/e2e/**/*.mjs'],
+    files: ['tests/e2e/**/*.mjs', 'bench/**/*.mjs'],
     languageOptions: { globals: { ...globals.browser } },
   },
 ];

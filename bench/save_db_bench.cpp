@@ -1,11 +1,14 @@
 // Times save_db for data files of 1, 10 and 100 MB against writing and fsyncing the same bytes
 // to a new file with plain POSIX calls, and prints the medians and their ratio.
+// With "--raw MB [RUNS]" it prints only the median of writing, fsyncing and renaming MB
+// megabytes: the reference for the saves through the window's bridge.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,7 +26,7 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-double raw_write(const fs::path& path, const std::string& bytes) {
+double raw_write(const fs::path& path, const std::string& bytes, bool rename_after = false) {
   auto start = Clock::now();
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const char* data = bytes.data();
@@ -36,15 +39,33 @@ double raw_write(const fs::path& path, const std::string& bytes) {
   }
   ::fsync(fd);
   ::close(fd);
+  if (rename_after) {
+    fs::path target = path;
+    target.replace_extension(".json");
+    ::rename(path.c_str(), target.c_str());
+  }
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 }  // namespace
 
+int raw_only(std::size_t megabytes, int runs, const fs::path& folder) {
+  std::string bytes(megabytes << 20, 'x');
+  std::vector<double> times;
+  for (int i = 0; i < runs; ++i) times.push_back(raw_write(folder / "raw.tmp", bytes, true));
+  std::printf("%.1f\n", median(times));
+  fs::remove_all(folder);
+  return 0;
+}
+
 int main(int argc, char** argv) {
-  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   fs::path folder = fs::temp_directory_path() / "privanto-bench-save";
   fs::create_directories(folder);
+  if (argc > 2 && std::string(argv[1]) == "--raw") {
+    return raw_only(std::strtoul(argv[2], nullptr, 10),
+                    argc > 3 ? std::max(1, std::atoi(argv[3])) : 5, folder);
+  }
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
   privanto::PosixPlatform platform;
 
   std::printf("%8s %14s %14s %8s\n", "size", "save_db ms", "raw write ms", "ratio");

@@ -73,8 +73,8 @@ json new_uuid(Platform& platform, const Args&) {
 
 json db_keep_unreadable(Platform& platform, const Args& args) {
   fs::path folder = resolve_data_dir(platform, args.optional_text("dir"));
-  fs::path copy = folder / ("privanto-data.unlesbar-" + sanitize_name(args.text("ts"), "jetzt") +
-                            ".json");
+  fs::path copy =
+      folder / ("privanto-data.unlesbar-" + sanitize_name(args.text("ts"), "jetzt") + ".json");
   copy_file_durably(folder / kDataFileName, copy);
   return path_to_text(copy);
 }

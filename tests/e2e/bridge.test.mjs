@@ -36,7 +36,7 @@ describe('command bridge', () => {
     assert.equal((await app.invoke('base_path', { dir: '   ' })).value, app.dataDir);
     assert.equal((await app.invoke('read_lock', {})).value, null);
     assert.match((await app.invoke('new_uuid')).value, /^[0-9a-f]{8}-[0-9a-f]{4}-4/);
-    const backup = JSON.parse((await app.invoke('db_backup', { today: '2026-12-15' })).value);
+    const backup = JSON.parse((await app.invoke('db_backup', { today: '2026-01-01' })).value);
     assert.equal(backup.created, true);
     const written = await app.invoke('write_export', { subdir: 'exports', name: 'a:b.txt', b64: 'SGFsbG8=' });
     assert.equal(written.value, path.join(app.dataDir, 'exports', 'a_b.txt'));

@@ -45,8 +45,9 @@ function recordingOpener(home) {
   return { bin, log };
 }
 
-// Starts the application. Returns { driver, home, dataDir, opened(), run(fn, ...args), stop() }.
-export async function startApp({ home, env = {} } = {}) {
+// Starts the application (or, for benchmarks, another drivable `binary` with its
+// `browserName`). Returns { driver, home, dataDir, opened(), run(fn, ...args), stop(), ... }.
+export async function startApp({ home, env = {}, binary = APP, browserName = 'Kalvera Privanto' } = {}) {
   home = home || mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
   const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
   const opener = recordingOpener(home);
@@ -74,8 +75,8 @@ export async function startApp({ home, env = {} } = {}) {
   await waitForDriver(port, driverProcess);
 
   const caps = new Capabilities();
-  caps.set('browserName', 'Kalvera Privanto');
-  caps.set('webkitgtk:browserOptions', { binary: APP, args: [] });
+  caps.set('browserName', browserName);
+  caps.set('webkitgtk:browserOptions', { binary, args: [] });
   let driver;
   try {
     driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build();
