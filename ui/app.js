@@ -764,7 +764,7 @@ async function boot() {
   await initNachLaden();
   render();
   // A user-timing mark: diagnostics and benchmarks read the start-up time from it.
-  performance.mark('privanto-bereit');
+  if (typeof performance.mark === 'function') performance.mark('privanto-bereit');
 }
 
 window.PRIVANTO_START = boot();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "shell/assets.h"
@@ -23,6 +24,8 @@ struct AppState {
   DesktopPlatform platform;
   bool automation = false;
   WebKitWebView* view = nullptr;
+  GtkWindow* window = nullptr;
+  bool closing = false;
   std::unique_ptr<Bridge> bridge;
   bool failed = false;
 };
@@ -52,6 +55,29 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     }
   }
   return FALSE;
+}
+
+gboolean destroy_window(gpointer data) {
+  auto& state = *static_cast<AppState*>(data);
+  if (state.window) gtk_window_destroy(std::exchange(state.window, nullptr));
+  return G_SOURCE_REMOVE;
+}
+
+// Closing asks the page first, so that its unload handlers release the multi-user lock; the
+// window goes a moment later, when their last messages have reached the host, or after two
+// seconds if the page does not answer.
+gboolean on_close_request(GtkWindow*, gpointer data) {
+  auto& state = *static_cast<AppState*>(data);
+  if (!state.closing) {
+    state.closing = true;
+    webkit_web_view_try_close(state.view);
+    g_timeout_add(2000, destroy_window, &state);
+  }
+  return TRUE;
+}
+
+void on_page_closed(WebKitWebView*, gpointer data) {
+  g_timeout_add(200, destroy_window, data);
 }
 
 WebKitWebView* create_view_for_automation(WebKitAutomationSession*, gpointer data) {
@@ -101,7 +127,11 @@ void on_activate(GtkApplication* app, gpointer data) {
   g_object_unref(settings);
   g_signal_connect(state.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
 
+  g_signal_connect(state.view, "close", G_CALLBACK(on_page_closed), &state);
+
   GtkWidget* window = gtk_application_window_new(app);
+  state.window = GTK_WINDOW(window);
+  g_signal_connect(window, "close-request", G_CALLBACK(on_close_request), &state);
   gtk_widget_set_name(window, "main");
   gtk_window_set_title(GTK_WINDOW(window), config::kWindowTitle);
   gtk_window_set_default_size(GTK_WINDOW(window), config::kWindowWidth, config::kWindowHeight);

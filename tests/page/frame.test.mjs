@@ -158,7 +158,7 @@ describe('loading, completion and migrations', () => {
     const host = fakeHost({ fail: { load_db: 'No such device (os error 19)' } });
     const page = await loadPage({
       host,
-      before: (w) => w.eval("function sysDataDir() { return '//server/freigabe/datenschutz'; }"),
+      before: (w) => w.localStorage.setItem('privanto_datadir', '//server/freigabe/datenschutz'),
     });
     const text = page.text('#content');
     assert.match(text, /Die Daten konnten nicht geladen werden/);

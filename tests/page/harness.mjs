@@ -24,7 +24,29 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
       case 'save_db': host.files['privanto-data.json'] = args.data; return null;
       case 'os_user': return user;
       case 'new_uuid': host.uuids += 1; return `00000000-0000-4000-8000-${String(host.uuids).padStart(12, '0')}`;
-      case 'db_backup': return JSON.stringify({ created: true, file: `privanto-backup-${args.today}.json`, deleted: [] });
+      case 'read_lock': return host.files['privanto-data.lock'] ?? null;
+      case 'write_lock': host.files['privanto-data.lock'] = args.data; return null;
+      case 'clear_lock': delete host.files['privanto-data.lock']; return null;
+      case 'base_path': return args.dir || '/home/anna/Documents/Kalvera Privanto';
+      case 'db_backup': {
+        if (!host.files['privanto-data.json']) return JSON.stringify({ created: false, reason: 'no-data' });
+        const file = `privanto-backup-${args.today}.json`;
+        const created = !(file in host.files);
+        host.files[file] = host.files['privanto-data.json'];
+        return JSON.stringify({ created, file, deleted: [] });
+      }
+      case 'db_list_backups': {
+        const liste = (prefix, feld) => Object.keys(host.files).filter((n) => n.startsWith(prefix)).sort()
+          .map((name) => ({ name, [feld]: name.slice(prefix.length, -5), size: host.files[name].length }));
+        return JSON.stringify({ daily: liste('privanto-backup-', 'date'), prerestore: liste('privanto-prerestore-', 'ts') });
+      }
+      case 'db_restore': {
+        if (!(args.name in host.files)) throw 'Backup nicht gefunden';
+        const prerestore = `privanto-prerestore-${args.ts}.json`;
+        host.files[prerestore] = host.files['privanto-data.json'];
+        host.files['privanto-data.json'] = host.files[args.name];
+        return JSON.stringify({ prerestore, content: host.files[args.name] });
+      }
       case 'db_keep_unreadable': {
         const name = `privanto-data.unlesbar-${args.ts}.json`;
         host.files[name] = host.files['privanto-data.json'];
@@ -41,7 +63,7 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
  * once start-up has finished; `page.get(name)` reads a global (also `let`/`const` ones).
  */
 export async function loadPage({ host = null, before = null } = {}) {
-  const dom = new JSDOM(INDEX.replace(/<script[^>]*><\/script>/g, ''), { runScripts: 'dangerously', url: 'privanto://app/index.html' });
+  const dom = new JSDOM(INDEX.replace(/<script[^>]*><\/script>/g, ''), { runScripts: 'dangerously', url: 'https://privanto.invalid/index.html' });
   const { window } = dom;
   const warnings = [];
   window.console.warn = (...args) => warnings.push(args.map(String).join(' '));
