@@ -1,0 +1,152 @@
+/* global db */
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startApp } from './harness.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Points an application at a shared data directory and restarts its page on it.
+async function useFolder(app, folder, editor) {
+  await app.started();
+  await app.run((dir, name) => {
+    window.sysSetDataDir(dir);
+    window.sysSetEditorName(name);
+  }, folder, editor);
+  await app.driver.navigate().refresh();
+  await app.started();
+}
+
+async function until(check, what, ms = 5000) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    if (await check()) return;
+    await sleep(100);
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+describe('two workstations on one shared folder', () => {
+  it('warns the second, refuses its saves and hands over on request', async () => {
+    const shared = mkdtempSync(path.join(tmpdir(), 'privanto-shared-'));
+    const first = await startApp();
+    const second = await startApp();
+    try {
+      await useFolder(first, shared, 'Anna Erste');
+      assert.equal(await first.run(() => window.SYS_LOCK.held), true);
+      await first.run(() => window.saveDb('Stand von Anna'));
+      const saved = readFileSync(path.join(shared, 'privanto-data.json'), 'utf8');
+
+      await useFolder(second, shared, 'Bert Zweiter');
+      const banner = await second.run(() => document.getElementById('sysLockBanner')?.textContent);
+      assert.match(banner, /Diese Datenbank wird gerade von Anna Erste bearbeitet/);
+      await second.run(() => window.saveDb('Versuch von Bert'));
+      assert.equal(readFileSync(path.join(shared, 'privanto-data.json'), 'utf8'), saved, 'a read-only save writes nothing');
+      await second.screenshot('nur-lesen');
+
+      // The first workstation's next beat comes after the takeover (a beat running at the very
+      // moment of a takeover may overwrite it; the taker then learns so at its own next beat).
+      await first.run(() => window.sysHeartbeatStoppen());
+      await second.run(async () => {
+        window.confirm = () => true;
+        document.querySelector('#sysLockBanner button').click();
+        await new Promise((r) => setTimeout(r, 300));
+      });
+      await first.run(() => {
+        window.SYS_LOCK.heartbeatMs = 300;
+        window.sysHeartbeatStarten();
+      });
+      await until(() => first.run(() => window.SYS_LOCK.readOnly), 'the first workstation to turn read-only');
+      assert.match(await first.run(() => document.getElementById('sysLockBanner').textContent), /von Bert Zweiter bearbeitet/);
+      assert.equal(await second.run(() => window.SYS_LOCK.held), true);
+      assert.equal(JSON.parse(readFileSync(path.join(shared, 'privanto-data.lock'), 'utf8')).owner, 'Bert Zweiter');
+    } finally {
+      await first.stop();
+      await second.stop();
+    }
+  });
+
+  it('takes over the stale lock of a crashed workstation at start', async () => {
+    const shared = mkdtempSync(path.join(tmpdir(), 'privanto-shared-'));
+    const stale = Date.now() - 125_000;
+    writeFileSync(path.join(shared, 'privanto-data.lock'), JSON.stringify({ owner: 'Abgestürzt', clientId: 'alt', since: stale, beat: stale }));
+    const app = await startApp();
+    try {
+      await useFolder(app, shared, 'Carla');
+      assert.deepEqual(await app.run(() => [window.SYS_LOCK.held, !!document.getElementById('sysLockBanner')]), [true, false]);
+      assert.equal(JSON.parse(readFileSync(path.join(shared, 'privanto-data.lock'), 'utf8')).owner, 'Carla');
+    } finally {
+      await app.stop();
+    }
+  });
+});
+
+describe('backups and updates from the settings page', () => {
+  it('takes a backup once a day and restores it with a safety copy', async () => {
+    const app = await startApp();
+    try {
+      await app.started();
+      await app.run(async () => {
+        db.firma.name = 'Alt GmbH';
+        await window.saveDb('Firma angelegt');
+        window.go('einstellungen');
+      });
+      const toasts = [];
+      for (let i = 0; i < 2; i++) {
+        toasts.push(await app.run(async () => {
+          await new Promise((r) => setTimeout(r, 200));
+          document.getElementById('sysJetztSichern').click();
+          await new Promise((r) => setTimeout(r, 500));
+          return document.getElementById('toast').textContent;
+        }));
+      }
+      assert.deepEqual(toasts, ['Sicherung angelegt.', 'Für heute besteht bereits eine Sicherung.']);
+
+      await app.run(async () => {
+        db.firma.name = 'Neu GmbH';
+        await window.saveDb('Firma geändert');
+        window.go('einstellungen');
+        await new Promise((r) => setTimeout(r, 300));
+        window.confirm = () => true;
+        document.querySelector('#sysPanel tbody button').click();
+      });
+      await sleep(2000);
+      await app.started();
+      assert.equal(await app.run(() => db.firma.name), 'Alt GmbH');
+      const safety = readdirSync(path.join(app.dataDir, 'backups')).filter((n) => n.startsWith('privanto-prerestore-'));
+      assert.equal(safety.length, 1);
+      assert.equal(JSON.parse(readFileSync(path.join(app.dataDir, 'backups', safety[0]), 'utf8')).firma.name, 'Neu GmbH');
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it('checks for updates through the allow-listed client', async () => {
+    const server = createServer((request, response) => {
+      response.setHeader('Content-Type', 'application/json');
+      response.end(JSON.stringify({ version: '2026.5.1', notes: 'Neue Berichte', url: 'https://www.kalvera.de/downloads/privanto/2026.5.1.zip' }));
+    });
+    await new Promise((r) => server.listen(0, '127.0.0.1', r));
+    const url = `http://127.0.0.1:${server.address().port}/erlaubt/latest-version.json`;
+    const app = await startApp();
+    try {
+      await app.started();
+      const shown = await app.run(async (address) => {
+        window.go('einstellungen');
+        await new Promise((r) => setTimeout(r, 300));
+        const box = document.getElementById('sysUpdateErgebnis');
+        const result = await window.sysUpdatePruefen(box, address);
+        return { result, text: box.textContent };
+      }, url);
+      assert.deepEqual(shown.result, { version: '2026.5.1', neuer: true });
+      assert.match(shown.text, /Version 2026\.5\.1 ist verfügbar\. Sie verwenden 2026\.4\.5\.Neue Berichte/);
+      await app.screenshot('update');
+    } finally {
+      await app.stop();
+      server.close();
+    }
+  });
+});
+
