@@ -1,4 +1,5 @@
 'use strict';
+/* global db, dirty: writable, esc, toast, render, karte, formFeld, feldBinden, saveDbMitMeldung, linkExternOeffnen */
 // Static catalogues. Keys are stored in data files and never change; labels are shown.
 
 /** Risk categories of measures and incidents. */
@@ -12,3 +13,414 @@ const RISIKO_KATEGORIEN = [
   { key: 'missbrauch', label: 'Missbrauch der Daten' },
   { key: 'rufschaden', label: 'Rufschaden' },
 ];
+
+/* ------------------------------------------------------------------ Organisation */
+
+const RECHTSFORMEN = ['GmbH', 'UG (haftungsbeschränkt)', 'AG', 'GmbH & Co. KG', 'KG', 'OHG', 'e.K.', 'Einzelunternehmen',
+  'GbR', 'PartG', 'PartGmbB', 'eG', 'e.V.', 'Stiftung', 'Körperschaft des öffentlichen Rechts'];
+
+const BRANCHEN = ['Gesundheit / Medizin / Pflege', 'Finanzen / Banken / Versicherung', 'IT / Softwareentwicklung / SaaS',
+  'Handel / Vertrieb', 'Handwerk', 'Industrie / Fertigung', 'Beratung / freiberuflich', 'Bildung / Ausbildung',
+  'Öffentlicher Dienst', 'Verein / gemeinnützig', 'Sonstige'];
+
+const DSB_TYPEN = [
+  { key: 'extern', label: 'Extern bestellt' },
+  { key: 'intern', label: 'Intern bestellt' },
+  { key: 'keiner', label: 'Kein DSB (unter 20 MA + kein Kernbereich, kein Art. 9/10, keine DSFA-Pflicht)' },
+];
+
+const WEITERE_ROLLEN = ['Datenschutz-Koordinator', 'Informationssicherheits-Beauftragter (ISB)', 'IT-Leitung', 'Compliance-Officer',
+  'Betriebsrat / Personalvertretung', 'Fachbereichs-Datenschutz-Verantwortlicher', 'Sonstige'];
+
+const BUNDESLAENDER = [
+  { key: 'BW', label: 'Baden-Württemberg' }, { key: 'BY', label: 'Bayern' }, { key: 'BE', label: 'Berlin' },
+  { key: 'BB', label: 'Brandenburg' }, { key: 'HB', label: 'Bremen' }, { key: 'HH', label: 'Hamburg' },
+  { key: 'HE', label: 'Hessen' }, { key: 'MV', label: 'Mecklenburg-Vorpommern' }, { key: 'NI', label: 'Niedersachsen' },
+  { key: 'NW', label: 'Nordrhein-Westfalen' }, { key: 'RP', label: 'Rheinland-Pfalz' }, { key: 'SL', label: 'Saarland' },
+  { key: 'SN', label: 'Sachsen' }, { key: 'ST', label: 'Sachsen-Anhalt' }, { key: 'SH', label: 'Schleswig-Holstein' },
+  { key: 'TH', label: 'Thüringen' },
+];
+
+// One entry per authority; the online breach forms are left empty where no stable address is
+// published, and the preview then offers the web site only.
+function behoerde(id, bundesland_key, bundesland_label, name, [strasse, plz, ort], [tel, fax, email], web, zustaendigkeit) {
+  return { id, bundesland_key, bundesland_label, name, anschrift: { strasse, plz, ort }, kontakt: { tel, fax, email }, web, meldeformular_url: '', zustaendigkeit };
+}
+
+const AUFSICHTSBEHOERDEN_KATALOG = [
+  behoerde('bfdi', 'BUND', 'Bund (BfDI)', 'Bundesbeauftragte für den Datenschutz und die Informationsfreiheit (BfDI)',
+    ['Graurheindorfer Straße 153', '53117', 'Bonn'], ['+49 228 997799-0', '+49 228 997799-5550', 'poststelle@bfdi.bund.de'],
+    'https://www.bfdi.bund.de', 'Bundesbehörden, Telekommunikations- und Postdienste, Nachrichtendienste, öffentliche Stellen des Bundes.'),
+  behoerde('lfdi-bw', 'BW', 'Baden-Württemberg', 'Landesbeauftragte für den Datenschutz und die Informationsfreiheit Baden-Württemberg (LfDI BW)',
+    ['Königstraße 10a', '70173', 'Stuttgart'], ['+49 711 615541-0', '+49 711 615541-15', 'poststelle@lfdi.bwl.de'],
+    'https://www.baden-wuerttemberg.datenschutz.de', 'Nicht-öffentliche Stellen sowie öffentliche Stellen des Landes Baden-Württemberg.'),
+  behoerde('baylda-by', 'BY', 'Bayern', 'Bayerisches Landesamt für Datenschutzaufsicht (BayLDA)',
+    ['Promenade 18', '91522', 'Ansbach'], ['+49 981 180093-0', '+49 981 180093-800', 'poststelle@lda.bayern.de'],
+    'https://www.lda.bayern.de', 'Nicht-öffentliche Stellen in Bayern (Unternehmen, Vereine, freie Berufe).'),
+  behoerde('bldbi-be', 'BE', 'Berlin', 'Berliner Beauftragte für Datenschutz und Informationsfreiheit',
+    ['Alt-Moabit 59-61', '10555', 'Berlin'], ['+49 30 13889-0', '+49 30 2155050', 'mailbox@datenschutz-berlin.de'],
+    'https://www.datenschutz-berlin.de', 'Öffentliche und nicht-öffentliche Stellen mit Sitz in Berlin.'),
+  behoerde('lda-bb', 'BB', 'Brandenburg', 'Landesbeauftragte für den Datenschutz und für das Recht auf Akteneinsicht Brandenburg (LDA BB)',
+    ['Stahnsdorfer Damm 77', '14532', 'Kleinmachnow'], ['+49 33203 356-0', '+49 33203 356-49', 'poststelle@lda.brandenburg.de'],
+    'https://www.lda.brandenburg.de', 'Nicht-öffentliche Stellen sowie öffentliche Stellen des Landes Brandenburg.'),
+  behoerde('lfdi-hb', 'HB', 'Bremen', 'Landesbeauftragte für Datenschutz und Informationsfreiheit der Freien Hansestadt Bremen',
+    ['Arndtstraße 1', '27570', 'Bremerhaven'], ['+49 421 361-2010', '+49 421 496-18495', 'office@datenschutz.bremen.de'],
+    'https://www.datenschutz.bremen.de', 'Öffentliche und nicht-öffentliche Stellen in Bremen und Bremerhaven.'),
+  behoerde('hmbbfdi-hh', 'HH', 'Hamburg', 'Hamburgischer Beauftragter für Datenschutz und Informationsfreiheit (HmbBfDI)',
+    ['Ludwig-Erhard-Straße 22, 7. OG', '20459', 'Hamburg'], ['+49 40 42854-4040', '+49 40 42854-4000', 'mailbox@datenschutz.hamburg.de'],
+    'https://datenschutz-hamburg.de', 'Öffentliche und nicht-öffentliche Stellen in Hamburg.'),
+  behoerde('hbdi-he', 'HE', 'Hessen', 'Der Hessische Beauftragte für Datenschutz und Informationsfreiheit (HBDI)',
+    ['Gustav-Stresemann-Ring 1', '65189', 'Wiesbaden'], ['+49 611 1408-0', '+49 611 1408-611', 'poststelle@datenschutz.hessen.de'],
+    'https://datenschutz.hessen.de', 'Öffentliche und nicht-öffentliche Stellen in Hessen.'),
+  behoerde('lfdi-mv', 'MV', 'Mecklenburg-Vorpommern', 'Landesbeauftragter für Datenschutz und Informationsfreiheit Mecklenburg-Vorpommern',
+    ['Werderstraße 74a', '19055', 'Schwerin'], ['+49 385 59494-0', '+49 385 59494-58', 'info@datenschutz-mv.de'],
+    'https://www.datenschutz-mv.de', 'Öffentliche und nicht-öffentliche Stellen in Mecklenburg-Vorpommern.'),
+  behoerde('lfd-ni', 'NI', 'Niedersachsen', 'Landesbeauftragte für den Datenschutz Niedersachsen (LfD Niedersachsen)',
+    ['Prinzenstraße 5', '30159', 'Hannover'], ['+49 511 120-4500', '+49 511 120-4599', 'poststelle@lfd.niedersachsen.de'],
+    'https://www.lfd.niedersachsen.de', 'Öffentliche und nicht-öffentliche Stellen in Niedersachsen.'),
+  behoerde('ldi-nw', 'NW', 'Nordrhein-Westfalen', 'Landesbeauftragte für Datenschutz und Informationsfreiheit Nordrhein-Westfalen (LDI NRW)',
+    ['Kavalleriestraße 2-4', '40213', 'Düsseldorf'], ['+49 211 38424-0', '+49 211 38424-10', 'poststelle@ldi.nrw.de'],
+    'https://www.ldi.nrw.de', 'Öffentliche und nicht-öffentliche Stellen in Nordrhein-Westfalen.'),
+  behoerde('lfdi-rp', 'RP', 'Rheinland-Pfalz', 'Landesbeauftragter für den Datenschutz und die Informationsfreiheit Rheinland-Pfalz',
+    ['Hintere Bleiche 34', '55116', 'Mainz'], ['+49 6131 208-2449', '+49 6131 208-2497', 'poststelle@datenschutz.rlp.de'],
+    'https://www.datenschutz.rlp.de', 'Öffentliche und nicht-öffentliche Stellen in Rheinland-Pfalz.'),
+  behoerde('udis-sl', 'SL', 'Saarland', 'Unabhängiges Datenschutzzentrum Saarland (UDS)',
+    ['Fritz-Dobisch-Straße 12', '66111', 'Saarbrücken'], ['+49 681 94781-0', '+49 681 94781-29', 'poststelle@datenschutz.saarland.de'],
+    'https://www.datenschutz.saarland.de', 'Öffentliche und nicht-öffentliche Stellen im Saarland.'),
+  behoerde('sdtb-sn', 'SN', 'Sachsen', 'Sächsische Datenschutz- und Transparenzbeauftragte (SDTB)',
+    ['Devrientstraße 5', '01067', 'Dresden'], ['+49 351 85471-101', '+49 351 85471-109', 'post@sdtb.sachsen.de'],
+    'https://www.datenschutz.sachsen.de', 'Öffentliche und nicht-öffentliche Stellen im Freistaat Sachsen.'),
+  behoerde('lfd-st', 'ST', 'Sachsen-Anhalt', 'Landesbeauftragter für den Datenschutz Sachsen-Anhalt',
+    ['Leiterstraße 9', '39104', 'Magdeburg'], ['+49 391 81803-0', '+49 391 81803-33', 'poststelle@lfd.sachsen-anhalt.de'],
+    'https://datenschutz.sachsen-anhalt.de', 'Öffentliche und nicht-öffentliche Stellen in Sachsen-Anhalt.'),
+  behoerde('uld-sh', 'SH', 'Schleswig-Holstein', 'Unabhängiges Landeszentrum für Datenschutz Schleswig-Holstein (ULD)',
+    ['Holstenstraße 98', '24103', 'Kiel'], ['+49 431 988-1200', '+49 431 988-1223', 'mail@datenschutzzentrum.de'],
+    'https://www.datenschutzzentrum.de', 'Öffentliche und nicht-öffentliche Stellen in Schleswig-Holstein.'),
+  behoerde('tlfdi-th', 'TH', 'Thüringen', 'Thüringer Landesbeauftragter für den Datenschutz und die Informationsfreiheit (TLfDI)',
+    ['Häßlerstraße 8', '99096', 'Erfurt'], ['+49 361 57-3112900', '+49 361 57-3112904', 'poststelle@datenschutz.thueringen.de'],
+    'https://www.tlfdi.de', 'Öffentliche und nicht-öffentliche Stellen im Freistaat Thüringen.'),
+];
+
+/* ------------------------------------------------------------------ Records of processing */
+
+const VVZ_RECHTSGRUNDLAGEN = [
+  { key: 'art6_1a', label: 'Art. 6 Abs. 1 lit. a DSGVO — Einwilligung' },
+  { key: 'art6_1b', label: 'Art. 6 Abs. 1 lit. b DSGVO — Vertragserfüllung / vorvertragliche Maßnahmen' },
+  { key: 'art6_1c', label: 'Art. 6 Abs. 1 lit. c DSGVO — Rechtliche Verpflichtung' },
+  { key: 'art6_1d', label: 'Art. 6 Abs. 1 lit. d DSGVO — Lebenswichtige Interessen' },
+  { key: 'art6_1e', label: 'Art. 6 Abs. 1 lit. e DSGVO — Öffentliche Aufgabe' },
+  { key: 'art6_1f', label: 'Art. 6 Abs. 1 lit. f DSGVO — Berechtigtes Interesse' },
+  { key: 'art9_2a', label: 'Art. 9 Abs. 2 lit. a DSGVO — Ausdrückliche Einwilligung (sensible Daten)' },
+  { key: 'art9_2b', label: 'Art. 9 Abs. 2 lit. b DSGVO — Arbeits-/Sozialrecht' },
+  { key: 'art9_2h', label: 'Art. 9 Abs. 2 lit. h DSGVO — Gesundheitsvorsorge / Arbeitsmedizin' },
+  { key: 'art9_2i', label: 'Art. 9 Abs. 2 lit. i DSGVO — Öffentliches Interesse (Gesundheitswesen)' },
+  { key: 'bdsg_26', label: '§ 26 BDSG — Beschäftigungskontext' },
+  { key: 'bdsg_31', label: '§ 31 BDSG — Scoring' },
+  { key: 'tkg_88', label: '§ 3 TTDSG / § 88 TKG — Fernmeldegeheimnis' },
+  { key: 'hgb_ao', label: '§ 147 AO / § 257 HGB — Aufbewahrungspflichten' },
+];
+
+const VVZ_DATENKATEGORIEN = [
+  ['stammdaten', 'Stammdaten (Name, Anschrift, Geburtsdatum)'], ['kontaktdaten', 'Kontaktdaten (Telefon, E-Mail)'],
+  ['vertragsdaten', 'Vertragsdaten'], ['zahlungsdaten', 'Zahlungs- und Kontodaten'],
+  ['personaldaten', 'Personalstammdaten (SV-Nr., Lohn, Urlaub)'], ['bewerbungsdaten', 'Bewerbungsdaten (Lebenslauf, Zeugnisse)'],
+  ['kommunikation', 'Kommunikationsinhalte (E-Mail, Chat, Brief)'], ['nutzungsdaten', 'Nutzungsdaten (Login, Klickpfade)'],
+  ['logdaten', 'IT-/Log-Daten (IP, User-Agent, Session)'], ['bilddaten', 'Bilddaten / Fotos'], ['videodaten', 'Videoaufnahmen'],
+  ['standortdaten', 'Standortdaten (GPS, Geolocation)'], ['bonitaet', 'Bonitäts-/Score-Daten'],
+  ['gesundheit', 'Gesundheitsdaten (Art. 9)', true], ['religion', 'Religiöse/weltanschauliche Überzeugung (Art. 9)', true],
+  ['gewerkschaft', 'Gewerkschaftszugehörigkeit (Art. 9)', true], ['ethnie', 'Ethnische Herkunft (Art. 9)', true],
+  ['sexualleben', 'Sexualleben/-orientierung (Art. 9)', true], ['genetik', 'Genetische Daten (Art. 9)', true],
+  ['biometrie', 'Biometrische Daten zur Identifizierung (Art. 9)', true], ['strafurteile', 'Strafurteile und -taten (Art. 10)', true],
+].map(([key, label, sensibel = false]) => ({ key, label, sensibel }));
+
+const VVZ_BETROFFENE = ['Kunden', 'Interessenten', 'Mitarbeiter', 'Bewerber', 'Auszubildende/Praktikanten', 'Ehemalige Mitarbeiter',
+  'Lieferanten', 'Dienstleister', 'Geschäftspartner', 'Nutzer der Webseite', 'Newsletter-Abonnenten', 'Teilnehmer (Veranstaltungen)',
+  'Patienten', 'Klienten', 'Mandanten', 'Vereinsmitglieder', 'Schüler/Studierende', 'Minderjährige', 'Besucher (physisch)',
+  'Beschwerdeführer', 'Gesellschafter/Aktionäre'];
+
+const VVZ_EMPFAENGER_KATEGORIEN = ['Interne Personalabteilung', 'Interne Buchhaltung', 'Interne IT', 'Interner Fachbereich',
+  'Steuerberater', 'Wirtschaftsprüfer', 'Rechtsanwalt', 'Bank / Finanzdienstleister', 'Sozialversicherungsträger',
+  'Berufsgenossenschaft', 'Krankenkasse', 'Finanzamt', 'Aufsichtsbehörde', 'Sonstige Behörden', 'Auftragsverarbeiter (IT)',
+  'Auftragsverarbeiter (Cloud/Hosting)', 'Auftragsverarbeiter (Marketing)', 'Auftragsverarbeiter (Personal/Payroll)',
+  'Konzernverbundene Unternehmen', 'Kooperationspartner', 'Zahlungsdienstleister'];
+
+/* ------------------------------------------------------------------ Organisation editor */
+
+let organisationTab = 'firma';
+
+const ORGANISATION_TABS = [
+  ['firma', 'Firma'], ['dsb', 'Datenschutzbeauftragter'], ['dsb_meldung', 'Meldung DSB (Art. 37 Abs. 7)'], ['rollen', 'Weitere Rollen'],
+];
+
+function validateUstId(s) {
+  const wert = String(s || '').replace(/\s+/g, '').toUpperCase();
+  if (wert === '') return { ok: true, note: '' };
+  if (/^DE\d{9}$/.test(wert)) return { ok: true, note: 'gültig (DE)' };
+  if (/^[A-Z]{2}[A-Z0-9]{2,12}$/.test(wert)) return { ok: true, note: 'EU-Format erkannt, Prüfsumme nicht validiert' };
+  return { ok: false, note: 'Erwartet: DE + 9 Ziffern (z.B. DE123456789)' };
+}
+
+function getSetPath(obj, path) {
+  return String(path).split('.').reduce((o, k) => (o !== null && o !== undefined ? o[k] : undefined), obj);
+}
+
+function setPath(obj, path, value) {
+  const teile = String(path).split('.');
+  let o = obj;
+  for (const k of teile.slice(0, -1)) {
+    if (o[k] === null || typeof o[k] !== 'object') o[k] = {};
+    o = o[k];
+  }
+  o[teile[teile.length - 1]] = value;
+}
+
+function getAufsichtsbehoerdeById(id) {
+  if (!id) return null;
+  return AUFSICHTSBEHOERDEN_KATALOG.find((b) => b.id === id) || null;
+}
+
+function getAufsichtsbehoerdeByBundesland(key) {
+  if (!key) return null;
+  return AUFSICHTSBEHOERDEN_KATALOG.find((b) => b.bundesland_key === key) || null;
+}
+
+function formatBehoerdeAdresse(b) {
+  if (!b) return '';
+  const a = b.anschrift || {};
+  return [b.name, a.strasse, `${a.plz || ''} ${a.ort || ''}`.trim()].filter((t) => t && String(t).trim()).join(', ');
+}
+
+// The flattened copy of a catalogue entry that db.firma.aufsichtsbehoerde holds.
+function behoerdeKopie(b) {
+  const a = b.anschrift || {};
+  return {
+    name: b.name,
+    anschrift: [a.strasse, `${a.plz || ''} ${a.ort || ''}`.trim()].filter((t) => t && String(t).trim()).join(', '),
+    telefon: (b.kontakt && b.kontakt.tel) || '',
+    email: (b.kontakt && b.kontakt.email) || '',
+    web: b.web || '',
+  };
+}
+
+// Assigns the catalogue authority of a state; the federal entry is never chosen this way.
+function behoerdeZuweisen(bundeslandKey) {
+  const b = bundeslandKey && bundeslandKey !== 'BUND' ? getAufsichtsbehoerdeByBundesland(bundeslandKey) : null;
+  if (!b) return false;
+  db.firma.aufsichtsbehoerde_id = b.id;
+  db.firma.aufsichtsbehoerde = behoerdeKopie(b);
+  return true;
+}
+
+function applyAufsichtsbehoerde(bundeslandKey) {
+  if (behoerdeZuweisen(bundeslandKey)) render();
+}
+
+function effectiveAufsichtsbehoerde() {
+  const f = db.firma || {};
+  const o = f.aufsichtsbehoerde_override;
+  if (o && typeof o === 'object' && String(o.name || '').trim()) {
+    return {
+      quelle: 'override', id: '', name: o.name,
+      anschrift: Object.assign({ strasse: '', plz: '', ort: '' }, o.anschrift || {}),
+      kontakt: Object.assign({ tel: '', fax: '', email: '' }, o.kontakt || {}),
+      web: o.web || '', meldeformular_url: o.meldeformular_url || '',
+    };
+  }
+  const k = getAufsichtsbehoerdeById(f.aufsichtsbehoerde_id);
+  if (k) {
+    return { quelle: 'katalog', id: k.id, name: k.name, anschrift: { ...k.anschrift }, kontakt: { ...k.kontakt }, web: k.web, meldeformular_url: k.meldeformular_url };
+  }
+  const c = f.aufsichtsbehoerde || {};
+  return {
+    quelle: 'legacy', id: '', name: c.name || '', anschrift: { strasse: '', plz: '', ort: '' }, anschrift_freitext: c.anschrift || '',
+    kontakt: { tel: c.telefon || '', fax: '', email: c.email || '' }, web: c.web || '', meldeformular_url: '',
+  };
+}
+
+// Labels of the required company fields that are empty.
+function organisationFehlendePflicht(f) {
+  const pflicht = [['name', 'Firmenname'], ['anschrift.strasse', 'Straße'], ['anschrift.plz', 'PLZ'], ['anschrift.ort', 'Ort'], ['verantwortlicher.name', 'Verantwortlicher (Name)']];
+  return pflicht.filter(([pfad]) => !String(getSetPath(f, pfad) || '').trim()).map(([, label]) => label);
+}
+
+async function organisationSpeichern() {
+  const fehlt = organisationFehlendePflicht(db.firma);
+  if (fehlt.length) {
+    toast(`Pflichtfelder fehlen: ${fehlt.join(', ')}`, true);
+    return;
+  }
+  const f = db.firma;
+  if (f.anschrift && f.anschrift.bundesland && !(f.aufsichtsbehoerde && f.aufsichtsbehoerde.name)) behoerdeZuweisen(f.anschrift.bundesland);
+  await saveDbMitMeldung(`Firma-Stammdaten geändert (Tab ${organisationTab})`);
+  render();
+}
+
+function organisationUstHinweis(wert) {
+  const el = document.getElementById('orgHinweis');
+  if (!el) return;
+  const r = validateUstId(wert);
+  el.textContent = r.note ? `USt-IdNr: ${r.note}` : '';
+  el.classList.toggle('val-crit', !r.ok);
+}
+
+function behoerdeVorschau() {
+  const b = effectiveAufsichtsbehoerde();
+  if (!String(b.name || '').trim()) return '<p class="note">Noch keine Behörde gewählt oder Bundesland gesetzt.</p>';
+  const adresse = b.anschrift_freitext || [b.anschrift.strasse, `${b.anschrift.plz || ''} ${b.anschrift.ort || ''}`.trim()].filter((t) => t && t.trim()).join(', ');
+  const tel = `Tel.: ${b.kontakt.tel || ''}${b.kontakt.fax ? ` · Fax: ${b.kontakt.fax}` : ''}`;
+  const knoepfe = [
+    b.web ? `<button type="button" class="btn btn-small" data-oeffnen="${esc(b.web)}">Web öffnen</button>` : '',
+    b.meldeformular_url ? `<button type="button" class="btn btn-small" data-oeffnen="${esc(b.meldeformular_url)}">Meldeformular Art. 33</button>` : '',
+  ].join('');
+  return `<div class="behoerde-box"><b>${esc(b.name)}</b><div>${esc(adresse)}</div><div>${esc(tel)}</div>`
+    + `<div>E-Mail: ${esc(b.kontakt.email || '')}</div>${knoepfe ? `<div class="row">${knoepfe}</div>` : ''}`
+    + `<div class="note">Quelle: ${esc(b.quelle)}${b.id ? ` · ID: ${esc(b.id)}` : ''}</div></div>`;
+}
+
+function overrideAbschnitt() {
+  const o = db.firma.aufsichtsbehoerde_override || {};
+  const a = o.anschrift || {};
+  const k = o.kontakt || {};
+  const feld = (id, label, wert) => `<label class="field">${esc(label)}<input type="text" id="${id}" value="${esc(wert || '')}"></label>`;
+  return '<details class="override"><summary>Abweichende Behörde manuell hinterlegen (Override)</summary><div class="form-grid">'
+    + feld('ovName', 'Name (Override)', o.name) + feld('ovStrasse', 'Straße', a.strasse) + feld('ovPlz', 'PLZ', a.plz)
+    + feld('ovOrt', 'Ort', a.ort) + feld('ovTel', 'Telefon', k.tel) + feld('ovEmail', 'E-Mail', k.email) + feld('ovWeb', 'Web', o.web)
+    + '</div><div class="row"><button type="button" class="btn" id="btnOverrideSpeichern">Override speichern</button>'
+    + '<button type="button" class="btn btn-danger" id="btnOverrideLoeschen">Override löschen</button></div></details>';
+}
+
+async function overrideSpeichern() {
+  const wert = (id) => document.getElementById(id).value.trim();
+  if (!wert('ovName')) {
+    toast('Override-Name erforderlich (sonst löschen).', true);
+    return;
+  }
+  db.firma.aufsichtsbehoerde_override = {
+    name: wert('ovName'), anschrift: { strasse: wert('ovStrasse'), plz: wert('ovPlz'), ort: wert('ovOrt') },
+    kontakt: { tel: wert('ovTel'), fax: '', email: wert('ovEmail') }, web: wert('ovWeb'), meldeformular_url: '',
+  };
+  await saveDbMitMeldung('Aufsichtsbehörde-Override gesetzt');
+  render();
+}
+
+async function overrideLoeschen() {
+  db.firma.aufsichtsbehoerde_override = null;
+  await saveDbMitMeldung('Aufsichtsbehörde-Override entfernt');
+  render();
+}
+
+function organisationTabFirma() {
+  const f = db.firma;
+  const k = (label, pfad, opt = {}) => formFeld({ label, attr: 'data-k', pfad, wert: getSetPath(f, pfad), ...opt });
+  const ust = validateUstId(f.ust_id);
+  const katalogOptionen = [['', '— (Auto aus Bundesland) —'], ...AUFSICHTSBEHOERDEN_KATALOG.map((b) => [b.id, `${b.bundesland_label} — ${b.name}`])];
+  return karte('Rechtsangaben', `<div class="form-grid">${k('Firmenname *', 'name')}${k('Rechtsform', 'rechtsform', { optionen: [['', '—'], ...RECHTSFORMEN.map((r) => [r, r])] })}`
+      + `${k('Handelsregister (HRB / HRA / VR)', 'hrb')}${k('Amtsgericht', 'amtsgericht')}`
+      + `${k('USt-IdNr.', 'ust_id', { hinweis: ust.note, hinweisKlasse: ust.ok ? '' : 'val-crit', id: 'orgUstId' })}${k('Steuernummer', 'steuernummer')}</div>`)
+    + karte('Anschrift', `<div class="form-grid">${k('Straße und Hausnummer *', 'anschrift.strasse')}${k('PLZ *', 'anschrift.plz', { maxlength: 5 })}`
+      + `${k('Ort *', 'anschrift.ort')}${k('Land', 'anschrift.land')}`
+      + `${k('Bundesland (bestimmt Aufsichtsbehörde)', 'anschrift.bundesland', { optionen: [['', '— bitte wählen —'], ...BUNDESLAENDER.map((b) => [b.key, b.label])], id: 'orgBundesland' })}</div>`)
+    + karte('Kontakt', `<div class="form-grid">${k('Telefon', 'kontakt.telefon', { typ: 'tel' })}${k('E-Mail', 'kontakt.email', { typ: 'email' })}${k('Web', 'kontakt.web', { typ: 'url' })}</div>`)
+    + karte('Größenordnung & Branche', `<div class="form-grid">${k('Anzahl Mitarbeiter', 'mitarbeiter_anzahl', { typ: 'number', hinweis: 'Relevanz: ab 20 MA + regelmäßiger Umgang mit personenbezogenen Daten → DSB-Pflicht nach § 38 BDSG. Ab 50 MA → häufig zusätzliche DSFA-Fälle.' })}`
+      + `${k('Branche', 'branche', { optionen: [['', '—'], ...BRANCHEN.map((b) => [b, b])] })}</div>`)
+    + karte('Verantwortlicher nach Art. 4 Nr. 7 DSGVO', `<div class="form-grid">${k('Name *', 'verantwortlicher.name')}${k('Funktion', 'verantwortlicher.funktion', { placeholder: 'Geschäftsführer' })}`
+      + `${k('E-Mail', 'verantwortlicher.email', { typ: 'email' })}${k('Telefon', 'verantwortlicher.telefon', { typ: 'tel' })}</div>`)
+    + karte('Zuständige Aufsichtsbehörde', '<p class="note">Wird beim Setzen des Bundeslands automatisch befüllt (kann überschrieben werden). Der Katalog enthält 17 Behörden: BfDI + 16 Länder.</p>'
+      + formFeld({ label: 'Behörde aus Katalog wählen (überschreibt Auto-Zuweisung)', pfad: '', wert: f.aufsichtsbehoerde_id || '', optionen: katalogOptionen, id: 'orgBehoerdeWahl' })
+      + `<div id="orgBehoerdeVorschau">${behoerdeVorschau()}</div>${overrideAbschnitt()}`);
+}
+
+function organisationTabDsb() {
+  const f = db.firma;
+  const d = f.dsb || {};
+  const k = (label, pfad, opt = {}) => formFeld({ label, attr: 'data-k', pfad, wert: getSetPath(f, pfad), ...opt });
+  let inhalt = `<div class="form-grid">${k('Art', 'dsb.typ', { optionen: DSB_TYPEN.map((t) => [t.key, t.label]) })}${k('Bestellt am', 'dsb.bestellung_am', { typ: 'date' })}</div>`;
+  if (d.typ === 'keiner') {
+    inhalt += '<div class="alert alert-warn"><b>Kein DSB bestellt.</b> Sobald in der Regel mindestens 20 Personen ständig mit der '
+      + 'automatisierten Verarbeitung personenbezogener Daten beschäftigt sind, ist ein DSB zu benennen (§ 38 Abs. 1 BDSG).</div>';
+  } else {
+    inhalt += `<div class="form-grid">${k('Kanzlei / Firmenname', 'dsb.name')}${k('Ansprechpartner *', 'dsb.ansprechpartner')}`
+      + `${k('Fachkunde-Nachweis', 'dsb.fachkunde_nachweis')}${k('Anschrift', 'dsb.anschrift')}${k('E-Mail *', 'dsb.email', { typ: 'email' })}${k('Telefon', 'dsb.telefon', { typ: 'tel' })}</div>`
+      + (d.bestellung_am
+        ? `<p class="val-ok">DSB seit ${esc(d.bestellung_am)} bestellt. Die Bestellungsurkunde erzeugen Sie unter „Vorlagen“ mit der Vorlage „Bestellung DSB“.</p>`
+        : '<p class="note">Bitte zuerst das Bestelldatum eintragen; danach lässt sich die Bestellungsurkunde unter „Vorlagen“ erzeugen.</p>');
+  }
+  const a = f.aufsichtsbehoerde || {};
+  const meldung = a.name
+    ? `<p><b>${esc(a.name)}</b></p>${a.web ? `<p class="row"><span class="mono">${esc(a.web)}</span><button type="button" class="btn btn-small" data-oeffnen="${esc(a.web)}">Web öffnen</button></p>` : ''}`
+    : '<p class="note">Aufsichtsbehörde wird nach Setzen des Bundeslands im Tab „Firma" automatisch bestimmt.</p>';
+  return karte('Datenschutzbeauftragter (Art. 37 DSGVO, § 38 BDSG)', inhalt)
+    + karte('Meldepflicht bei der Aufsichtsbehörde', '<p class="note">Nach Art. 37 Abs. 7 DSGVO sind die Kontaktdaten des DSB zu veröffentlichen und der zuständigen Aufsichtsbehörde mitzuteilen.</p>' + meldung);
+}
+
+function organisationTabRollen() {
+  const rollen = Array.isArray(db.firma.weitere_rollen) ? db.firma.weitere_rollen : [];
+  const liste = rollen.length
+    ? rollen.map((r, i) => `<div class="list-row"><div><b>${esc(r.rolle || '(ohne Bezeichnung)')}</b><div class="note">${esc(r.name || '—')} · ${esc(r.email || '')}</div></div>`
+      + `<button type="button" class="btn btn-small btn-danger" data-rolle-entfernen="${i}">Entfernen</button></div>`).join('')
+    : '<p class="note">Noch keine weiteren Rollen erfasst.</p>';
+  const neu = `<div class="form-grid">${formFeld({ label: 'Rolle', pfad: '', wert: WEITERE_ROLLEN[0], optionen: WEITERE_ROLLEN.map((r) => [r, r]), id: 'rolleArt' })}`
+    + `${formFeld({ label: 'Name', pfad: '', wert: '', id: 'rolleName' })}${formFeld({ label: 'E-Mail', pfad: '', wert: '', typ: 'email', id: 'rolleEmail' })}</div>`
+    + '<button type="button" class="btn" id="btnRolleHinzu">Rolle hinzufügen</button>';
+  return karte('Weitere Rollen', liste) + karte('Neue Rolle', neu);
+}
+
+function renderOrganisation(c) {
+  const tabs = ORGANISATION_TABS.map(([key, label]) => `<button type="button" class="tab${key === organisationTab ? ' active' : ''}" data-tab="${key}">${esc(label)}</button>`).join('');
+  let inhalt;
+  if (organisationTab === 'firma') inhalt = organisationTabFirma();
+  else if (organisationTab === 'dsb') inhalt = organisationTabDsb();
+  else if (organisationTab === 'rollen') inhalt = organisationTabRollen();
+  else inhalt = karte('Meldung DSB (Art. 37 Abs. 7)', '<p class="note">Die Meldung des Datenschutzbeauftragten an die Aufsichtsbehörde folgt in Kürze.</p>');
+  c.innerHTML = '<div class="page-head"><h2>Organisation</h2><p>Stammdaten, Datenschutzbeauftragter, Meldung an die Aufsichtsbehörde und weitere Rollen. '
+    + 'Diese Daten fließen automatisch in alle Vorlagen, Berichte und das Verarbeitungsverzeichnis.</p></div>'
+    + `<div class="tabs">${tabs}</div>${inhalt}`
+    + '<div class="form-footer"><span id="orgHinweis" class="note"></span><button type="button" class="btn btn-primary" id="btnOrgSpeichern">Änderungen speichern</button></div>';
+
+  c.querySelectorAll('[data-tab]').forEach((b) => b.addEventListener('click', () => { organisationTab = b.dataset.tab; render(); }));
+  feldBinden(c, 'data-k', db.firma, (pfad, wert) => {
+    if (pfad === 'anschrift.bundesland') applyAufsichtsbehoerde(wert);
+    else if (pfad === 'ust_id') organisationUstHinweis(wert);
+    else if (pfad === 'dsb.typ') render();
+  });
+  c.querySelectorAll('[data-oeffnen]').forEach((b) => b.addEventListener('click', () => linkExternOeffnen(b.dataset.oeffnen)));
+  const wahl = c.querySelector('#orgBehoerdeWahl');
+  if (wahl) {
+    wahl.addEventListener('change', () => {
+      const b = getAufsichtsbehoerdeById(wahl.value);
+      if (b) {
+        db.firma.aufsichtsbehoerde_id = b.id;
+        db.firma.aufsichtsbehoerde = behoerdeKopie(b);
+      } else {
+        db.firma.aufsichtsbehoerde_id = '';
+        behoerdeZuweisen(db.firma.anschrift && db.firma.anschrift.bundesland);
+      }
+      dirty = true;
+      render();
+    });
+    c.querySelector('#btnOverrideSpeichern').addEventListener('click', overrideSpeichern);
+    c.querySelector('#btnOverrideLoeschen').addEventListener('click', overrideLoeschen);
+  }
+  c.querySelectorAll('[data-rolle-entfernen]').forEach((b) => b.addEventListener('click', async () => {
+    db.firma.weitere_rollen.splice(Number(b.dataset.rolleEntfernen), 1);
+    await saveDbMitMeldung('Rolle entfernt');
+    render();
+  }));
+  const hinzu = c.querySelector('#btnRolleHinzu');
+  if (hinzu) {
+    hinzu.addEventListener('click', async () => {
+      const name = c.querySelector('#rolleName').value.trim();
+      const email = c.querySelector('#rolleEmail').value.trim();
+      const rolle = c.querySelector('#rolleArt').value;
+      if (!name) {
+        toast('Bitte Name eingeben.', true);
+        return;
+      }
+      if (!Array.isArray(db.firma.weitere_rollen)) db.firma.weitere_rollen = [];
+      db.firma.weitere_rollen.push({ id: `rolle-${Date.now()}`, rolle, name, email });
+      await saveDbMitMeldung(`Rolle hinzugefügt: ${rolle}`);
+      render();
+    });
+  }
+  c.querySelector('#btnOrgSpeichern').addEventListener('click', organisationSpeichern);
+}

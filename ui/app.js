@@ -1,7 +1,8 @@
 'use strict';
-/* global RISIKO_KATEGORIEN */
+/* global RISIKO_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN, VVZ_DATENKATEGORIEN, VVZ_BETROFFENE, VVZ_EMPFAENGER_KATEGORIEN, getSetPath, setPath */
 // Provided by later scripts when they are present:
-/* global BETROFFENENRECHTE_ARTEN, TOM_KATALOG, sysDataDir */
+/* global BETROFFENENRECHTE_ARTEN, TOM_KATALOG, sysDataDir, vvzVorlageAnwenden, vorlagenPickerOeffnen, exportVvzReport,
+   LOESCHREGELN_KATALOG, loeschregelEffective, anonymRenderTab, dsfaAusVerarbeitung */
 // The frame: database schema and migrations, persistence and start-up, navigation, the
 // dashboard and the notices.
 
@@ -733,6 +734,412 @@ function toast(msg, error) {
   el.textContent = msg;
   el.className = error ? 'toast show error' : 'toast show';
   setTimeout(() => el.classList.remove('show'), 2500);
+}
+
+/* ------------------------------------------------------------------ Shared form helpers */
+
+function karte(titel, inhalt) {
+  return `<div class="card"><h3>${esc(titel)}</h3>${inhalt}</div>`;
+}
+
+/**
+ * One labelled form control as markup. `attr` and `pfad` bind it (see feldBinden); `optionen`
+ * makes a select of [value, label] pairs, `zeilen` a text area, `typ` "checkbox" a check box.
+ */
+function formFeld({ label, attr = '', pfad = '', wert, typ = 'text', placeholder = '', maxlength = 0, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
+  const bindung = attr ? ` ${attr}="${esc(pfad)}"` : '';
+  const idAttr = id ? ` id="${esc(id)}"` : '';
+  const text = wert === undefined || wert === null ? '' : wert;
+  let control;
+  if (optionen) {
+    const gewaehlt = String(text);
+    const liste = optionen.some(([v]) => String(v) === gewaehlt) || gewaehlt === '' ? optionen : [...optionen, [gewaehlt, gewaehlt]];
+    control = `<select${idAttr}${bindung}>${liste.map(([v, l]) => `<option value="${esc(v)}"${String(v) === gewaehlt ? ' selected' : ''}>${esc(l)}</option>`).join('')}</select>`;
+  } else if (typ === 'checkbox') {
+    return `<label class="check-row"><input type="checkbox"${idAttr}${bindung}${text ? ' checked' : ''}><span>${esc(label)}</span></label>`;
+  } else if (zeilen) {
+    control = `<textarea rows="${zeilen}"${idAttr}${bindung}${placeholder ? ` placeholder="${esc(placeholder)}"` : ''}>${esc(text)}</textarea>`;
+  } else {
+    control = `<input type="${esc(typ)}"${idAttr}${bindung} value="${esc(text)}"${placeholder ? ` placeholder="${esc(placeholder)}"` : ''}${maxlength ? ` maxlength="${maxlength}"` : ''}>`;
+  }
+  const unten = hinweis ? `<span class="field-hint ${esc(hinweisKlasse)}">${esc(hinweis)}</span>` : '';
+  return `<label class="field">${esc(label)}${control}${unten}</label>`;
+}
+
+/**
+ * Writes every bound control of `container` back into `ziel` on each edit and marks the
+ * database dirty; nothing is saved. Number fields give numbers when `zahlen` is set, else text.
+ */
+function feldBinden(container, attr, ziel, nachher, { zahlen = false } = {}) {
+  container.querySelectorAll(`[${attr}]`).forEach((el) => {
+    const pfad = el.getAttribute(attr);
+    const auswahl = el.tagName === 'SELECT' || el.type === 'checkbox';
+    el.addEventListener(auswahl ? 'change' : 'input', () => {
+      let wert = el.value;
+      if (el.type === 'checkbox') wert = el.checked;
+      else if (el.type === 'number' && zahlen) wert = el.value === '' ? 0 : Number(el.value);
+      setPath(ziel, pfad, wert);
+      dirty = true;
+      if (nachher) nachher(pfad, wert);
+    });
+  });
+}
+
+/** Saves with an audit note and reports a failure as a red notice instead of rejecting. */
+async function saveDbMitMeldung(notiz) {
+  try {
+    await saveDb(notiz);
+    return true;
+  } catch (e) {
+    toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true);
+    return false;
+  }
+}
+
+/** Opens a web address in the system browser. */
+function linkExternOeffnen(url) {
+  const host = window.__HOST__;
+  const fehler = () => toast(`Link konnte nicht geöffnet werden: ${url}`, true);
+  if (host && host.opener) host.opener.openUrl(url).catch(fehler);
+  else window.open(url, '_blank', 'noopener');
+}
+
+/* ------------------------------------------------------------------ Records of processing */
+
+const vvzFilter = { search: '', status: '', kategorie: '' };
+let vvzEditorTab = 'grunddaten';
+
+const VVZ_TABS = [
+  ['grunddaten', 'Grunddaten'], ['zwecke', 'Zweck & Rechtsgrundlage'], ['betroffene', 'Betroffene & Daten'],
+  ['empfaenger', 'Empfänger & Drittland'], ['sicherheit', 'Löschfrist & TOMs'], ['status', 'DSFA-Bezug & Status'],
+  ['anonymisierung', 'Anonymisierung ★'],
+];
+
+function nextVvzId() {
+  const nummern = liste(db.verarbeitungen).map((v) => {
+    const m = /^v-(\d+)$/.exec(String(v.id || ''));
+    return m ? Number(m[1]) : 0;
+  });
+  const n = nummern.length ? Math.max(...nummern) + 1 : 1;
+  return `v-${String(n).padStart(4, '0')}`;
+}
+
+function emptyVerarbeitung() {
+  return {
+    id: nextVvzId(), nummer: '', bezeichnung: '', kategorie: '', status: 'entwurf', verantwortlicher_intern: '', fachbereich: '',
+    zweck: '', zweck_beschreibung: '', rechtsgrundlage_keys: [], rechtsgrundlage_erlaeuterung: '', betroffene: [],
+    datenkategorien_keys: [], besondere_kategorien_bemerkung: '', empfaenger_kategorien: [], empfaenger_bemerkung: '',
+    drittland: false, drittland_laender: '', drittland_garantien: '', loeschfrist_regel_id: null, loeschfrist_text: '',
+    tom_massnahmen_ids: [], tom_bemerkung: '', dsfa_erforderlich: false, dsfa_id: null, dsfa_schwellwert_note: '',
+    av_ids: [], loeschregel_keys: [], erstellt_am: today(), 'geprüft_am': '', 'geprüft_von': '',
+  };
+}
+
+function vvzSensibel(v) {
+  const keys = Array.isArray(v.datenkategorien_keys) ? v.datenkategorien_keys : [];
+  return keys.some((k) => VVZ_DATENKATEGORIEN.some((d) => d.key === k && d.sensibel));
+}
+
+function vvzName(v) {
+  return String(v.bezeichnung || '').trim() || v.id;
+}
+
+/** The records the list shows for the current filter. */
+function vvzGefiltert(filter = vvzFilter) {
+  const suche = String(filter.search || '').toLowerCase();
+  return liste(db.verarbeitungen).filter((v) => (!filter.status || v.status === filter.status)
+    && (!filter.kategorie || v.kategorie === filter.kategorie)
+    && (!suche || [v.bezeichnung, v.zweck, v.verantwortlicher_intern, v.fachbereich].map((t) => t || '').join(' ').toLowerCase().includes(suche)));
+}
+
+function vvzKategorien() {
+  return [...new Set(liste(db.verarbeitungen).map((v) => v.kategorie).filter((k) => typeof k === 'string' && k !== ''))].sort();
+}
+
+// The legal-basis column: the first two bases, shortened to their article.
+function vvzRechtsgrundlageKurz(v) {
+  const keys = Array.isArray(v.rechtsgrundlage_keys) ? v.rechtsgrundlage_keys.slice(0, 2) : [];
+  const texte = keys.map((k) => {
+    const r = VVZ_RECHTSGRUNDLAGEN.find((x) => x.key === k);
+    return r ? r.label.replace(/^Art\. /, '').replace(/ DSGVO.*$/, '') : k;
+  });
+  return texte.length ? texte.join(', ') : '—';
+}
+
+function vvzStatusTag(status, leerText = '—') {
+  const klasse = status === 'aktiv' ? 'green' : status === 'archiviert' ? '' : 'orange';
+  return `<span class="tag ${klasse}">${esc(status || leerText)}</span>`;
+}
+
+function vvzOeffnen(id, tab) {
+  if (tab) vvzEditorTab = tab;
+  currentModule = 'verarbeitungen';
+  currentEditor = { type: 'verarbeitung', id };
+  render();
+}
+
+async function vvzEinfuegen(v, notiz) {
+  db.verarbeitungen.push(v);
+  await saveDbMitMeldung(notiz);
+  vvzOeffnen(v.id, 'grunddaten');
+}
+
+function neueVerarbeitung() {
+  const v = emptyVerarbeitung();
+  return vvzEinfuegen(v, `Verarbeitung angelegt: ${v.id}`);
+}
+
+function neueVerarbeitungAusVorlage(vorlageKey) {
+  if (typeof vvzVorlageAnwenden !== 'function') {
+    window.alert('Vorlagen-Katalog nicht geladen.');
+    return undefined;
+  }
+  const v = emptyVerarbeitung();
+  vvzVorlageAnwenden(v, vorlageKey);
+  return vvzEinfuegen(v, `Verarbeitung aus Vorlage angelegt: ${v.bezeichnung || v.id}`);
+}
+window.neueVerarbeitungAusVorlage = neueVerarbeitungAusVorlage;
+
+/** A copy with a new id and name, as a fresh draft; references and texts stay the same. */
+function vvzKopie(original) {
+  const kopie = JSON.parse(JSON.stringify(original));
+  kopie.id = nextVvzId();
+  kopie.bezeichnung = `${original.bezeichnung || 'Verarbeitung'} (Kopie)`;
+  kopie.status = 'entwurf';
+  kopie.erstellt_am = today();
+  kopie['geprüft_am'] = '';
+  kopie['geprüft_von'] = '';
+  return kopie;
+}
+
+function duplicateVerarbeitung(id) {
+  const original = liste(db.verarbeitungen).find((v) => v.id === id);
+  if (!original) return undefined;
+  const kopie = vvzKopie(original);
+  return vvzEinfuegen(kopie, `Verarbeitung dupliziert: ${kopie.bezeichnung}`);
+}
+
+async function vvzLoeschen(id, frage) {
+  const v = liste(db.verarbeitungen).find((x) => x.id === id);
+  if (!v || !window.confirm(frage)) return;
+  db.verarbeitungen.splice(db.verarbeitungen.indexOf(v), 1);
+  await saveDbMitMeldung(`Verarbeitung gelöscht: ${vvzName(v)}`);
+  currentEditor = null;
+  render();
+}
+
+function vvzBerichtKnopf(id, text, format) {
+  const aktiv = typeof exportVvzReport === 'function' && liste(db.verarbeitungen).length > 0;
+  const titel = typeof exportVvzReport === 'function' ? '' : ' title="folgt"';
+  return `<button type="button" class="btn" id="${id}" data-format="${format}"${aktiv ? '' : ' disabled'}${titel}>${text}</button>`;
+}
+
+function renderVerarbeitungen(c) {
+  const alle = liste(db.verarbeitungen);
+  const treffer = vvzGefiltert();
+  const firma = db.firma && String(db.firma.name || '').trim() ? db.firma.name : '(Firma nicht gesetzt)';
+  const statusOptionen = [['', '— alle —'], ['entwurf', 'Entwurf'], ['aktiv', 'Aktiv'], ['archiviert', 'Archiviert']];
+  const kategorieOptionen = [['', '— alle —'], ...vvzKategorien().map((k) => [k, k])];
+  let tabelle;
+  if (alle.length === 0) {
+    tabelle = '<div class="empty"><h4>Noch keine Verarbeitung erfasst</h4><p class="note">Legen Sie Ihre erste Verarbeitung an — z.B. Personalverwaltung, Kundenverwaltung, Newsletter-Versand, Webseite (Server-Logs).</p></div>';
+  } else if (treffer.length === 0) {
+    tabelle = '<div class="empty"><h4>Kein Treffer im Filter</h4><p class="note">Filter zurücksetzen oder neue Verarbeitung anlegen.</p></div>';
+  } else {
+    const zeilen = treffer.map((v) => `<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${esc(v.id)}">`
+      + `<td class="mono">${esc(v.nummer || v.id)}</td>`
+      + `<td><b>${esc(v.bezeichnung || '(ohne Titel)')}</b>${v.kategorie ? `<div class="note">${esc(v.kategorie)}</div>` : ''}</td>`
+      + `<td>${esc(vvzRechtsgrundlageKurz(v))}</td><td>${vvzStatusTag(v.status)}</td>`
+      + `<td>${v.dsfa_erforderlich === true || v.dsfa_erforderlich === 'ja' ? '<span class="tag red">Pflicht</span>' : 'nein'}</td>`
+      + `<td>${esc(v['geprüft_am'] || '—')}</td>`
+      + `<td class="actions"><button type="button" class="btn btn-small" title="Duplizieren" data-dup="${esc(v.id)}">⧉</button>`
+      + `<button type="button" class="btn btn-small btn-danger" title="Löschen" data-del="${esc(v.id)}">✕</button></td></tr>`).join('');
+    tabelle = '<div class="table-wrap"><table class="tbl"><thead><tr><th>Nr.</th><th>Bezeichnung</th><th>Rechtsgrundlage</th><th>Status</th><th>DSFA</th><th>Zuletzt geprüft</th><th></th></tr></thead>'
+      + `<tbody>${zeilen}</tbody></table></div>`;
+  }
+  c.innerHTML = '<div class="page-head"><h2>Verarbeitungsverzeichnis</h2>'
+    + `<p>Nach Art. 30 DSGVO. Alle Verarbeitungen personenbezogener Daten müssen hier dokumentiert sein. Verantwortlicher: ${esc(firma)}</p></div>`
+    + `<div class="card"><div class="card-head"><h3>Alle Verarbeitungen (${alle.length})</h3><div class="row">`
+    + '<button type="button" class="btn btn-primary" id="btnNeueVerarbeitung">Neue Verarbeitung</button>'
+    + `<button type="button" class="btn" id="btnAusVorlage"${typeof vorlagenPickerOeffnen === 'function' ? '' : ' disabled title="folgt"'}>📋 Aus Vorlage anlegen</button>`
+    + vvzBerichtKnopf('btnVvzDocx', '📄 Word (DOCX)', 'docx') + vvzBerichtKnopf('btnVvzPdf', '📕 PDF', 'pdf')
+    + '</div></div><div class="filter-row">'
+    + formFeld({ label: 'Suche (Bezeichnung, Zweck, Verantwortlicher)', wert: vvzFilter.search, id: 'vvzSuche' })
+    + formFeld({ label: 'Status', wert: vvzFilter.status, optionen: statusOptionen, id: 'vvzStatus' })
+    + formFeld({ label: 'Kategorie', wert: vvzFilter.kategorie, optionen: kategorieOptionen, id: 'vvzKategorie' })
+    + `</div>${tabelle}</div>`;
+
+  c.querySelector('#btnNeueVerarbeitung').addEventListener('click', neueVerarbeitung);
+  c.querySelector('#btnAusVorlage').addEventListener('click', () => vorlagenPickerOeffnen());
+  for (const id of ['btnVvzDocx', 'btnVvzPdf']) {
+    c.querySelector(`#${id}`).addEventListener('click', (e) => {
+      if (e.currentTarget.dataset.format === 'pdf') window.__exportFormat = 'pdf';
+      Promise.resolve().then(() => exportVvzReport()).finally(() => { window.__exportFormat = undefined; });
+    });
+  }
+  const suche = c.querySelector('#vvzSuche');
+  suche.addEventListener('input', () => {
+    vvzFilter.search = suche.value;
+    render();
+    // Keep typing in the redrawn field.
+    const neu = document.getElementById('vvzSuche');
+    neu.focus();
+    neu.setSelectionRange(neu.value.length, neu.value.length);
+  });
+  c.querySelector('#vvzStatus').addEventListener('change', (e) => { vvzFilter.status = e.target.value; render(); });
+  c.querySelector('#vvzKategorie').addEventListener('change', (e) => { vvzFilter.kategorie = e.target.value; render(); });
+  c.querySelectorAll('tr[data-id]').forEach((tr) => tr.addEventListener('click', (e) => {
+    if (e.target.closest('button')) return;
+    vvzOeffnen(tr.dataset.id);
+  }));
+  c.querySelectorAll('[data-dup]').forEach((b) => b.addEventListener('click', () => duplicateVerarbeitung(b.dataset.dup)));
+  c.querySelectorAll('[data-del]').forEach((b) => b.addEventListener('click', () => {
+    const v = liste(db.verarbeitungen).find((x) => x.id === b.dataset.del);
+    if (v) vvzLoeschen(v.id, `Verarbeitung "${vvzName(v)}" wirklich löschen?`);
+  }));
+}
+
+function vvzAuswahlListe(v, feld, eintraege, klasse) {
+  const gewaehlt = Array.isArray(v[feld]) ? v[feld] : [];
+  return `<div class="${klasse}">${eintraege.map(({ wert, label, zusatz = '' }) => `<label class="${klasse === 'chips' ? 'chip' : 'check-row'}${gewaehlt.includes(wert) ? ' on' : ''}">`
+    + `<input type="checkbox" data-liste="${esc(feld)}" value="${esc(wert)}"${gewaehlt.includes(wert) ? ' checked' : ''}><span>${esc(label)}</span>${zusatz}</label>`).join('')}</div>`;
+}
+
+function vvzTabInhalt(v) {
+  const k = (label, pfad, opt = {}) => formFeld({ label, attr: 'data-vk', pfad, wert: getSetPath(v, pfad), ...opt });
+  const sensibel = vvzSensibel(v);
+  switch (vvzEditorTab) {
+    case 'grunddaten':
+      return karte('Grunddaten', `<div class="form-grid">${k('Interne Nummer', 'nummer', { placeholder: 'V-2026-001' })}${k('Kategorie / Cluster', 'kategorie')}`
+        + `${k('Status', 'status', { optionen: [['entwurf', 'Entwurf'], ['aktiv', 'Aktiv'], ['archiviert', 'Archiviert']] })}${k('Bezeichnung der Verarbeitung *', 'bezeichnung')}`
+        + `${k('Verantwortlicher intern (Name/Abteilung)', 'verantwortlicher_intern')}${k('Fachbereich', 'fachbereich')}</div>`);
+    case 'zwecke':
+      return karte('Zweck der Verarbeitung (Art. 30 Abs. 1 lit. b)', k('Kurzbeschreibung Zweck *', 'zweck') + k('Detaillierte Zweckbeschreibung', 'zweck_beschreibung', { zeilen: 4 }))
+        + karte('Rechtsgrundlage (Art. 6 / 9 DSGVO)', vvzAuswahlListe(v, 'rechtsgrundlage_keys', VVZ_RECHTSGRUNDLAGEN.map((r) => ({ wert: r.key, label: r.label })), 'checks')
+          + k('Erläuterung Rechtsgrundlage', 'rechtsgrundlage_erlaeuterung', { zeilen: 3 }));
+    case 'betroffene':
+      return karte('Kategorien betroffener Personen (Art. 30 Abs. 1 lit. c)', vvzAuswahlListe(v, 'betroffene', VVZ_BETROFFENE.map((b) => ({ wert: b, label: b })), 'chips'))
+        + karte('Datenkategorien (Art. 30 Abs. 1 lit. c)', vvzAuswahlListe(v, 'datenkategorien_keys', VVZ_DATENKATEGORIEN.map((d) => ({ wert: d.key, label: d.label, zusatz: d.sensibel ? ' <span class="tag red">Art. 9/10</span>' : '' })), 'checks')
+          + (sensibel ? '<div class="alert alert-error"><b>Sensible Datenkategorien nach Art. 9 / 10 DSGVO enthalten.</b> Bitte prüfen Sie im Modul DSFA mit der Schwellwertanalyse, ob eine Datenschutz-Folgenabschätzung nötig ist.</div>' : '')
+          + k('Bemerkung zu besonderen Kategorien (Art. 9/10)', 'besondere_kategorien_bemerkung', { zeilen: 3 }));
+    case 'empfaenger':
+      return karte('Empfängerkategorien (Art. 30 Abs. 1 lit. d)', vvzAuswahlListe(v, 'empfaenger_kategorien', VVZ_EMPFAENGER_KATEGORIEN.map((e) => ({ wert: e, label: e })), 'chips')
+          + k('Konkrete Empfänger / Bemerkung', 'empfaenger_bemerkung', { zeilen: 3 }))
+        + karte('Drittlandsübermittlung (Art. 30 Abs. 1 lit. e, Kap. V)', k('Datenübermittlung in Länder außerhalb EU/EWR erfolgt', 'drittland', { typ: 'checkbox' })
+          + `<div class="form-grid">${k('Betroffene Drittländer', 'drittland_laender')}${k('Garantien / Rechtsgrundlage', 'drittland_garantien')}</div>`);
+    case 'sicherheit':
+      return vvzTabSicherheit(v, k);
+    case 'status':
+      return vvzTabStatus(v, k, sensibel);
+    default:
+      return typeof anonymRenderTab === 'function'
+        ? '<div id="vvzAnonymTab"></div>'
+        : karte('Anonymisierung', '<p class="note">Der Nachweis der Anonymisierung folgt in Kürze.</p>');
+  }
+}
+
+function vvzChips(eintraege, attr, leerText) {
+  if (!eintraege.length) return `<p class="note">${esc(leerText)}</p>`;
+  return `<div class="chips">${eintraege.map(([key, text]) => `<button type="button" class="chip on" ${attr}="${esc(key)}" title="Entfernen">${esc(text)} ✕</button>`).join('')}</div>`;
+}
+
+function vvzTabSicherheit(v, k) {
+  const regelKatalog = typeof LOESCHREGELN_KATALOG !== 'undefined' && Array.isArray(LOESCHREGELN_KATALOG) ? LOESCHREGELN_KATALOG : [];
+  const effektiv = (r) => (typeof loeschregelEffective === 'function' ? loeschregelEffective(r.key) || r : r);
+  const regelKeys = Array.isArray(v.loeschregel_keys) ? v.loeschregel_keys : [];
+  const regelChips = regelKeys.map((key) => regelKatalog.find((r) => r.key === key)).filter(Boolean)
+    .map((r) => { const e = effektiv(r); return [r.key, `${e.datenart} (${e.jahre} J)`]; });
+  const freieRegeln = regelKatalog.filter((r) => !regelKeys.includes(r.key)).map((r) => [r.key, `${r.datenart} (${r.jahre} J)`]);
+  const avs = liste(db.avs);
+  const avIds = Array.isArray(v.av_ids) ? v.av_ids : [];
+  const avChips = avIds.map((id) => avs.find((a) => a.id === id)).filter(Boolean)
+    .map((a) => [a.id, `${a.name || a.id}${a.drittland ? ' (Drittland)' : ''}`]);
+  const freieAvs = avs.filter((a) => !avIds.includes(a.id)).map((a) => [a.id, a.name || a.id]);
+  return karte('Löschfristen (Art. 30 Abs. 1 lit. f)', '<span id="kiaAnkerLoeschfrist"></span>'
+      + vvzChips(regelChips, 'data-regel-weg', 'Noch keine Regel zugewiesen.')
+      + `<div class="row">${formFeld({ label: '', wert: '', optionen: [['', '— Regel zuweisen —'], ...freieRegeln], id: 'vvzRegelWahl' })}`
+      + '<button type="button" class="btn" id="btnRegelHinzu">Hinzufügen</button><button type="button" class="btn" id="btnLoeschkatalog">Katalog öffnen</button></div>'
+      + k('Löschfrist (Freitext-Fallback, optional)', 'loeschfrist_text'))
+    + karte('Auftragsverarbeiter (Art. 28 DSGVO)', vvzChips(avChips, 'data-av-weg', 'Kein AV zugeordnet.')
+      + `<div class="row">${formFeld({ label: '', wert: '', optionen: [['', '— AV zuweisen —'], ...freieAvs], id: 'vvzAvWahl' })}`
+      + '<button type="button" class="btn" id="btnAvHinzu">Hinzufügen</button><button type="button" class="btn" id="btnAvRegister">Register öffnen</button></div>')
+    + karte('Technisch-organisatorische Maßnahmen (Art. 30 Abs. 1 lit. g / Art. 32)', k('TOM-Bezug (Text)', 'tom_bemerkung', { zeilen: 3 }));
+}
+
+function vvzTabStatus(v, k, sensibel) {
+  const dsfa = v.dsfa_id ? liste(db.dsfa).find((d) => d.id === v.dsfa_id) : null;
+  let verknuepfung = '';
+  if (dsfa) {
+    verknuepfung = `<p>Verknüpfte DSFA: <b>${esc(dsfa.titel || dsfa.id)}</b> · Status: ${esc(dsfa.status || '—')} `
+      + `<button type="button" class="btn btn-small" id="btnDsfaOeffnen">Öffnen</button></p>`;
+  } else if (v.dsfa_erforderlich === true || v.dsfa_erforderlich === 'ja') {
+    const moeglich = typeof dsfaAusVerarbeitung === 'function';
+    verknuepfung = `<button type="button" class="btn" id="btnDsfaErstellen"${moeglich ? '' : ' disabled title="folgt"'}>DSFA aus dieser Verarbeitung erstellen</button>`;
+  }
+  return karte('Datenschutz-Folgenabschätzung (DSFA)', (sensibel ? '<div class="alert alert-warn"><b>Verarbeitung enthält sensible Datenkategorien (Art. 9 / 10 DSGVO).</b> Führen Sie die Schwellwertanalyse im Modul DSFA durch.</div>' : '')
+      + k('DSFA nach Art. 35 DSGVO erforderlich', 'dsfa_erforderlich', { typ: 'checkbox' })
+      + k('Begründung Schwellwertanalyse (Kurz)', 'dsfa_schwellwert_note', { zeilen: 2 }) + verknuepfung)
+    + karte('Prüfstatus & Historie', `<div class="form-grid">${k('Erstellt am', 'erstellt_am', { typ: 'date' })}${k('Geprüft am', 'geprüft_am', { typ: 'date' })}`
+      + `${k('Geprüft von', 'geprüft_von')}</div><p class="note">Empfehlung: Jährliche Prüfung durch DSB.</p>`);
+}
+
+function renderVerarbeitungEditor(c, id) {
+  const v = liste(db.verarbeitungen).find((x) => x.id === id);
+  if (!v) {
+    c.innerHTML = '<div class="card"><p>Verarbeitung nicht gefunden.</p><button type="button" class="btn" id="btnVvzZurueck">Zurück</button></div>';
+    c.querySelector('#btnVvzZurueck').addEventListener('click', () => go('verarbeitungen'));
+    return;
+  }
+  const tabs = VVZ_TABS.map(([key, label]) => `<button type="button" class="tab${key === vvzEditorTab ? ' active' : ''}" data-tab="${key}">${esc(label)}</button>`).join('');
+  c.innerHTML = '<div class="editor-head"><button type="button" class="btn btn-small" id="btnVvzListe">← Zurück zur Liste</button>'
+    + `<div><h2>${esc(v.bezeichnung || '(neue Verarbeitung)')} ${vvzStatusTag(v.status, 'ohne Status')}</h2>`
+    + `<div class="note mono">${esc(v.id)}${v.nummer ? ` · Nr. ${esc(v.nummer)}` : ''}</div></div></div>`
+    + `<div class="tabs">${tabs}</div>${vvzTabInhalt(v)}`
+    + '<div class="form-footer"><button type="button" class="btn btn-danger" id="btnVvzLoeschen">Verarbeitung löschen</button><span class="spacer"></span>'
+    + '<button type="button" class="btn" id="btnVvzGeprueft">Als geprüft markieren</button><button type="button" class="btn btn-primary" id="btnVvzSpeichern">Speichern</button></div>';
+
+  const anonym = c.querySelector('#vvzAnonymTab');
+  if (anonym) anonymRenderTab(anonym, v);
+  c.querySelector('#btnVvzListe').addEventListener('click', () => go('verarbeitungen'));
+  c.querySelectorAll('[data-tab]').forEach((b) => b.addEventListener('click', () => { vvzEditorTab = b.dataset.tab; render(); }));
+  feldBinden(c, 'data-vk', v, null, { zahlen: true });
+  c.querySelectorAll('[data-liste]').forEach((box) => box.addEventListener('change', () => {
+    const feld = box.dataset.liste;
+    if (!Array.isArray(v[feld])) v[feld] = [];
+    const i = v[feld].indexOf(box.value);
+    if (box.checked && i < 0) v[feld].push(box.value);
+    if (!box.checked && i >= 0) v[feld].splice(i, 1);
+    box.closest('label').classList.toggle('on', box.checked);
+    dirty = true;
+  }));
+  const listeAendern = (feld, fn) => { if (!Array.isArray(v[feld])) v[feld] = []; fn(v[feld]); dirty = true; render(); };
+  c.querySelectorAll('[data-regel-weg]').forEach((b) => b.addEventListener('click', () => listeAendern('loeschregel_keys', (l) => l.splice(l.indexOf(b.dataset.regelWeg), 1))));
+  c.querySelectorAll('[data-av-weg]').forEach((b) => b.addEventListener('click', () => listeAendern('av_ids', (l) => l.splice(l.indexOf(b.dataset.avWeg), 1))));
+  const hinzu = (knopf, wahl, feld) => {
+    const k = c.querySelector(knopf);
+    if (k) k.addEventListener('click', () => { const w = c.querySelector(wahl).value; if (w) listeAendern(feld, (l) => l.push(w)); });
+  };
+  hinzu('#btnRegelHinzu', '#vvzRegelWahl', 'loeschregel_keys');
+  hinzu('#btnAvHinzu', '#vvzAvWahl', 'av_ids');
+  const weiter = (knopf, modul) => { const k = c.querySelector(knopf); if (k) k.addEventListener('click', () => go(modul)); };
+  weiter('#btnLoeschkatalog', 'loeschkonzept');
+  weiter('#btnAvRegister', 'adv');
+  const dsfaOeffnen = c.querySelector('#btnDsfaOeffnen');
+  if (dsfaOeffnen) dsfaOeffnen.addEventListener('click', () => { currentModule = 'dsfa'; currentEditor = { type: 'dsfa', id: v.dsfa_id }; render(); });
+  const dsfaErstellen = c.querySelector('#btnDsfaErstellen');
+  if (dsfaErstellen && typeof dsfaAusVerarbeitung === 'function') dsfaErstellen.addEventListener('click', () => dsfaAusVerarbeitung(v.id));
+  c.querySelector('#btnVvzLoeschen').addEventListener('click', () => vvzLoeschen(v.id, 'Verarbeitung wirklich löschen?'));
+  c.querySelector('#btnVvzGeprueft').addEventListener('click', async () => {
+    const f = db.firma || {};
+    v['geprüft_am'] = today();
+    v['geprüft_von'] = (f.dsb && f.dsb.email) || (f.verantwortlicher && f.verantwortlicher.email) || '';
+    await saveDbMitMeldung(`Verarbeitung geprüft: ${vvzName(v)}`);
+    render();
+  });
+  c.querySelector('#btnVvzSpeichern').addEventListener('click', async () => {
+    await saveDbMitMeldung(`Verarbeitung geändert: ${vvzName(v)}`);
+    render();
+  });
 }
 
 /* ------------------------------------------------------------------ Start-up */

@@ -36,7 +36,9 @@ describe('dashboard', () => {
     page.document.getElementById('btnFirmaEinrichten').click();
     assert.equal(page.get('currentModule'), 'organisation');
     assert.equal(page.text('#pageTitle'), 'Organisation');
-    assert.match(page.text('#content'), /Dieses Modul folgt in Kürze\./);
+    page.get('go')('adv');
+    assert.equal(page.text('#pageTitle'), 'ADV');
+    assert.match(page.text('#content'), /ADVDieses Modul folgt in Kürze\./);
     page.close();
   });
 
