@@ -104,6 +104,29 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
         return outcome.value;
       });
     },
+    // The driver cannot send input to this engine's views ("unsupported operation"), so these
+    // helpers act in the page the way input does: set the value, then fire the events a user's
+    // typing, choosing or clicking fires, including the element's default action.
+    type(selector, text) {
+      return app.run((sel, value) => {
+        const el = document.querySelector(sel);
+        if (!el) throw new Error(`nicht gefunden: ${sel}`);
+        el.focus();
+        el.value = value;
+        el.dispatchEvent(new Event('input', { bubbles: true }));
+        el.dispatchEvent(new Event('change', { bubbles: true }));
+      }, selector, text);
+    },
+    click(selector) {
+      return app.run((sel) => {
+        const el = document.querySelector(sel);
+        if (!el) throw new Error(`nicht gefunden: ${sel}`);
+        el.click();
+      }, selector);
+    },
+    text(selector) {
+      return app.run((sel) => document.querySelector(sel)?.textContent ?? null, selector);
+    },
     // Calls a host command through the page's bridge; rejects with the host's text.
     invoke(cmd, args) {
       return app.run((c, a) => window.__HOST__.core.invoke(c, a).then(
