@@ -7,8 +7,22 @@ import { JSDOM } from 'jsdom';
 const UI = path.resolve(import.meta.dirname, '../../ui');
 const INDEX = readFileSync(path.join(UI, 'index.html'), 'utf8');
 
-// The program's scripts in load order; the vendor libraries are not needed for page logic.
-export const SCRIPTS = [...INDEX.matchAll(/<script src="([^"]+)"/g)].map((m) => m[1]).filter((s) => !s.startsWith('vendor/'));
+const ALL_SCRIPTS = [...INDEX.matchAll(/<script src="([^"]+)"/g)].map((m) => m[1]);
+// The program's scripts in load order.
+export const SCRIPTS = ALL_SCRIPTS.filter((s) => !s.startsWith('vendor/'));
+
+// Where the page's vendor libraries come from (the build packs the same files).
+const NODE_MODULES = path.resolve(import.meta.dirname, '../../node_modules');
+const VENDOR = {
+  'vendor/jszip.min.js': 'jszip/dist/jszip.min.js',
+  'vendor/jspdf.umd.min.js': 'jspdf/dist/jspdf.umd.min.js',
+  'vendor/jspdf.plugin.autotable.min.js': 'jspdf-autotable/dist/jspdf.plugin.autotable.min.js',
+};
+
+function scriptSource(script) {
+  const file = script.startsWith('vendor/') ? path.join(NODE_MODULES, VENDOR[script]) : path.join(UI, script);
+  return readFileSync(file, 'utf8');
+}
 
 /**
  * An in-memory host: `files` holds the data directory's files by name; every call is recorded
@@ -47,6 +61,11 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
         host.files['privanto-data.json'] = host.files[args.name];
         return JSON.stringify({ prerestore, content: host.files[args.name] });
       }
+      case 'write_export': {
+        const name = `${args.subdir}/${args.name}`;
+        host.files[name] = Buffer.from(args.b64, 'base64');
+        return `/daten/${name}`;
+      }
       case 'db_keep_unreadable': {
         const name = `privanto-data.unlesbar-${args.ts}.json`;
         host.files[name] = host.files['privanto-data.json'];
@@ -62,17 +81,21 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
  * A fresh page. With `host`, the bridge object is present before the scripts run. Resolves
  * once start-up has finished; `page.get(name)` reads a global (also `let`/`const` ones).
  */
-export async function loadPage({ host = null, before = null } = {}) {
+export async function loadPage({ host = null, before = null, vendor = false } = {}) {
   const dom = new JSDOM(INDEX.replace(/<script[^>]*><\/script>/g, ''), { runScripts: 'dangerously', url: 'https://privanto.invalid/index.html' });
   const { window } = dom;
   const warnings = [];
   window.console.warn = (...args) => warnings.push(args.map(String).join(' '));
   if (host) window.__HOST__ = { core: { invoke: host.invoke } };
+  // JSZip schedules its work with setImmediate, which jsdom's window lacks (browsers it
+  // serves through postMessage, which jsdom does not deliver the way the library expects).
+  window.setImmediate = (fn, ...args) => window.setTimeout(fn, 0, ...args);
   if (before) before(window);
   // Script elements, not eval: only scripts share the page's global `let` and `const` names.
-  for (const script of SCRIPTS) {
+  // The document libraries only when a test needs them (the rich-text editor never).
+  for (const script of vendor ? ALL_SCRIPTS.filter((s) => s in VENDOR || !s.startsWith('vendor/')) : SCRIPTS) {
     const element = window.document.createElement('script');
-    element.textContent = readFileSync(path.join(UI, script), 'utf8') + `\n//# sourceURL=${script}`;
+    element.textContent = scriptSource(script) + `\n//# sourceURL=${script}`;
     window.document.head.append(element);
   }
   await window.PRIVANTO_START;
