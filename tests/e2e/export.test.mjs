@@ -1,0 +1,64 @@
+/* global db */
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { BUILD_DIR, startApp } from './harness.mjs';
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function until(check, ms = 10000) {
+  for (let waited = 0; waited < ms; waited += 200) {
+    const value = await check();
+    if (value) return value;
+    await sleep(200);
+  }
+  return null;
+}
+
+describe('record of processing report from the real window', () => {
+  it('writes Word and PDF into the exports folder of the chosen data directory', async () => {
+    const folder = mkdtempSync(path.join(tmpdir(), 'privanto-daten-'));
+    const app = await startApp();
+    try {
+      await app.started();
+      await app.run((dir) => window.sysSetDataDir(dir), folder);
+      await app.driver.navigate().refresh();
+      await app.started();
+      await app.run(async () => {
+        db.verarbeitungen.push({ ...window.emptyVerarbeitung(), bezeichnung: 'Kundenverwaltung', status: 'aktiv', zweck: 'Betreuung der Kunden' });
+        await window.saveDb('Testdaten');
+        window.go('verarbeitungen');
+      });
+      await app.click('#btnVvzDocx');
+      await sleep(1000);
+      assert.equal(await app.text('#toast'), 'Bitte zuerst die Firma-Stammdaten in Modul Organisation ausfüllen.');
+      assert.equal(existsSync(path.join(folder, 'exports')), false);
+
+      await app.run(() => { db.firma.name = 'Müller & Söhne GmbH'; });
+      await app.click('#btnVvzDocx');
+      const exports = path.join(folder, 'exports');
+      const docx = await until(() => existsSync(exports) && readdirSync(exports).find((n) => n.endsWith('.docx')));
+      const today = await app.run(() => window.today());
+      assert.equal(docx, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.docx`);
+      await app.click('#btnVvzPdf');
+      const pdf = await until(() => readdirSync(exports).find((n) => n.endsWith('.pdf')));
+      assert.equal(pdf, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.pdf`);
+      await sleep(500);
+      const audit = JSON.parse(readFileSync(path.join(folder, 'privanto-data.json'), 'utf8')).audit_log.map((e) => e.action);
+      assert.deepEqual(audit, ['Testdaten', 'VVZ als PDF exportiert (PDF)']);
+      assert.deepEqual(app.opened(), [path.join(exports, docx), path.join(exports, pdf)]);
+
+      // Pictures of the first page of each, to look at.
+      const pictures = path.join(BUILD_DIR, 'screenshots');
+      execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${folder}/lo`, '--convert-to', 'pdf', '--outdir', path.join(folder, 'lo'), path.join(exports, docx)], { stdio: 'ignore', timeout: 120000 });
+      execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', path.join(folder, 'lo', docx.replace(/\.docx$/, '.pdf')), path.join(pictures, 'vvz-docx')]);
+      execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', path.join(exports, pdf), path.join(pictures, 'vvz-pdf')]);
+      assert.match(execFileSync('pdftotext', [path.join(exports, pdf), '-'], { encoding: 'utf8' }), /Müller & Söhne GmbH/);
+    } finally {
+      await app.stop();
+    }
+  });
+});
