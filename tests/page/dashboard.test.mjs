@@ -30,7 +30,8 @@ describe('dashboard', () => {
     const werte = [...page.document.querySelectorAll('.progress-value')].map((t) => t.textContent);
     assert.equal(werte.length, 8);
     assert.equal(werte[0], '0 von 6 · 0\u00a0%');
-    assert.deepEqual(werte.slice(2), Array(6).fill('noch nichts erfasst'));
+    // The measures are counted against their catalogue even before any is rated.
+    assert.deepEqual(werte.slice(2), ['noch nichts erfasst', 'noch nichts erfasst', '0 von 53 · 0\u00a0%', 'noch nichts erfasst', 'noch nichts erfasst', 'noch nichts erfasst']);
     assert.equal(page.text('#dsbBadge'), 'Entwurf');
     assert.equal(page.text('.card:last-child .note'), 'Noch keine Aktivitäten aufgezeichnet.');
     page.document.getElementById('btnFirmaEinrichten').click();
@@ -78,7 +79,7 @@ describe('dashboard', () => {
       leitlinien: [2, 6, 33],
       verarbeitungen: [1, 3, 33],
       adv: [1, 3, 33],
-      risiko_tom: [1, 0, null], // the measures catalogue arrives with its module
+      risiko_tom: [1, 53, 2],
       mitarbeiter: [3, 3, 100],
       loeschkonzept: [3, 3, 100],
       dsfa: [1, 2, 50],
