@@ -2,7 +2,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD_DIR, startApp } from './harness.mjs';
@@ -53,6 +53,7 @@ describe('record of processing report from the real window', () => {
 
       // Pictures of the first page of each, to look at.
       const pictures = path.join(BUILD_DIR, 'screenshots');
+      mkdirSync(pictures, { recursive: true });
       execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${folder}/lo`, '--convert-to', 'pdf', '--outdir', path.join(folder, 'lo'), path.join(exports, docx)], { stdio: 'ignore', timeout: 120000 });
       execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', path.join(folder, 'lo', docx.replace(/\.docx$/, '.pdf')), path.join(pictures, 'vvz-docx')]);
       execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', path.join(exports, pdf), path.join(pictures, 'vvz-pdf')]);
