@@ -1,5 +1,5 @@
 'use strict';
-/* global db, dirty: writable, esc, toast, render, karte, formFeld, feldBinden, saveDbMitMeldung, linkExternOeffnen */
+/* global db, dirty: writable, esc, adresseZeile, toast, render, karte, formFeld, feldBinden, saveDbMitMeldung, linkExternOeffnen */
 // Static catalogues. Keys are stored in data files and never change; labels are shown.
 
 /** Risk categories of measures and incidents. */
@@ -187,7 +187,7 @@ function getAufsichtsbehoerdeByBundesland(key) {
 function formatBehoerdeAdresse(b) {
   if (!b) return '';
   const a = b.anschrift || {};
-  return [b.name, a.strasse, `${a.plz || ''} ${a.ort || ''}`.trim()].filter((t) => t && String(t).trim()).join(', ');
+  return [b.name, adresseZeile(a.strasse, a.plz, a.ort)].filter((t) => t && String(t).trim()).join(', ');
 }
 
 // The flattened copy of a catalogue entry that db.firma.aufsichtsbehoerde holds.
@@ -195,7 +195,7 @@ function behoerdeKopie(b) {
   const a = b.anschrift || {};
   return {
     name: b.name,
-    anschrift: [a.strasse, `${a.plz || ''} ${a.ort || ''}`.trim()].filter((t) => t && String(t).trim()).join(', '),
+    anschrift: adresseZeile(a.strasse, a.plz, a.ort),
     telefon: (b.kontakt && b.kontakt.tel) || '',
     email: (b.kontakt && b.kontakt.email) || '',
     web: b.web || '',
@@ -266,7 +266,7 @@ function organisationUstHinweis(wert) {
 function behoerdeVorschau() {
   const b = effectiveAufsichtsbehoerde();
   if (!String(b.name || '').trim()) return '<p class="note">Noch keine Behörde gewählt oder Bundesland gesetzt.</p>';
-  const adresse = b.anschrift_freitext || [b.anschrift.strasse, `${b.anschrift.plz || ''} ${b.anschrift.ort || ''}`.trim()].filter((t) => t && t.trim()).join(', ');
+  const adresse = b.anschrift_freitext || adresseZeile(b.anschrift.strasse, b.anschrift.plz, b.anschrift.ort);
   const tel = `Tel.: ${b.kontakt.tel || ''}${b.kontakt.fax ? ` · Fax: ${b.kontakt.fax}` : ''}`;
   const knoepfe = [
     b.web ? `<button type="button" class="btn btn-small" data-oeffnen="${esc(b.web)}">Web öffnen</button>` : '',

@@ -1384,19 +1384,12 @@ function skText(stufe) {
 }
 
 function tomBerichtTeile(firma, stand) {
-  const a = firma.anschrift || {};
-  const vo = firma.verantwortlicher || {};
-  const dsb = firma.dsb || {};
   const reife = tomGesamtScore();
   const erreicht = tomKumulierteSchutzklasse();
   const benoetigt = tomBenoetigteSchutzklasse();
   const luecke = benoetigt - erreicht;
   const teile = [
-    h1('TOM-Bericht nach Art. 32 DSGVO'), p(firma.name, true, 24),
-    p([a.strasse, `${a.plz || ''} ${a.ort || ''}`.trim()].filter((t) => t && String(t).trim()).join(', ')),
-    p(`Verantwortlicher: ${vo.name || '—'} (${vo.funktion || ''})`),
-    p(`Datenschutzbeauftragter: ${dsb.name || '—'} · ${dsb.email || '—'}`),
-    p(`Stand: ${stand} · Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16), p(''),
+    ...berichtKopf('TOM-Bericht nach Art. 32 DSGVO', firma, stand),
     h2('Zusammenfassung'),
     kv('Reifegrad global', `${reife.pct} % (${reife.done}/${reife.total} Punkte)`),
     kv('Kumulierte Schutzklasse', skText(erreicht)), kv('Benötigte Schutzklasse', skText(benoetigt)),
@@ -1426,11 +1419,8 @@ function tomBerichtTeile(firma, stand) {
 }
 
 async function exportTomBericht() {
-  const firma = db.firma || {};
-  if (!String(firma.name || '').trim()) {
-    toast('Bitte zuerst Firma-Stammdaten setzen.', true);
-    return;
-  }
+  const firma = firmaFuerBericht('Bitte zuerst Firma-Stammdaten setzen.');
+  if (!firma) return;
   await writeDocx(tomBerichtTeile(firma, today()), `TOM-Bericht-Art32_${dateiSubjekt(firma.name)}_${today()}.docx`, 'TOM-Bericht exportiert');
 }
 
@@ -1629,6 +1619,37 @@ async function alsPdf(exportFn) {
   }
 }
 
+/* ------------------------------------------------------------------ Report heads */
+
+/** "Street, postcode town" with empty parts dropped. */
+function adresseZeile(strasse, plz, ort) {
+  return [strasse, `${plz || ''} ${ort || ''}`.trim()].filter((t) => t && String(t).trim()).join(', ');
+}
+
+/** The company when it has a name; otherwise the report's notice and null. */
+function firmaFuerBericht(meldung) {
+  const firma = db.firma || {};
+  if (String(firma.name || '').trim()) return firma;
+  toast(meldung, true);
+  return null;
+}
+
+/** Title, company, address, representative, officer and date line that every report opens with. */
+function berichtKopf(titel, firma, stand) {
+  const a = firma.anschrift || {};
+  const vo = firma.verantwortlicher || {};
+  const dsb = firma.dsb || {};
+  return [
+    h1(titel),
+    p(firma.name, true, 24),
+    p(adresseZeile(a.strasse, a.plz, a.ort)),
+    p(`Verantwortlicher: ${vo.name || '—'} (${vo.funktion || ''})`),
+    p(`Datenschutzbeauftragter: ${dsb.name || '—'} · ${dsb.email || '—'}`),
+    p(`Stand: ${stand} · Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16),
+    p(''),
+  ];
+}
+
 /* ------------------------------------------------------------------ Record of processing report */
 
 function vvzLabel(katalog, key) {
@@ -1642,19 +1663,7 @@ function vvzReich(html, text) {
 
 /** The fragments of the Art. 30 record for the records that are not archived. */
 function vvzBerichtTeile(verarbeitungen, firma, stand) {
-  const a = firma.anschrift || {};
-  const vo = firma.verantwortlicher || {};
-  const dsb = firma.dsb || {};
-  const ort = `${a.plz || ''} ${a.ort || ''}`.trim();
-  const teile = [
-    h1('Verarbeitungsverzeichnis nach Art. 30 DSGVO'),
-    p(firma.name, true, 24),
-    p([a.strasse, ort].filter((t) => t && String(t).trim()).join(', ')),
-    p(`Verantwortlicher: ${vo.name || '—'} (${vo.funktion || ''})`),
-    p(`Datenschutzbeauftragter: ${dsb.name || '—'} · ${dsb.email || '—'}`),
-    p(`Stand: ${stand} · Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16),
-    p(''),
-  ];
+  const teile = berichtKopf('Verarbeitungsverzeichnis nach Art. 30 DSGVO', firma, stand);
   verarbeitungen.forEach((v, i) => {
     const listeVon = (x) => (Array.isArray(x) ? x : []);
     teile.push(h2(`${i + 1}. ${String(v.bezeichnung || '').trim() || v.id}`),
@@ -1687,11 +1696,8 @@ function vvzBerichtTeile(verarbeitungen, firma, stand) {
 }
 
 async function exportVvzReport() {
-  const firma = db.firma || {};
-  if (!String(firma.name || '').trim()) {
-    toast('Bitte zuerst die Firma-Stammdaten in Modul Organisation ausfüllen.', true);
-    return;
-  }
+  const firma = firmaFuerBericht('Bitte zuerst die Firma-Stammdaten in Modul Organisation ausfüllen.');
+  if (!firma) return;
   const offen = liste(db.verarbeitungen).filter((v) => v.status !== 'archiviert');
   if (offen.length === 0) {
     toast('Keine aktiven Verarbeitungen im VVZ.', true);
