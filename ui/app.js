@@ -376,6 +376,7 @@ function saveDb(actionNote) {
   return lauf;
 }
 
+// Resolves true when the file was written, false when a read-only state refused the write.
 async function saveDbJetzt(actionNote) {
   db.meta.last_modified = nowIso();
   const user = await invoke('os_user').catch(() => '');
@@ -386,15 +387,16 @@ async function saveDbJetzt(actionNote) {
   if (sperre && sperre.readOnly) {
     toast('Nur-Lese-Modus: Änderung wurde nicht gespeichert. '
       + (sperre.ownerName ? `${sperre.ownerName} bearbeitet die Datei gerade.` : ''), true);
-    return;
+    return false;
   }
   if (START_STOERUNG.speichernGesperrt) {
     toast(START_STOERUNG.speichernGesperrt, true);
-    return;
+    return false;
   }
   await invoke('save_db', dbDirArg({ data: JSON.stringify(db, null, 2) }));
   dirty = false;
   toast('Gespeichert');
+  return true;
 }
 
 /* ------------------------------------------------------------------ Navigation */
@@ -785,11 +787,13 @@ function feldBinden(container, attr, ziel, nachher, { zahlen = false } = {}) {
   });
 }
 
-/** Saves with an audit note and reports a failure as a red notice instead of rejecting. */
+/**
+ * Saves with an audit note and reports a failure as a red notice instead of rejecting; true
+ * only when the file was written.
+ */
 async function saveDbMitMeldung(notiz) {
   try {
-    await saveDb(notiz);
-    return true;
+    return await saveDb(notiz);
   } catch (e) {
     toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true);
     return false;

@@ -84,6 +84,12 @@ describe('multi-user lock', () => {
     await warte(10);
     assert.equal(frisch.host.calls.some((c) => c.cmd === 'save_db'), false);
     assert.equal(frisch.text('#toast'), 'Nur-Lese-Modus: Änderung wurde nicht gespeichert. <b>Bert</b> bearbeitet die Datei gerade.');
+    // A module's own success notice must not replace the refusal.
+    frisch.get('go')('risiko_tom');
+    frisch.document.getElementById('btnTomSpeichern').click();
+    await warte(10);
+    assert.match(frisch.text('#toast'), /^Nur-Lese-Modus/);
+    assert.equal(await frisch.get('saveDb')('x'), false);
     frisch.close();
   });
 
