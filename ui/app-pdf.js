@@ -115,7 +115,6 @@ function pdfSetzen(doc, absaetze, flach) {
     }
     if (!flach && absatz.runs.length > 1) {
       let x = x0;
-      let aufZeile = false;
       for (const run of absatz.runs) {
         if (run.umbruch) {
           zustand.y += zeile;
@@ -139,7 +138,6 @@ function pdfSetzen(doc, absaetze, flach) {
             doc.setDrawColor(...(run.link ? PDF_LINKFARBE : PDF_TEXTFARBE));
             doc.line(x, zustand.y + zeile * 0.8 + 0.6, x + w, zustand.y + zeile * 0.8 + 0.6);
           }
-          aufZeile = true;
           x += w;
           rest = rest.slice(stueck.length).replace(/^\s+/, '');
           if (rest.length > 0) {
@@ -148,7 +146,7 @@ function pdfSetzen(doc, absaetze, flach) {
           }
         }
       }
-      if (aufZeile || absatz.runs.length) zustand.y += zeile;
+      zustand.y += zeile;
       zustand.y += zeile * 0.35;
       doc.setTextColor(...PDF_TEXTFARBE);
     } else {

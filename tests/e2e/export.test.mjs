@@ -5,18 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { BUILD_DIR, startApp } from './harness.mjs';
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function until(check, ms = 10000) {
-  for (let waited = 0; waited < ms; waited += 200) {
-    const value = await check();
-    if (value) return value;
-    await sleep(200);
-  }
-  return null;
-}
+import { BUILD_DIR, sleep, startApp, until } from './harness.mjs';
 
 describe('record of processing report from the real window', () => {
   it('writes Word and PDF into the exports folder of the chosen data directory', async () => {
@@ -40,11 +29,11 @@ describe('record of processing report from the real window', () => {
       await app.run(() => { db.firma.name = 'Müller & Söhne GmbH'; });
       await app.click('#btnVvzDocx');
       const exports = path.join(folder, 'exports');
-      const docx = await until(() => existsSync(exports) && readdirSync(exports).find((n) => n.endsWith('.docx')));
+      const docx = await until(() => existsSync(exports) && readdirSync(exports).find((n) => n.endsWith('.docx')), 'the Word file');
       const today = await app.run(() => window.today());
       assert.equal(docx, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.docx`);
       await app.click('#btnVvzPdf');
-      const pdf = await until(() => readdirSync(exports).find((n) => n.endsWith('.pdf')));
+      const pdf = await until(() => readdirSync(exports).find((n) => n.endsWith('.pdf')), 'the PDF file');
       assert.equal(pdf, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.pdf`);
       await sleep(500);
       const audit = JSON.parse(readFileSync(path.join(folder, 'privanto-data.json'), 'utf8')).audit_log.map((e) => e.action);

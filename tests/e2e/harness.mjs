@@ -10,6 +10,18 @@ import { Builder, Capabilities } from 'selenium-webdriver';
 export const BUILD_DIR = process.env.PRIVANTO_BUILD_DIR || path.resolve(import.meta.dirname, '../../build');
 export const APP = path.join(BUILD_DIR, 'privanto');
 
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Polls `check` until it returns a truthy value, which it returns; fails after `ms`.
+export async function until(check, what, ms = 10000) {
+  for (let waited = 0; waited < ms; waited += 100) {
+    const value = await check();
+    if (value) return value;
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
 function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();

@@ -5,9 +5,7 @@ import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+import { sleep, startApp, until } from './harness.mjs';
 
 // Points an application at a shared data directory and restarts its page on it.
 async function useFolder(app, folder, editor) {
@@ -18,14 +16,6 @@ async function useFolder(app, folder, editor) {
   }, folder, editor);
   await app.driver.navigate().refresh();
   await app.started();
-}
-
-async function until(check, what, ms = 5000) {
-  for (let waited = 0; waited < ms; waited += 100) {
-    if (await check()) return;
-    await sleep(100);
-  }
-  assert.fail(`timed out waiting for ${what}`);
 }
 
 describe('two workstations on one shared folder', () => {

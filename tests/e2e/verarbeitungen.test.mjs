@@ -3,9 +3,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+import { sleep, startApp } from './harness.mjs';
 
 const RECORDS = [
   { name: 'Lohn- und Gehaltsabrechnung', zweck: 'Abrechnung der Vergütung', basis: 'art6_1c', betroffene: 'Mitarbeiter', daten: 'personaldaten', frist: '10 Jahre' },

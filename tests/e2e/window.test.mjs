@@ -1,7 +1,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { startApp } from './harness.mjs';
+import { sleep, startApp } from './harness.mjs';
 
 // A loopback server that records every request it gets.
 function recordingServer() {
@@ -15,8 +15,6 @@ function recordingServer() {
     resolve({ requests, base: `http://127.0.0.1:${server.address().port}`, close: () => server.close() });
   }));
 }
-
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 describe('application window', () => {
   let app;
