@@ -110,6 +110,24 @@ json db_list_backups(Platform& platform, const Args& args) {
                                                                  json::error_handler_t::replace);
 }
 
+namespace {
+
+// A backup may replace the data file only when the page could load it: UTF-8 text holding
+// one JSON object (a byte order mark in front is fine, load_db ignores it).
+void check_restorable(std::string_view backup) {
+  if (!is_valid_utf8(backup)) {
+    throw CommandError("Die Sicherung ist kein gültiger UTF-8-Text; nichts wurde verändert.");
+  }
+  std::string_view text = without_bom(backup);
+  std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos || text[first] != '{' || !json::accept(text)) {
+    throw CommandError(
+        "Die Sicherung enthält keine lesbaren Daten (kein JSON-Objekt); nichts wurde verändert.");
+  }
+}
+
+}  // namespace
+
 json db_restore(Platform& platform, const Args& args) {
   fs::path data_dir = resolve_data_dir(platform, args.optional_text("dir"));
   fs::path folder = backup_folder(data_dir);
@@ -121,9 +139,10 @@ json db_restore(Platform& platform, const Args& args) {
   fs::path chosen = folder / name;
   if (!has_metadata(chosen)) throw CommandError("Backup nicht gefunden");
 
-  // Read the backup before touching anything, so that restoring a safety copy that the
-  // pruning below removes still works.
+  // Read and check the backup before touching anything, so that restoring a safety copy that
+  // the pruning below removes still works, and a broken backup never replaces the data file.
   std::string restored = read_file(chosen);
+  check_restorable(restored);
 
   fs::path data_file = data_dir / kDataFileName;
   std::lock_guard guard(data_file_mutex());
@@ -133,17 +152,17 @@ json db_restore(Platform& platform, const Args& args) {
         std::string(kSafetyPrefix) + sanitize_name(args.text("ts"), "jetzt") + std::string(kSuffix);
     try {
       copy_file_durably(data_file, folder / target);
-      safety_name = target;
-    } catch (const CommandError&) {
-      // A failed safety copy does not stop the restore; the reply then names none.
+    } catch (const CommandError& error) {
+      // The confirmation promised that the current state is kept: without its copy, no restore.
+      throw CommandError(std::string("Der aktuelle Stand konnte nicht gesichert werden (") +
+                         error.what() + "); die Wiederherstellung wurde abgebrochen.");
     }
+    safety_name = target;
     prune(folder, kSafetyPrefix, kKeepSafety);
   }
 
   replace_file_durably(data_file, data_dir / kDataTempName, restored);
-  std::string content = read_file(data_file);
-  if (!is_valid_utf8(content)) throw CommandError("stream did not contain valid UTF-8");
-  return json{{"prerestore", safety_name}, {"content", content}}.dump(
+  return json{{"prerestore", safety_name}, {"content", restored}}.dump(
       -1, ' ', false, json::error_handler_t::replace);
 }
 

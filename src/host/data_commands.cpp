@@ -12,10 +12,13 @@
 namespace privanto::commands {
 namespace {
 
+// The file's text without a byte order mark, or null when there is no file.
 json read_text_or_null(const fs::path& path) {
   auto content = read_file_if_present(path);
   if (!content) return nullptr;
-  if (!is_valid_utf8(*content)) throw CommandError("stream did not contain valid UTF-8");
+  if (!is_valid_utf8(*content)) throw CommandError(kNotUtf8Message);
+  std::size_t bom = content->size() - without_bom(*content).size();
+  if (bom > 0) content->erase(0, bom);
   return std::move(*content);
 }
 

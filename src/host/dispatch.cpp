@@ -50,15 +50,27 @@ const Command* find_command(std::string_view name) {
 std::string check_arguments(const Command& command, const nlohmann::json& args) {
   std::string where = "Befehl \"" + std::string(command.name) + "\": ";
   if (!args.is_object()) return where + "die Argumente müssen ein JSON-Objekt sein";
+  // Names and paths end at a NUL byte in the system's calls: such an argument would quietly
+  // name another file. File contents ("data") and Base64 carry none that matter.
+  auto names_a_file = [](std::string_view key) { return key != "data" && key != "b64"; };
+  auto has_nul = [](const nlohmann::json& value) {
+    return value.get_ref<const std::string&>().find('\0') != std::string::npos;
+  };
   for (const char* name : command.required) {
     auto it = args.find(name);
     if (it == args.end() || it->is_null()) return where + "Argument \"" + name + "\" fehlt";
     if (!it->is_string()) return where + "Argument \"" + name + "\" muss ein Text sein";
+    if (names_a_file(name) && has_nul(*it)) {
+      return where + "Argument \"" + name + "\" enthält ein Nullzeichen";
+    }
   }
   if (command.takes_dir) {
     auto it = args.find("dir");
     if (it != args.end() && !it->is_null() && !it->is_string()) {
       return where + "Argument \"dir\" muss ein Text oder null sein";
+    }
+    if (it != args.end() && it->is_string() && has_nul(*it)) {
+      return where + "Argument \"dir\" enthält ein Nullzeichen";
     }
   }
   return "";

@@ -66,7 +66,13 @@ json open_path(Platform& platform, const Args& args) {
 json open_sibling(Platform& platform, const Args& args) {
   fs::path folder = platform.executable_path().parent_path();
   if (folder.empty()) throw CommandError("kein Verzeichnis");
-  fs::path target = folder / args.text("name");
+  // Only a file right beside the executable: no folders, no way up or out.
+  const std::string& name = args.text("name");
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("/\\") != std::string::npos) {
+    throw CommandError("Ungültiger Dateiname: nur ein Dateiname ohne Ordner ist erlaubt");
+  }
+  fs::path target = folder / name;
   if (!has_metadata(target)) return false;
   open_like_open_path(platform, target.string());
   return true;

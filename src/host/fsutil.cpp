@@ -116,16 +116,24 @@ void write_file(const fs::path& path, std::string_view bytes) {
 
 void replace_file_durably(const fs::path& target, const fs::path& temporary,
                           std::string_view bytes) {
-  {
+  try {
     Fd fd = open_or_throw(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     write_all(fd.get(), bytes);
     fsync_or_throw(fd.get());
     fd.close_checked();
+  } catch (const CommandError&) {
+    // A half-written temporary file is of no use to anyone; it would only pile up.
+    remove_file(temporary);
+    throw;
   }
   // Freeing a large replaced file's blocks costs as much as a third of the write; holding it
   // open until the save is durable moves that cost to a background close.
   DeferredClose replaced(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-  if (::rename(temporary.c_str(), target.c_str()) != 0) throw_os_error(errno);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    remove_file(temporary);
+    throw_os_error(error);
+  }
   // The rename is only durable once the folder's entry is on disk too.
   fs::path folder = target.parent_path();
   if (folder.empty()) folder = ".";

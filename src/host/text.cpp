@@ -48,6 +48,12 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+std::string_view without_bom(std::string_view text) {
+  constexpr std::string_view kBom = "\xEF\xBB\xBF";
+  if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+  return text;
+}
+
 std::string path_to_text(const std::filesystem::path& path) {
   const std::string& raw = path.native();
   std::string out;

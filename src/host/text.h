@@ -9,6 +9,13 @@ namespace privanto {
 
 bool is_valid_utf8(std::string_view bytes);
 
+// The rejection text for a file that is not UTF-8 text.
+inline constexpr const char* kNotUtf8Message =
+    "Die Datei ist kein gültiger UTF-8-Text und kann nicht gelesen werden.";
+
+// `text` without a leading UTF-8 byte order mark, which some Windows editors write.
+std::string_view without_bom(std::string_view text);
+
 // The path as UTF-8 text; bytes that are not valid UTF-8 become U+FFFD.
 std::string path_to_text(const std::filesystem::path& path);
 

@@ -7,6 +7,9 @@ namespace {
 
 using nlohmann::json;
 
+constexpr const char* kGestern = "{\"stand\": \"gestern\"}";
+constexpr const char* kHeute = "{\"stand\": \"heute\"}";
+
 class BackupTest : public HostTest {
  protected:
   fs::path backups() const { return data_dir / "backups"; }
@@ -73,22 +76,69 @@ TEST_F(BackupTest, ListSortsBothKindsAndIgnoresOtherEntries) {
 }
 
 TEST_F(BackupTest, RestoreMakesSafetyCopyAndReplacesDataFile) {
-  ok("save_db", {{"data", "gestern"}});
+  ok("save_db", {{"data", kGestern}});
   backup("2026-12-14");
-  ok("save_db", {{"data", "heute"}});
+  ok("save_db", {{"data", kHeute}});
 
   Reply reply = restore("privanto-backup-2026-12-14.json", "2026-12-15_08-30-00");
   ASSERT_TRUE(reply.ok) << reply.error;
   json result = json::parse(reply.value.get<std::string>());
   EXPECT_EQ(result["prerestore"], "privanto-prerestore-2026-12-15_08-30-00.json");
-  EXPECT_EQ(result["content"], "gestern");
-  EXPECT_EQ(ok("load_db"), "gestern");
-  EXPECT_EQ(slurp(backups() / "privanto-prerestore-2026-12-15_08-30-00.json"), "heute");
+  EXPECT_EQ(result["content"], kGestern);
+  EXPECT_EQ(ok("load_db"), kGestern);
+  EXPECT_EQ(slurp(backups() / "privanto-prerestore-2026-12-15_08-30-00.json"), kHeute);
+}
+
+TEST_F(BackupTest, RestoreChecksTheBackupBeforeReplacingAnything) {
+  ok("save_db", {{"data", kHeute}});
+  fs::create_directories(backups());
+  struct Case {
+    const char* content;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"{\"a\": \"\xff\"}", "Die Sicherung ist kein gültiger UTF-8-Text; nichts wurde verändert."},
+      {"{\"a\": 1",
+       "Die Sicherung enthält keine lesbaren Daten (kein JSON-Objekt); nichts wurde verändert."},
+      {"[1, 2]",
+       "Die Sicherung enthält keine lesbaren Daten (kein JSON-Objekt); nichts wurde verändert."},
+      {"",
+       "Die Sicherung enthält keine lesbaren Daten (kein JSON-Objekt); nichts wurde verändert."},
+  };
+  for (const auto& c : cases) {
+    spit(backups() / "privanto-backup-2026-12-01.json", c.content);
+    Reply reply = restore("privanto-backup-2026-12-01.json", "2026-12-15_10-00-00");
+    EXPECT_FALSE(reply.ok) << c.content;
+    EXPECT_EQ(reply.error, c.error) << c.content;
+  }
+  EXPECT_EQ(ok("load_db"), kHeute);
+  EXPECT_FALSE(fs::exists(backups() / "privanto-prerestore-2026-12-15_10-00-00.json"));
+
+  // A byte order mark in front is what Windows editors write; such a backup is restored.
+  spit(backups() / "privanto-backup-2026-12-01.json", std::string("\xEF\xBB\xBF") + kGestern);
+  ASSERT_TRUE(restore("privanto-backup-2026-12-01.json", "2026-12-15_10-00-01").ok);
+  EXPECT_EQ(ok("load_db"), kGestern);
+}
+
+TEST_F(BackupTest, RestoreStopsWhenTheSafetyCopyFails) {
+  ok("save_db", {{"data", kGestern}});
+  backup("2026-12-01");
+  ok("save_db", {{"data", kHeute}});
+  // The safety copy's temporary file leads to /dev/full, as on a full disk.
+  fs::path temporary = backups() / "privanto-prerestore-2026-12-15_10-00-00.json.tmp";
+  fs::create_symlink("/dev/full", temporary);
+  Reply reply = restore("privanto-backup-2026-12-01.json", "2026-12-15_10-00-00");
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error,
+            "Der aktuelle Stand konnte nicht gesichert werden (No space left on device (os error "
+            "28)); die Wiederherstellung wurde abgebrochen.");
+  EXPECT_EQ(ok("load_db"), kHeute);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
 }
 
 TEST_F(BackupTest, RestoreWithoutDataFileOrTimestamp) {
   fs::create_directories(backups());
-  spit(backups() / "privanto-backup-2026-12-01.json", "alt");
+  spit(backups() / "privanto-backup-2026-12-01.json", kGestern);
   json result =
       json::parse(restore("privanto-backup-2026-12-01.json", "").value.get<std::string>());
   EXPECT_EQ(result["prerestore"], "");  // nothing to keep yet
@@ -122,7 +172,7 @@ TEST_F(BackupTest, RestoreRejectsBadNamesBeforeChangingAnything) {
 }
 
 TEST_F(BackupTest, ElevenRestoresLeaveTenSafetyCopies) {
-  ok("save_db", {{"data", "stand"}});
+  ok("save_db", {{"data", kHeute}});
   backup("2026-12-01");
   for (int i = 0; i < 11; ++i) {
     char ts[32];
@@ -136,13 +186,13 @@ TEST_F(BackupTest, ElevenRestoresLeaveTenSafetyCopies) {
 }
 
 TEST_F(BackupTest, ASafetyCopyCanBeRestored) {
-  ok("save_db", {{"data", "vorher"}});
+  ok("save_db", {{"data", kGestern}});
   backup("2026-12-01");
   restore("privanto-backup-2026-12-01.json", "a");
-  ok("save_db", {{"data", "nachher"}});
+  ok("save_db", {{"data", kHeute}});
   Reply reply = restore("privanto-prerestore-a.json", "b");
   ASSERT_TRUE(reply.ok) << reply.error;
-  EXPECT_EQ(ok("load_db"), "vorher");
+  EXPECT_EQ(ok("load_db"), kGestern);
 }
 
 }  // namespace

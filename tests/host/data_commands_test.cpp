@@ -34,7 +34,13 @@ TEST_F(HostTest, LoadRejectsInvalidUtf8) {
   spit(data_dir / "privanto-data.json", "{\"a\": \"\xff\xfe\"}");
   Reply reply = run("load_db");
   EXPECT_FALSE(reply.ok);
-  EXPECT_NE(reply.error.find("UTF-8"), std::string::npos);
+  EXPECT_EQ(reply.error, "Die Datei ist kein gültiger UTF-8-Text und kann nicht gelesen werden.");
+}
+
+TEST_F(HostTest, LoadIgnoresALeadingByteOrderMark) {
+  fs::create_directories(data_dir);
+  spit(data_dir / "privanto-data.json", "\xEF\xBB\xBF{\"firma\": {\"name\": \"Müller\"}}");
+  EXPECT_EQ(ok("load_db"), "{\"firma\": {\"name\": \"Müller\"}}");
 }
 
 TEST_F(HostTest, FailedSaveLeavesTheDataFileAndReportsTheSystemError) {
@@ -45,6 +51,17 @@ TEST_F(HostTest, FailedSaveLeavesTheDataFileAndReportsTheSystemError) {
   EXPECT_FALSE(reply.ok);
   EXPECT_EQ(reply.error, "Is a directory (os error 21)");
   EXPECT_EQ(slurp(data_dir / "privanto-data.json"), "alt");
+}
+
+TEST_F(HostTest, AFullDiskLeavesTheDataFileAndNoTemporaryFile) {
+  ok("save_db", {{"data", "alt"}});
+  // The temporary file's name leads to /dev/full: every write fails as on a full disk.
+  fs::create_symlink("/dev/full", data_dir / "privanto-data.json.tmp");
+  Reply reply = run("save_db", {{"data", "neu"}});
+  EXPECT_FALSE(reply.ok);
+  EXPECT_EQ(reply.error, "No space left on device (os error 28)");
+  EXPECT_EQ(slurp(data_dir / "privanto-data.json"), "alt");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(data_dir / "privanto-data.json.tmp")));
 }
 
 TEST_F(HostTest, BlankDirMeansDefaultButPaddedPathIsTakenAsGiven) {

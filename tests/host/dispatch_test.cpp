@@ -25,6 +25,16 @@ TEST_F(HostTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
        {{"name", "privanto-backup-2026-01-01.json"}},
        "Befehl \"db_restore\": Argument \"ts\" fehlt"},
       {"load_db", json::array(), "Befehl \"load_db\": die Argumente müssen ein JSON-Objekt sein"},
+      // A NUL byte would end the path early and name another file.
+      {"db_backup",
+       {{"today", std::string("2026-12-15\0x", 12)}},
+       "Befehl \"db_backup\": Argument \"today\" enthält ein Nullzeichen"},
+      {"load_db",
+       {{"dir", std::string("/tmp/a\0b", 8)}},
+       "Befehl \"load_db\": Argument \"dir\" enthält ein Nullzeichen"},
+      {"open_path",
+       {{"path", std::string("/tmp/a\0b", 8)}},
+       "Befehl \"open_path\": Argument \"path\" enthält ein Nullzeichen"},
   };
   for (const auto& c : cases) {
     json args = c.args;

@@ -82,13 +82,21 @@ TEST_F(HostTest, OpenPathFallsBackToTheSystemOpener) {
   EXPECT_EQ(platform.opened_by_fallback, std::vector<std::string>{"/tmp/c"});
 }
 
-TEST_F(HostTest, OpenSiblingOpensOnlyExistingFiles) {
-  fs::create_directories(platform.executable.parent_path() / "doc");
-  spit(platform.executable.parent_path() / "doc" / "handbuch.pdf", "%PDF");
-  EXPECT_EQ(dispatch(platform, "open_sibling", {{"name", "doc/handbuch.pdf"}}).value, true);
+TEST_F(HostTest, OpenSiblingOpensOnlyExistingFilesBesideTheExecutable) {
+  fs::path folder = platform.executable.parent_path();
+  fs::create_directories(folder / "doc");
+  spit(folder / "handbuch.pdf", "%PDF");
+  spit(folder / "doc" / "intern.pdf", "%PDF");
+  EXPECT_EQ(dispatch(platform, "open_sibling", {{"name", "handbuch.pdf"}}).value, true);
   EXPECT_EQ(dispatch(platform, "open_sibling", {{"name", "fehlt.pdf"}}).value, false);
+  for (const char* name :
+       {"doc/intern.pdf", "../bin/handbuch.pdf", "/etc/passwd", "..", "", "doc\\intern.pdf"}) {
+    Reply reply = dispatch(platform, "open_sibling", {{"name", name}});
+    EXPECT_FALSE(reply.ok) << name;
+    EXPECT_NE(reply.error.find("Ungültiger Dateiname"), std::string::npos) << name;
+  }
   EXPECT_EQ(platform.opened_by_default,
-            std::vector<std::string>{(platform.executable.parent_path() / "doc/handbuch.pdf")});
+            std::vector<std::string>{(folder / "handbuch.pdf").string()});
 
   platform.executable = "privanto";  // no parent folder
   Reply reply = dispatch(platform, "open_sibling", {{"name", "x"}});
