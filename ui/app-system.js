@@ -1,5 +1,6 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, db, toast, invoke */
+/* global APP_VERSION, DESKTOP_HOST, db, toast, invoke, loadDb, schemaKette, render, ladeFehlerZeigen, schreibenErlaubt,
+   renderLauf, seiteNochAktuell, currentEditor: writable, dirty: writable */
 // System functions: data directory, the advisory multi-user lock, backups and the update
 // check, and the settings page that shows them.
 
@@ -247,13 +248,41 @@ function sysBannerZeigen(eintrag) {
   spalte.prepend(banner);
 }
 
+// Before a write of the data file: a workstation that took over since our last heartbeat
+// makes this page read-only at once, not only at the next beat.
+async function sysVorSchreiben() {
+  if (!sysLockAktiv() || !SYS_LOCK.held) return;
+  const fremd = await sysFremdeSperre();
+  if (fremd) sysNurLesen(fremd);
+}
+
+// What this page showed while it was read-only may be older than the file: the other
+// workstation kept saving. Taking over therefore starts from the file as it is now.
+async function sysDatenNeuEinlesen() {
+  try {
+    await loadDb();
+  } catch (e) {
+    ladeFehlerZeigen(e);
+    return false;
+  }
+  try {
+    schemaKette();
+  } catch (e) {
+    console.warn('Schema-Kette fehlgeschlagen:', e);
+  }
+  currentEditor = null;
+  dirty = false;
+  render();
+  return true;
+}
+
 async function sysUebernehmen() {
   const wer = SYS_LOCK.ownerName && SYS_LOCK.ownerName !== 'einem anderen Nutzer' ? SYS_LOCK.ownerName : 'Der andere Nutzer';
   const frage = `Bearbeitung übernehmen?\n\n${wer} verliert dadurch die Schreibberechtigung. `
     + 'Dessen ungespeicherte Änderungen gehen verloren. Nur übernehmen, wenn abgesprochen.';
   if (!window.confirm(frage)) return;
   await sysLockNehmen();
-  toast('Sie haben die Bearbeitung übernommen.');
+  if (await sysDatenNeuEinlesen()) toast('Sie haben die Bearbeitung übernommen.');
 }
 
 async function sysInit() {
@@ -294,6 +323,7 @@ async function sysBackupListe() {
 async function sysRestoreFlow(name) {
   const frage = `Sicherung „${name}" wiederherstellen?\n\nDer aktuelle Stand wird vorher automatisch als Sicherung abgelegt, `
     + 'geht also nicht verloren. Nach der Wiederherstellung wird die Anwendung neu geladen.';
+  if (!(await schreibenErlaubt('Wiederherstellung ist nicht möglich.'))) return;
   if (!window.confirm(frage)) return;
   try {
     await invoke('db_restore', sysDirArg({ name, ts: sysZeitstempel() }));
@@ -408,7 +438,10 @@ async function renderEinstellungen(c) {
   for (const [panel, id] of [['ablageRenderPanel', 'ablagePanel'], ['instRenderPanel', 'instPanel']]) {
     if (typeof window[panel] === 'function') window[panel](document.getElementById(id));
   }
+  const lauf = renderLauf;
   await sysRenderPanel(document.getElementById('sysPanel'));
+  // The user may have moved on while the host answered: then this page is no longer shown.
+  if (!seiteNochAktuell(lauf)) return;
   const meta = db.meta || {};
   const karte = sysKarte('Metadaten');
   const raster = sysElement('div', 'form-grid');
@@ -519,6 +552,7 @@ function sysSicherungKarte(listen, neuZeichnen) {
   const hinweis = sysElement('p', 'note', 'Beim ersten Start des Tages wird automatisch eine Kopie abgelegt (maximal 14, danach fällt die älteste weg). Alles bleibt lokal — es findet ');
   hinweis.append(sysElement('b', '', 'kein Hochladen'), ' statt.');
   const jetzt = sysKnopf('Jetzt sichern', async () => {
+    if (!(await schreibenErlaubt('Sicherung wurde nicht angelegt.'))) return;
     const r = await sysBackupTaeglich();
     if (r && r.created) toast('Sicherung angelegt.');
     else if (!r || r.reason === 'no-data') toast('Sicherung nicht möglich.', true);

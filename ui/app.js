@@ -249,6 +249,29 @@ function schemaKette() {
   ]);
 }
 
+/* ------------------------------------------------------------------ Record ids */
+
+/**
+ * The next id of a collection: prefix, "-" and a number of at least four digits, one above
+ * both the largest number present and the highest ever handed out (kept per prefix in
+ * `db.meta.id_hoechststand`), so that a deleted record's id never comes back while other
+ * records may still point at it. Ids of another form (a draft's "v_…") count as 0.
+ */
+function neueId(prefix, sammlung) {
+  const muster = new RegExp(`^${prefix.replace(/[^A-Za-z0-9]/g, '\\$&')}-(\\d+)$`);
+  let hoechste = 0;
+  for (const eintrag of Array.isArray(sammlung) ? sammlung : []) {
+    const treffer = istObjekt(eintrag) ? muster.exec(String(eintrag.id || '')) : null;
+    if (treffer) hoechste = Math.max(hoechste, Number(treffer[1]));
+  }
+  if (!istObjekt(db.meta.id_hoechststand)) db.meta.id_hoechststand = {};
+  const marke = Number(db.meta.id_hoechststand[prefix]);
+  if (Number.isFinite(marke)) hoechste = Math.max(hoechste, marke);
+  const n = hoechste + 1;
+  db.meta.id_hoechststand[prefix] = n;
+  return `${prefix}-${String(n).padStart(4, '0')}`;
+}
+
 /* ------------------------------------------------------------------ Host calls */
 
 // Without the host (a plain browser) the page keeps its data in memory only.
@@ -376,6 +399,29 @@ function saveDb(actionNote) {
   return lauf;
 }
 
+// The read-only notice: what was refused, then who holds the data file when that is known.
+function nurLeseMeldung(was) {
+  const sperre = window.SYS_LOCK;
+  const wer = sperre && sperre.ownerName && sperre.ownerName !== 'einem anderen Nutzer'
+    ? sperre.ownerName : 'Ein anderer Nutzer';
+  return `Nur-Lese-Modus: ${was} ${wer} bearbeitet die Datei gerade.`;
+}
+
+/**
+ * Whether this workstation may write the shared data file now. Looks at the lock file first
+ * (another workstation may have taken over since the last heartbeat); a refusal is shown as a
+ * red notice naming `was`, and nothing may be written.
+ */
+async function schreibenErlaubt(was) {
+  if (hookVorhanden('sysVorSchreiben')) await hookAufrufen('sysVorSchreiben');
+  const sperre = window.SYS_LOCK;
+  if (sperre && sperre.readOnly) {
+    toast(nurLeseMeldung(was), true);
+    return false;
+  }
+  return true;
+}
+
 // Resolves true when the file was written, false when a read-only state refused the write.
 async function saveDbJetzt(actionNote) {
   db.meta.last_modified = nowIso();
@@ -383,20 +429,79 @@ async function saveDbJetzt(actionNote) {
   if (user) db.meta.last_modified_by = user;
   db.meta.app_version = APP_VERSION;
   auditEintragen(actionNote);
-  const sperre = window.SYS_LOCK;
-  if (sperre && sperre.readOnly) {
-    toast('Nur-Lese-Modus: Änderung wurde nicht gespeichert. '
-      + (sperre.ownerName ? `${sperre.ownerName} bearbeitet die Datei gerade.` : ''), true);
-    return false;
-  }
+  if (!(await schreibenErlaubt('Änderung wurde nicht gespeichert.'))) return false;
   if (START_STOERUNG.speichernGesperrt) {
     toast(START_STOERUNG.speichernGesperrt, true);
     return false;
   }
   await invoke('save_db', dbDirArg({ data: JSON.stringify(db, null, 2) }));
   dirty = false;
+  ungespeichertAnzeigen();
   toast('Gespeichert');
   return true;
+}
+
+/* ------------------------------------------------------------------ Unsaved changes */
+
+// The top bar says when edits are not saved yet; editors only set `dirty`, so the mark is
+// brought up to date after every input and every redraw.
+function ungespeichertAnzeigen() {
+  const mark = document.getElementById('ungespeichert');
+  if (mark) mark.hidden = !dirty;
+}
+
+const SCHLIESSEN_WAHL = [
+  ['speichern', 'Speichern und schließen', 'btn btn-primary'],
+  ['verwerfen', 'Verwerfen und schließen', 'btn btn-danger'],
+  ['abbrechen', 'Abbrechen', 'btn'],
+];
+
+// Asks what becomes of unsaved changes; resolves "speichern", "verwerfen" or "abbrechen".
+function schliessenFragen() {
+  const alt = document.getElementById('schliessenDialog');
+  if (alt) alt.remove();
+  const huelle = document.createElement('div');
+  huelle.id = 'schliessenDialog';
+  huelle.className = 'modal-backdrop';
+  huelle.innerHTML = '<div class="modal" role="dialog" aria-modal="true" aria-labelledby="schliessenTitel">'
+    + '<h3 id="schliessenTitel">Ungespeicherte Änderungen</h3>'
+    + '<p>Es gibt Änderungen, die noch nicht gespeichert sind. Sollen sie vor dem Schließen gespeichert werden?</p>'
+    + `<div class="row modal-actions">${SCHLIESSEN_WAHL.map(([wahl, text, klasse]) => `<button type="button" class="${klasse}" data-wahl="${wahl}">${text}</button>`).join('')}</div></div>`;
+  document.body.append(huelle);
+  return new Promise((resolve) => {
+    const fertig = (wahl) => {
+      huelle.remove();
+      resolve(wahl);
+    };
+    huelle.addEventListener('click', (e) => {
+      const knopf = e.target instanceof Element ? e.target.closest('[data-wahl]') : null;
+      if (knopf) fertig(knopf.dataset.wahl);
+    });
+    huelle.addEventListener('keydown', (e) => { if (e.key === 'Escape') fertig('abbrechen'); });
+    huelle.querySelector('[data-wahl="speichern"]').focus();
+  });
+}
+
+/**
+ * Asked by the window before it closes: "schliessen" or "bleiben". Unsaved changes are saved,
+ * discarded or kept open as the user chooses; a save that fails keeps the window open.
+ */
+async function vorDemSchliessen() {
+  if (!dirty) return 'schliessen';
+  const wahl = await schliessenFragen();
+  if (wahl === 'verwerfen') return 'schliessen';
+  if (wahl !== 'speichern') return 'bleiben';
+  try {
+    return (await saveDb('Manuelle Speicherung')) ? 'schliessen' : 'bleiben';
+  } catch (e) {
+    toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true);
+    return 'bleiben';
+  }
+}
+window.PRIVANTO_SCHLIESSEN = vorDemSchliessen;
+
+function manuellSpeichern() {
+  saveDb('Manuelle Speicherung').catch((e) => toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true));
 }
 
 /* ------------------------------------------------------------------ Navigation */
@@ -618,7 +723,8 @@ function fortschrittZeile(item) {
 }
 
 function letzteAktivitaeten() {
-  const log = Array.isArray(db.audit_log) ? db.audit_log : [];
+  // Entries that are no objects (a hand-edited file) are passed over.
+  const log = Array.isArray(db.audit_log) ? db.audit_log.filter(istObjekt) : [];
   if (log.length === 0) return '<p class="note">Noch keine Aktivitäten aufgezeichnet.</p>';
   const zeilen = log.slice(-5).reverse().map((e) => `<tr><td class="mono">${esc(String(e.ts || '').replace('T', ' ').slice(0, 19))}</td>`
     + `<td>${esc(e.user || '-')}</td><td>${esc(e.action)}</td></tr>`).join('');
@@ -709,8 +815,16 @@ function renderStoerung(c) {
   c.prepend(hinweis);
 }
 
+// Counts redraws: a page that draws after a host call checks that it is still on screen.
+let renderLauf = 0;
+
+function seiteNochAktuell(lauf) {
+  return lauf === renderLauf;
+}
+
 /** Redraws the frame and the current page from `currentModule`, `currentEditor` and `db`. */
 function render() {
+  renderLauf += 1;
   const modul = MODULES.find((m) => m.key === currentModule);
   document.getElementById('pageTitle').textContent = modul ? modul.label : '';
   renderDsbBadge();
@@ -727,6 +841,7 @@ function render() {
     else renderFolgt(c);
   }
   renderStoerung(c);
+  ungespeichertAnzeigen();
 }
 
 /** A short notice at the bottom right; red when `error` is true. */
@@ -820,12 +935,7 @@ const VVZ_TABS = [
 ];
 
 function nextVvzId() {
-  const nummern = liste(db.verarbeitungen).map((v) => {
-    const m = /^v-(\d+)$/.exec(String(v.id || ''));
-    return m ? Number(m[1]) : 0;
-  });
-  const n = nummern.length ? Math.max(...nummern) + 1 : 1;
-  return `v-${String(n).padStart(4, '0')}`;
+  return neueId('v', db.verarbeitungen);
 }
 
 function emptyVerarbeitung() {
@@ -1728,10 +1838,19 @@ function ladeFehlerZeigen(e) {
 }
 
 async function boot() {
-  document.getElementById('btnSave').addEventListener('click', () => {
-    saveDb('Manuelle Speicherung').catch((e) => toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true));
+  document.getElementById('btnSave').addEventListener('click', manuellSpeichern);
+  document.addEventListener('keydown', (e) => {
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && (e.key === 's' || e.key === 'S')) {
+      e.preventDefault();
+      manuellSpeichern();
+    }
   });
-  if (document.readyState === 'loading') {
+  // Field listeners set `dirty` before the event reaches the document.
+  for (const art of ['input', 'change']) document.addEventListener(art, ungespeichertAnzeigen);
+  // The page's scripts are deferred: this one runs before the later ones, and DOMContentLoaded
+  // only fires once all of them have run. Loading earlier would miss the chosen data
+  // directory (sysDirArg) and read the default folder, while saves go to the chosen one.
+  if (document.readyState !== 'complete') {
     await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
   }
   try {

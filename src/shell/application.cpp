@@ -15,6 +15,7 @@
 #include "shell/bridge.h"
 #include "shell/config.h"
 #include "shell/desktop_platform.h"
+#include "shell/gobject_ptr.h"
 #include "shell/scheme.h"
 
 namespace privanto::shell {
@@ -26,6 +27,7 @@ struct AppState {
   WebKitWebView* view = nullptr;
   GtkWindow* window = nullptr;
   bool closing = false;
+  bool asking = false;
   std::unique_ptr<Bridge> bridge;
   bool failed = false;
 };
@@ -59,20 +61,65 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
 
 gboolean destroy_window(gpointer data) {
   auto& state = *static_cast<AppState*>(data);
-  if (state.window) gtk_window_destroy(std::exchange(state.window, nullptr));
+  if (!state.window) return G_SOURCE_REMOVE;
+  // The bridge's signal handlers belong to the view and its content manager: disconnect them
+  // while both still exist. Commands already queued finish here.
+  state.bridge.reset();
+  gtk_window_destroy(std::exchange(state.window, nullptr));
   return G_SOURCE_REMOVE;
 }
 
-// Closing asks the page first, so that its unload handlers release the multi-user lock; the
-// window goes a moment later, when their last messages have reached the host, or after two
-// seconds if the page does not answer.
+// Lets the page's unload handlers release the multi-user lock; the window goes a moment later,
+// when their last messages have reached the host, or after two seconds if the page does not
+// answer.
+void close_now(AppState& state) {
+  if (state.closing) return;
+  state.closing = true;
+  webkit_web_view_try_close(state.view);
+  g_timeout_add(2000, destroy_window, &state);
+}
+
+// While the page's question about unsaved changes is open, the window stays; a page that has
+// stopped answering cannot ask anything, so the window then closes.
+gboolean watch_unresponsive_page(gpointer data) {
+  auto& state = *static_cast<AppState*>(data);
+  if (!state.asking) return G_SOURCE_REMOVE;
+  if (webkit_web_view_get_is_web_process_responsive(state.view)) return G_SOURCE_CONTINUE;
+  state.asking = false;
+  close_now(state);
+  return G_SOURCE_REMOVE;
+}
+
+void on_close_answer(GObject* view, GAsyncResult* result, gpointer data) {
+  auto& state = *static_cast<AppState*>(data);
+  if (!state.asking) return;
+  state.asking = false;
+  GError* error = nullptr;
+  JSCValue* answer =
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  bool stay = false;
+  if (answer) {
+    GCharPtr text(jsc_value_is_string(answer) ? jsc_value_to_string(answer) : nullptr);
+    stay = text && std::string_view(text.get()) == "bleiben";
+    g_object_unref(answer);
+  } else {
+    // A page that cannot answer (not loaded, or broken) has nothing to keep.
+    g_error_free(error);
+  }
+  if (!stay) close_now(state);
+}
+
+// Closing first asks the page whether unsaved changes are to be saved, discarded or kept open.
 gboolean on_close_request(GtkWindow*, gpointer data) {
   auto& state = *static_cast<AppState*>(data);
-  if (!state.closing) {
-    state.closing = true;
-    webkit_web_view_try_close(state.view);
-    g_timeout_add(2000, destroy_window, &state);
-  }
+  if (state.closing || state.asking) return TRUE;
+  state.asking = true;
+  webkit_web_view_call_async_javascript_function(
+      state.view,
+      "return typeof window.PRIVANTO_SCHLIESSEN === 'function' ? "
+      "await window.PRIVANTO_SCHLIESSEN() : 'schliessen';",
+      -1, nullptr, nullptr, nullptr, nullptr, on_close_answer, &state);
+  g_timeout_add(3000, watch_unresponsive_page, &state);
   return TRUE;
 }
 

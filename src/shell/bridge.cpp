@@ -115,8 +115,8 @@ void on_folder_chosen(GtkNativeDialog* chooser, int response, gpointer data) {
 
 Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, DesktopPlatform& platform,
                UrlAllowList allow_list)
-    : view_(view),
-      content_(content),
+    : view_(WEBKIT_WEB_VIEW(g_object_ref(view))),
+      content_(WEBKIT_USER_CONTENT_MANAGER(g_object_ref(content))),
       platform_(platform),
       allow_list_(std::move(allow_list)),
       http_(
@@ -128,10 +128,18 @@ Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, DesktopPl
   load_handler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
+// The bridge holds references to the view and its content manager, so both are still objects
+// here even when the window went first; a disposed view has already dropped its handlers.
 Bridge::~Bridge() {
-  g_signal_handler_disconnect(content_, message_handler_);
-  g_signal_handler_disconnect(view_, load_handler_);
+  if (g_signal_handler_is_connected(content_, message_handler_)) {
+    g_signal_handler_disconnect(content_, message_handler_);
+  }
+  if (g_signal_handler_is_connected(view_, load_handler_)) {
+    g_signal_handler_disconnect(view_, load_handler_);
+  }
   g_object_unref(http_);
+  g_object_unref(content_);
+  g_object_unref(view_);
 }
 
 gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
@@ -176,7 +184,11 @@ void Bridge::take_chunk(JSCValue* message) {
   GBytes* bytes = jsc_value_to_string_as_bytes(text.get());
   gsize size = 0;
   const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  pieces_[int_property(message, "call")][text_property(message, "key")].append(data, size);
+  int call = int_property(message, "call");
+  // Messages arrive in the order the page sent them, and a call sends all its pieces and then
+  // itself: pieces of an earlier call whose message never came are dead weight.
+  pieces_.erase(pieces_.begin(), pieces_.lower_bound(call));
+  pieces_[call][text_property(message, "key")].append(data, size);
   g_bytes_unref(bytes);
 }
 
@@ -186,7 +198,9 @@ void Bridge::invoke(JSCValue* message, WebKitScriptMessageReply* reply) {
   json args = json_property(message, "args");
   if (args.is_discarded()) args = nullptr;
 
-  auto waiting = pieces_.extract(int_property(message, "call"));
+  int call = int_property(message, "call");
+  auto waiting = pieces_.extract(call);
+  pieces_.erase(pieces_.begin(), pieces_.lower_bound(call));
   if (!waiting.empty() && args.is_object()) {
     for (auto& [key, text] : waiting.mapped()) args[key] = std::move(text);
   }
