@@ -2,7 +2,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
+import { startApp, until } from './harness.mjs';
 
 describe('command bridge', () => {
   let app;
@@ -45,7 +45,7 @@ describe('command bridge', () => {
 
   it('opens paths through the system opener', async () => {
     await app.invoke('open_path', { path: '/tmp/Bericht mit Leerzeichen.docx' });
-    for (let i = 0; i < 50 && app.opened().length === 0; i++) await new Promise((r) => setTimeout(r, 100));
+    await until(() => app.opened().length > 0, 'the path to reach the system opener');
     assert.deepEqual(app.opened(), ['/tmp/Bericht mit Leerzeichen.docx']);
   });
 });

@@ -5,7 +5,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { BUILD_DIR, sleep, startApp, until } from './harness.mjs';
+import { BUILD_DIR, startApp, until } from './harness.mjs';
 
 describe('record of processing report from the real window', () => {
   it('writes Word and PDF into the exports folder of the chosen data directory', async () => {
@@ -22,8 +22,7 @@ describe('record of processing report from the real window', () => {
         window.go('verarbeitungen');
       });
       await app.click('#btnVvzDocx');
-      await sleep(1000);
-      assert.equal(await app.text('#toast'), 'Bitte zuerst die Firma-Stammdaten in Modul Organisation ausfüllen.');
+      await app.waitText('#toast', /^Bitte zuerst die Firma-Stammdaten in Modul Organisation ausfüllen\.$/);
       assert.equal(existsSync(path.join(folder, 'exports')), false);
 
       await app.run(() => { db.firma.name = 'Müller & Söhne GmbH'; });
@@ -35,7 +34,8 @@ describe('record of processing report from the real window', () => {
       await app.click('#btnVvzPdf');
       const pdf = await until(() => readdirSync(exports).find((n) => n.endsWith('.pdf')), 'the PDF file');
       assert.equal(pdf, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.pdf`);
-      await sleep(500);
+      await until(() => app.opened().length >= 2, 'both documents to be opened');
+      await app.saved();
       const audit = JSON.parse(readFileSync(path.join(folder, 'privanto-data.json'), 'utf8')).audit_log.map((e) => e.action);
       assert.deepEqual(audit, ['Testdaten', 'VVZ als PDF exportiert (PDF)']);
       assert.deepEqual(app.opened(), [path.join(exports, docx), path.join(exports, pdf)]);

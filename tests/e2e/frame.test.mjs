@@ -18,12 +18,9 @@ describe('page frame in the real window', () => {
       await app.screenshot('dashboard-leer');
 
       for (const badge of ['DSB-freigegeben', 'Entwurf']) {
-        const shown = await app.run(async () => {
-          document.getElementById('dsbReady').click();
-          await new Promise((r) => setTimeout(r, 300));
-          return document.getElementById('dsbBadge').textContent;
-        });
-        assert.equal(shown, badge);
+        await app.click('#dsbReady');
+        await app.waitText('#dsbBadge', new RegExp(`^${badge}$`));
+        await app.saved();
       }
       const saved = JSON.parse(readFileSync(dataFile(app), 'utf8'));
       assert.deepEqual(saved.audit_log.map((e) => e.action), ['DSB-Freigabe aktiviert', 'DSB-Freigabe zurückgezogen']);

@@ -10,17 +10,24 @@ import { Builder, Capabilities } from 'selenium-webdriver';
 export const BUILD_DIR = process.env.PRIVANTO_BUILD_DIR || path.resolve(import.meta.dirname, '../../build');
 export const APP = path.join(BUILD_DIR, 'privanto');
 
-export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+export const CLOSE_WINDOW = path.join(BUILD_DIR, 'tests', 'e2e', 'close_window');
 
-// Polls `check` until it returns a truthy value, which it returns; fails after `ms`.
-export async function until(check, what, ms = 10000) {
-  for (let waited = 0; waited < ms; waited += 100) {
+const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// Polls `check` until it returns a truthy value, which it returns; fails after `ms` naming
+// the condition. Generous by default: the suite must pass with both cores busy.
+export async function until(check, what, ms = 30000) {
+  const ende = Date.now() + ms;
+  for (;;) {
     const value = await check();
     if (value) return value;
-    await sleep(100);
+    if (Date.now() > ende) throw new Error(`timed out waiting for ${what}`);
+    await pause(50);
   }
-  throw new Error(`timed out waiting for ${what}`);
 }
+
+// Lines of the application's output that mean a programming fault in the shell.
+const FAULTS = /\bCRITICAL\b|invalid \(NULL\) class pointer|g_signal_handler_disconnect: assertion/;
 
 function freePort() {
   return new Promise((resolve, reject) => {
@@ -82,8 +89,17 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       WEBKIT_DISABLE_COMPOSITING_MODE: '1',
       ...env,
     },
-    stdio: ['ignore', 'inherit', 'inherit'],
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
+  // The application's output passes through the driver: shown as usual, and kept so that a
+  // GLib CRITICAL fails the test.
+  const output = [];
+  for (const [stream, ziel] of [[driverProcess.stdout, process.stdout], [driverProcess.stderr, process.stderr]]) {
+    stream.on('data', (chunk) => {
+      output.push(chunk.toString());
+      ziel.write(chunk);
+    });
+  }
   await waitForDriver(port, driverProcess);
 
   const caps = new Capabilities();
@@ -119,22 +135,37 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
     // The driver cannot send input to this engine's views ("unsupported operation"), so these
     // helpers act in the page the way input does: set the value, then fire the events a user's
     // typing, choosing or clicking fires, including the element's default action.
-    type(selector, text) {
+    // Both wait until the element is there, as a user waits for the page to show it.
+    async type(selector, text) {
+      await app.element(selector);
       return app.run((sel, value) => {
         const el = document.querySelector(sel);
-        if (!el) throw new Error(`nicht gefunden: ${sel}`);
         el.focus();
         el.value = value;
         el.dispatchEvent(new Event('input', { bubbles: true }));
         el.dispatchEvent(new Event('change', { bubbles: true }));
       }, selector, text);
     },
-    click(selector) {
-      return app.run((sel) => {
-        const el = document.querySelector(sel);
-        if (!el) throw new Error(`nicht gefunden: ${sel}`);
-        el.click();
-      }, selector);
+    async click(selector) {
+      await app.element(selector);
+      return app.run((sel) => document.querySelector(sel).click(), selector);
+    },
+    element(selector) {
+      return until(() => app.run((sel) => !!document.querySelector(sel), selector), `the element ${selector}`);
+    },
+    // Waits until `fn` run in the page returns a truthy value; a page that is just
+    // reloading counts as not yet.
+    waitFor(fn, what, ...args) {
+      return until(() => app.run(fn, ...args).catch(() => false), what);
+    },
+    // Waits until the element's text matches `pattern` and returns it.
+    waitText(selector, pattern) {
+      return until(() => app.text(selector).then((t) => (t !== null && pattern.test(t) ? t : null)), `${selector} to read ${pattern}`);
+    },
+    // Waits until every save the page has started has reached the host.
+    saved() {
+      // eslint-disable-next-line no-undef
+      return app.run(() => letzteSpeicherung.then(() => true, () => true));
     },
     text(selector) {
       return app.run((sel) => document.querySelector(sel)?.textContent ?? null, selector);
@@ -153,8 +184,8 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
     async screenshot(name) {
       const file = path.join(BUILD_DIR, 'screenshots', `${name}.png`);
       mkdirSync(path.dirname(file), { recursive: true });
-      // The view reaches the X window a moment after the page has drawn.
-      await new Promise((r) => setTimeout(r, 1500));
+      // Two frames: the page has drawn and the view has handed its picture to the window.
+      await app.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))));
       try {
         execFileSync('import', ['-window', 'root', file], { stdio: 'ignore' });
       } catch {
@@ -166,6 +197,18 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
     started() {
       return app.run(() => window.PRIVANTO_START.then(() => true));
     },
+    // Everything the application printed so far.
+    output() {
+      return output.join('');
+    },
+    // The application's process id (the driver's child).
+    pid() {
+      return Number(execFileSync('pgrep', ['-P', String(driverProcess.pid), '-x', 'privanto'], { encoding: 'utf8' }).trim().split('\n')[0]);
+    },
+    // Asks the window to close, as its close button does.
+    closeWindow() {
+      execFileSync(CLOSE_WINDOW, [String(app.pid())]);
+    },
     async stop() {
       try {
         await driver.quit();
@@ -174,6 +217,10 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       } finally {
         driverProcess.kill();
       }
+      // The application's last words arrive after it ended.
+      await new Promise((r) => (driverProcess.exitCode !== null ? r() : driverProcess.once('exit', r)));
+      const fault = output.join('').split('\n').find((line) => FAULTS.test(line));
+      if (fault) throw new Error(`the application reported a fault: ${fault}`);
     },
   };
   return app;

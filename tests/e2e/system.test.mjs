@@ -5,7 +5,7 @@ import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { sleep, startApp, until } from './harness.mjs';
+import { startApp, until } from './harness.mjs';
 
 // Points an application at a shared data directory and restarts its page on it.
 async function useFolder(app, folder, editor) {
@@ -36,14 +36,32 @@ describe('two workstations on one shared folder', () => {
       assert.equal(readFileSync(path.join(shared, 'privanto-data.json'), 'utf8'), saved, 'a read-only save writes nothing');
       await second.screenshot('nur-lesen');
 
+      // Nor does a restore or a backup from the read-only workstation.
+      const backup = JSON.parse((await first.invoke('db_backup', { dir: shared, today: '2026-12-01' })).value);
+      assert.equal(backup.created, true);
+      await second.run(() => { window.confirm = () => true; });
+      await second.run(() => window.sysRestoreFlow('privanto-backup-2026-12-01.json'));
+      assert.match(await second.text('#toast'), /^Nur-Lese-Modus: Wiederherstellung ist nicht möglich\. Anna Erste bearbeitet/);
+      assert.equal(readdirSync(path.join(shared, 'backups')).some((n) => n.startsWith('privanto-prerestore-')), false);
+
+      // Anna keeps working; Bert's view is older than the file now.
+      await first.run(async () => {
+        db.firma.name = 'Später GmbH';
+        await window.saveDb('Firma geändert');
+      });
+
       // The first workstation's next beat comes after the takeover (a beat running at the very
       // moment of a takeover may overwrite it; the taker then learns so at its own next beat).
       await first.run(() => window.sysHeartbeatStoppen());
-      await second.run(async () => {
-        window.confirm = () => true;
-        document.querySelector('#sysLockBanner button').click();
-        await new Promise((r) => setTimeout(r, 300));
-      });
+      await second.run(() => { window.confirm = () => true; });
+      await second.click('#sysLockBanner button');
+      await second.waitText('#toast', /^Sie haben die Bearbeitung übernommen\.$/);
+      assert.equal(await second.run(() => db.firma.name), 'Später GmbH', 'taking over reads the file afresh');
+      // Anna's next save comes before her heartbeat and must not overwrite Bert's file.
+      await second.run(() => window.saveDb('Stand von Bert'));
+      const bert = readFileSync(path.join(shared, 'privanto-data.json'), 'utf8');
+      assert.equal(await first.run(() => window.saveDb('Spät von Anna')), false);
+      assert.equal(readFileSync(path.join(shared, 'privanto-data.json'), 'utf8'), bert);
       await first.run(() => {
         window.SYS_LOCK.heartbeatMs = 300;
         window.sysHeartbeatStarten();
@@ -83,26 +101,24 @@ describe('backups and updates from the settings page', () => {
         await window.saveDb('Firma angelegt');
         window.go('einstellungen');
       });
-      const toasts = [];
-      for (let i = 0; i < 2; i++) {
-        toasts.push(await app.run(async () => {
-          await new Promise((r) => setTimeout(r, 200));
-          document.getElementById('sysJetztSichern').click();
-          await new Promise((r) => setTimeout(r, 500));
-          return document.getElementById('toast').textContent;
-        }));
+      // The start made no backup (there was no data file yet); the first click makes one.
+      for (const notice of [/^Sicherung angelegt\.$/, /^Für heute besteht bereits eine Sicherung\.$/]) {
+        await app.run(() => { document.getElementById('toast').textContent = ''; });
+        await app.click('#sysJetztSichern');
+        await app.waitText('#toast', notice);
       }
-      assert.deepEqual(toasts, ['Sicherung angelegt.', 'Für heute besteht bereits eine Sicherung.']);
 
       await app.run(async () => {
         db.firma.name = 'Neu GmbH';
         await window.saveDb('Firma geändert');
         window.go('einstellungen');
-        await new Promise((r) => setTimeout(r, 300));
         window.confirm = () => true;
-        document.querySelector('#sysPanel tbody button').click();
+        window.vorDerWiederherstellung = true;
       });
-      await sleep(2000);
+      await app.click('#sysPanel tbody button');
+      // The page reloads itself: the marker is gone once the new page runs.
+      await app.waitFor(() => window.vorDerWiederherstellung === undefined && typeof window.PRIVANTO_START === 'object', 'the page to reload after the restore')
+        .catch(async (e) => { throw new Error(`${e.message}; notice: ${await app.text('#toast')}`); });
       await app.started();
       assert.equal(await app.run(() => db.firma.name), 'Alt GmbH');
       const safety = readdirSync(path.join(app.dataDir, 'backups')).filter((n) => n.startsWith('privanto-prerestore-'));
@@ -125,7 +141,7 @@ describe('backups and updates from the settings page', () => {
       await app.started();
       const shown = await app.run(async (address) => {
         window.go('einstellungen');
-        await new Promise((r) => setTimeout(r, 300));
+        while (!document.getElementById('sysUpdateErgebnis')) await new Promise((r) => requestAnimationFrame(r));
         const box = document.getElementById('sysUpdateErgebnis');
         const result = await window.sysUpdatePruefen(box, address);
         return { result, text: box.textContent };

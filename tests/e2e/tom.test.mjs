@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { sleep, startApp } from './harness.mjs';
+import { startApp } from './harness.mjs';
 
 // The four key figures of the measures page as shown.
 function figures(app) {
@@ -24,8 +24,8 @@ describe('measures in the real window', () => {
       for (const key of keys.slice(40, 45)) await app.type(`select[data-tom="${key}"]`, 'teilweise');
       await app.type('input[data-tom="tom_ak_02"][data-field="notiz"]', 'Schulung jährlich im Januar');
       await app.click('#btnTomSpeichern');
-      await sleep(300);
-      assert.equal(await app.text('#toast'), 'TOM gespeichert (46)');
+      await app.waitText('#toast', /^TOM gespeichert \(46\)$/);
+      await app.saved();
       before = await figures(app);
       assert.deepEqual(before, ['-', '4', '80%', '0']);
       await app.screenshot('tom');

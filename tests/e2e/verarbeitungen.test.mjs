@@ -3,7 +3,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { sleep, startApp } from './harness.mjs';
+import { startApp } from './harness.mjs';
 
 const RECORDS = [
   { name: 'Lohn- und Gehaltsabrechnung', zweck: 'Abrechnung der Vergütung', basis: 'art6_1c', betroffene: 'Mitarbeiter', daten: 'personaldaten', frist: '10 Jahre' },
@@ -26,12 +26,11 @@ describe('organisation and records of processing in the real window', () => {
       assert.match(await app.text('#orgBehoerdeVorschau'), /Bayerisches Landesamt für Datenschutzaufsicht \(BayLDA\)/);
       await app.type('[data-k="verantwortlicher.name"]', 'Eva Müller');
       await app.click('#btnOrgSpeichern');
-      await sleep(300);
+      await app.saved();
 
       await app.click('[data-modul="verarbeitungen"]');
       for (const r of RECORDS) {
         await app.click('#btnNeueVerarbeitung');
-        await sleep(200);
         await app.type('[data-vk="bezeichnung"]', r.name);
         await app.type('[data-vk="status"]', 'aktiv');
         await app.click('[data-tab="zwecke"]');
@@ -43,16 +42,18 @@ describe('organisation and records of processing in the real window', () => {
         await app.click('[data-tab="sicherheit"]');
         await app.type('[data-vk="loeschfrist_text"]', r.frist);
         await app.click('#btnVvzSpeichern');
-        await sleep(200);
+        await app.saved();
         await app.click('#btnVvzListe');
       }
       await app.click('[data-dup="v-0001"]');
-      await sleep(200);
+      await app.element('#btnVvzListe');
+      await app.saved();
       await app.screenshot('verarbeitung-editor');
       await app.click('#btnVvzListe');
       await app.run(() => { window.confirm = () => true; });
       await app.click('[data-del="v-0002"]');
-      await sleep(300);
+      await app.waitFor(() => !document.querySelector('[data-del="v-0002"]'), 'the record to leave the list');
+      await app.saved();
       await app.screenshot('verarbeitungen-liste');
 
       const saved = JSON.parse(readFileSync(path.join(app.dataDir, 'privanto-data.json'), 'utf8'));

@@ -1,7 +1,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { sleep, startApp } from './harness.mjs';
+import { startApp, until } from './harness.mjs';
 
 // A loopback server that records every request it gets.
 function recordingServer() {
@@ -32,8 +32,7 @@ describe('application window', () => {
     assert.equal(await app.driver.getTitle(), 'Kalvera Privanto');
     assert.deepEqual(await app.run(() => [window.innerWidth, window.innerHeight]), [1320, 880]);
     await app.driver.manage().window().setRect({ width: 800, height: 500 });
-    await sleep(300);
-    const [width, height] = await app.run(() => [window.innerWidth, window.innerHeight]);
+    const [width, height] = await app.waitFor(() => window.innerWidth !== 1320 && [window.innerWidth, window.innerHeight], 'the window to change its size');
     assert.ok(width >= 1024 && height >= 700, `inner size ${width} × ${height}`);
     await app.screenshot('window');
   });
@@ -51,12 +50,12 @@ describe('application window', () => {
     await click('intern', {});
     // A plain click on an external link is a navigation, which the window refuses.
     await click('extern', {});
-    await sleep(300);
-    assert.deepEqual(app.opened(), []);
+    await until(() => app.output().includes('Navigation verweigert: https://www.example.org/info'), 'the window to refuse the navigation');
     await click('extern', { ctrlKey: true });
     await click('neu', {});
     await click('extern', { altKey: true, ctrlKey: true });
-    for (let i = 0; i < 50 && app.opened().length < 2; i++) await sleep(100);
+    // The plain click above opened nothing: only the two handed-over links are there.
+    await until(() => app.opened().length >= 2, 'two links to reach the system opener');
     assert.deepEqual(app.opened(), ['https://www.example.org/info', 'mailto:dsb@example.org']);
     assert.equal(await app.driver.getCurrentUrl(), 'privanto://app/index.html#abschnitt');
   });
@@ -91,7 +90,7 @@ describe('application window', () => {
 
   it('refuses to navigate to another origin and keeps its bridge', async () => {
     await app.run((url) => { window.location.href = url; }, `${server.base}/fremd`);
-    await sleep(1000);
+    await until(() => app.output().includes(`Navigation verweigert: ${server.base}/fremd`), 'the window to refuse the navigation');
     assert.match(await app.driver.getCurrentUrl(), /^privanto:\/\/app\/index\.html/);
     assert.equal((await app.invoke('os_user')).ok, true);
     assert.ok(!server.requests.includes('/fremd'));
