@@ -22,6 +22,7 @@ std::string mime_type(const std::string& key) {
       {".png", "image/png"},
       {".ico", "image/x-icon"},
       {".woff2", "font/woff2"},
+      {".ttf", "font/ttf"},
       {".docx", "application/vnd.openxmlformats-officedocument.wordprocessingml.document"},
   };
   std::size_t dot = key.rfind('.');

@@ -1,38 +1,76 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, invoke, dbDirArg, toast, arrayBufferToBase64, browserDownload, exportAuditEintrag, exportLogo */
+/* global APP_VERSION, DESKTOP_HOST, toast, fehlerText, browserDownload, arrayBufferToBase64, exportAuditEintrag, exportLogo, exportSchreibenUndOeffnen */
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
 const PDF_SEITE = { rand: { links: 18, rechts: 18, oben: 16, unten: 18 } };
 const PDF_TEXTFARBE = [15, 23, 42];
 const PDF_LINKFARBE = [37, 99, 235];
 
-// Helvetica of the PDF's standard fonts covers Windows-1252. Other characters get a faithful
-// stand-in; what has none becomes "?" rather than garbage.
+// The PDF's font: IBM Plex Sans, the page's own body font, embedded (only the glyphs a
+// document uses end up in the file). It covers Latin-1 and Latin Extended-A, so names such as
+// "Ayşe", "Łódź" or "Čapek" are printed as written.
+const PDF_SCHRIFT = 'IBMPlexSans';
+const PDF_STILE = ['normal', 'bold', 'italic', 'bolditalic'];
+const pdfSchriftDaten = {};
+
+// The font's characters, as code point ranges (from its character map).
+const PDF_ABDECKUNG = ('20-7e a0-17f 18f 192 1a0-1a1 1af-1b0 1cd-1dc 1fa-1ff 218-21b 237 259 2bb-2bc 2c6-2c7 2d8-2dd '
+  + '300-304 306-30c 312 315 31b 323 326-328 37e 384-38a 38c 38e-3a1 3a3-3ce 400-45f 462-463 46a-46b 472-475 490-4c2 '
+  + '4cf-4d9 4dc-4e9 4ee-4f9 524-525 e3f 1e80-1e85 1e9e 1ea0-1ef9 2000-200a 2010-2015 2018-201a 201c-201e 2020-2022 '
+  + '2026 202f-2030 2032-2033 2039-203a 2044 2070 2074-2079 2080-2089 20a1 20a4 20a6 20a8-20ae 20b1-20b2 20b4-20b5 '
+  + '20b8-20ba 20bd 20bf 2113 2116 2122 2126 212e 2150-2151 2153-215e 2190-2199 21a9-21aa 21b0-21b3 21b6-21b7 21ba-21bb '
+  + '21c4 21c6 2202 2206 220f 2211-2212 2215 2219-221a 221e 222b 2236 2248 2260 2264-2265 25ca 2713 274c')
+  .split(' ').map((r) => r.split('-').map((h) => parseInt(h, 16))).map(([von, bis]) => [von, bis === undefined ? von : bis]);
+
+function pdfHatZeichen(code) {
+  return PDF_ABDECKUNG.some(([von, bis]) => code >= von && code <= bis);
+}
+
+// Characters the font lacks get a faithful stand-in; what has none becomes "?".
 const PDF_ERSATZ = {
-  '\u2192': '->', '\u2190': '<-', '\u2194': '<->', '\u21d2': '=>', '\u2264': '<=', '\u2265': '>=', '\u2260': '!=',
-  '\u2713': 'v', '\u2714': 'v', '\u2717': 'x', '\u2718': 'x', '\u2605': '*', '\u2606': '*', '\u29c9': '', '\u2715': 'x',
-  '\u2212': '-', '\u2011': '-', '\u2010': '-', '\u00a0': ' ', '\u202f': ' ', '\u2009': ' ', '\u200b': '', '\u2028': ' ', '\u2029': ' ',
+  '\u21d2': '=>', '\u2714': '✓', '\u2717': 'x', '\u2718': 'x', '\u2605': '*', '\u2606': '*', '\u29c9': '', '\u2715': 'x',
+  '\u2011': '-', '\u00a0': ' ', '\u200b': '', '\u2028': ' ', '\u2029': ' ',
   '\u2610': '[ ]', '\u2611': '[x]', '\u2612': '[x]', '\u26a0': '!', '\u2139': 'i',
 };
-const PDF_CP1252 = new Set('\u20ac\u201a\u0192\u201e\u2026\u2020\u2021\u02c6\u2030\u0160\u2039\u0152\u017d\u2018\u2019\u201c\u201d\u2022\u2013\u2014\u02dc\u2122\u0161\u203a\u0153\u017e\u0178');
 
-// A letter outside the font without its accent ("č" becomes "c"), else "?".
+// A letter outside the font without its accent, else "?".
 function pdfOhneAkzent(ch) {
   const basis = [...ch.normalize('NFD')].filter((c) => c.codePointAt(0) < 0x300 && c.codePointAt(0) >= 0x20).join('');
-  return basis && [...basis].every((c) => c.codePointAt(0) <= 0xff) ? basis : '?';
+  return basis && [...basis].every((c) => pdfHatZeichen(c.codePointAt(0))) ? basis : '?';
 }
 
 function pdfZeichen(text) {
   let out = '';
   for (const ch of String(text)) {
     const code = ch.codePointAt(0);
-    if ((code >= 0x20 && code < 0x7f) || (code >= 0xa0 && code <= 0xff) || PDF_CP1252.has(ch)) out += ch;
-    else if (ch in PDF_ERSATZ) out += PDF_ERSATZ[ch];
+    if (ch in PDF_ERSATZ) out += PDF_ERSATZ[ch];
     else if (ch === '\t') out += ' ';
     else if (code < 0x20) continue;
+    else if (pdfHatZeichen(code)) out += ch;
     else out += pdfOhneAkzent(ch);
   }
   return out;
+}
+
+// The four styles of the font as Base64, read from the page's assets on the first PDF.
+async function pdfSchriftenLaden() {
+  for (const stil of PDF_STILE) {
+    if (pdfSchriftDaten[stil]) continue;
+    const antwort = await window.fetch(`vendor/pdf/${PDF_SCHRIFT}-${stil}.ttf`);
+    if (!antwort.ok) throw new Error(`Die PDF-Schrift (${stil}) fehlt (HTTP ${antwort.status}).`);
+    pdfSchriftDaten[stil] = arrayBufferToBase64(await antwort.arrayBuffer());
+  }
+}
+
+function pdfNeuesDokument() {
+  const { jsPDF } = window.jspdf;
+  const doc = new jsPDF({ orientation: 'portrait', unit: 'mm', format: 'a4', compress: true });
+  for (const stil of PDF_STILE) {
+    doc.addFileToVFS(`${PDF_SCHRIFT}-${stil}.ttf`, pdfSchriftDaten[stil]);
+    doc.addFont(`${PDF_SCHRIFT}-${stil}.ttf`, PDF_SCHRIFT, stil);
+  }
+  doc.setFont(PDF_SCHRIFT, 'normal');
+  return doc;
 }
 
 function pdfEntities(s) {
@@ -103,14 +141,17 @@ function pdfSetzen(doc, absaetze, flach) {
     }
   }
 
-  for (const absatz of absaetze) {
-    const pt = absatz.size ? Math.round(absatz.size / 2) : 11;
+  const punkt = (absatz) => (absatz && absatz.size ? Math.round(absatz.size / 2) : 11);
+  absaetze.forEach((absatz, i) => {
+    const pt = punkt(absatz);
     const zeile = pt * 0.42;
     const x0 = links + Math.min((absatz.indent / 567) * 25.4 * 0.75, 18);
     const x1 = breite - rechts;
     doc.setFontSize(pt);
     if (pt >= 12) {
-      platz(6);
+      // A heading keeps the first line of the text after it on its page.
+      const folgend = absaetze[i + 1];
+      platz(pt * 0.35 + zeile * 1.35 + (folgend ? punkt(folgend) * 0.42 + 1 : 0));
       zustand.y += pt * 0.35;
     }
     if (!flach && absatz.runs.length > 1) {
@@ -121,7 +162,7 @@ function pdfSetzen(doc, absaetze, flach) {
           x = x0;
           continue;
         }
-        doc.setFont('helvetica', pdfStil(run));
+        doc.setFont(PDF_SCHRIFT, pdfStil(run));
         doc.setTextColor(...(run.link ? PDF_LINKFARBE : PDF_TEXTFARBE));
         let rest = pdfZeichen(run.text);
         while (rest.length > 0) {
@@ -150,7 +191,7 @@ function pdfSetzen(doc, absaetze, flach) {
       zustand.y += zeile * 0.35;
       doc.setTextColor(...PDF_TEXTFARBE);
     } else {
-      doc.setFont('helvetica', absatz.bold ? 'bold' : 'normal');
+      doc.setFont(PDF_SCHRIFT, absatz.bold ? 'bold' : 'normal');
       doc.setTextColor(...PDF_TEXTFARBE);
       const text = pdfZeichen(absatz.runs.map((r) => (r.umbruch ? '\n' : r.text)).join(''));
       const zeilen = text === '' ? [] : doc.splitTextToSize(text, x1 - x0);
@@ -161,7 +202,7 @@ function pdfSetzen(doc, absaetze, flach) {
       }
       zustand.y += zeile * 0.35;
     }
-  }
+  });
 }
 
 function pdfFusszeilen(doc, name) {
@@ -171,7 +212,7 @@ function pdfFusszeilen(doc, name) {
   const seiten = doc.getNumberOfPages();
   for (let i = 1; i <= seiten; i++) {
     doc.setPage(i);
-    doc.setFont('helvetica', 'normal');
+    doc.setFont(PDF_SCHRIFT, 'normal');
     doc.setFontSize(8);
     doc.setTextColor(100, 116, 139);
     doc.text(pdfZeichen(`Privanto v${APP_VERSION}  -  ${name.replace(/\.pdf$/i, '')}`), links, hoehe - 8);
@@ -179,17 +220,16 @@ function pdfFusszeilen(doc, name) {
   }
 }
 
-/** The PDF document of a fragment list. */
+/** The PDF document of a fragment list; the fonts must be loaded (`pdfSchriftenLaden`). */
 function pdfDokument(parts, name) {
-  const { jsPDF } = window.jspdf;
   const absaetze = pdfAbsaetze(parts);
   let doc;
   try {
-    doc = new jsPDF({ orientation: 'portrait', unit: 'mm', format: 'a4', compress: true });
+    doc = pdfNeuesDokument();
     pdfSetzen(doc, absaetze, false);
   } catch (e) {
     console.warn('PDF-Satz mit Auszeichnungen fehlgeschlagen, vereinfachter Satz:', e);
-    doc = new jsPDF({ orientation: 'portrait', unit: 'mm', format: 'a4', compress: true });
+    doc = pdfNeuesDokument();
     pdfSetzen(doc, absaetze, true);
   }
   pdfFusszeilen(doc, name);
@@ -202,18 +242,17 @@ async function writePdfFromDocxParts(parts, fileName, actionNote) {
     return;
   }
   const name = pdfName(fileName);
+  try {
+    await pdfSchriftenLaden();
+  } catch (e) {
+    toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
+    return;
+  }
   const bytes = new Uint8Array(pdfDokument(parts, name).output('arraybuffer'));
   const hinweis = actionNote || 'Export';
   if (DESKTOP_HOST) {
-    try {
-      const pfad = await invoke('write_export', dbDirArg({ subdir: 'exports', name, b64: arrayBufferToBase64(bytes) }));
-      toast(`${hinweis} (PDF): ${name}`);
-      invoke('open_path', { path: pfad }).catch((e) => console.warn('PDF konnte nicht geöffnet werden:', e));
-    } catch (e) {
-      console.warn('PDF konnte nicht gespeichert werden:', e);
-      browserDownload(bytes, name, 'application/pdf');
-      toast(`PDF exportiert (Browser): ${name}`);
-    }
+    // The window has no browser download: a failed write is reported, never replaced.
+    if (!(await exportSchreibenUndOeffnen(bytes, name, `${hinweis} (PDF): ${name}`))) return;
   } else {
     browserDownload(bytes, name, 'application/pdf');
     toast(`PDF exportiert: ${name}`);

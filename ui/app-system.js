@@ -176,7 +176,7 @@ function sysNurLesen(eintrag) {
   sysHeartbeatStoppen();
   SYS_LOCK.held = false;
   SYS_LOCK.readOnly = true;
-  SYS_LOCK.ownerName = eintrag.owner || 'einem anderen Nutzer';
+  SYS_LOCK.ownerName = typeof eintrag.owner === 'string' && eintrag.owner.trim() ? eintrag.owner : 'einem anderen Nutzer';
   sysBannerZeigen(eintrag);
 }
 
@@ -221,6 +221,7 @@ function sysUhrzeit(ms) {
 function sysBannerVerbergen() {
   const banner = document.getElementById('sysLockBanner');
   if (banner) banner.remove();
+  sysBannerHoeheMerken();
 }
 
 function sysBannerZeigen(eintrag) {
@@ -235,7 +236,9 @@ function sysBannerZeigen(eintrag) {
     b.textContent = t;
     return b;
   };
-  const seit = eintrag.since ? ` bearbeitet (seit ${sysUhrzeit(Number(eintrag.since))} Uhr)` : ' bearbeitet';
+  // A time that cannot be read (another program's lock file) is left out rather than shown as NaN.
+  const seitMs = Number(eintrag.since);
+  const seit = eintrag.since && Number.isFinite(new Date(seitMs).getTime()) ? ` bearbeitet (seit ${sysUhrzeit(seitMs)} Uhr)` : ' bearbeitet';
   text.append('⚠ Diese Datenbank wird gerade von ', fett(SYS_LOCK.ownerName), `${seit}. Sie sind im `,
     fett('Nur-Lese-Modus'), ' — Änderungen werden nicht in die gemeinsame Datei geschrieben.');
   const knopf = document.createElement('button');
@@ -246,7 +249,15 @@ function sysBannerZeigen(eintrag) {
   banner.append(text, knopf);
   const spalte = document.querySelector('.main') || document.body;
   spalte.prepend(banner);
+  sysBannerHoeheMerken();
 }
+
+// The top bar sticks below the banner, whose height depends on how its text wraps.
+function sysBannerHoeheMerken() {
+  const banner = document.getElementById('sysLockBanner');
+  document.documentElement.style.setProperty('--banner-hoehe', banner ? `${banner.offsetHeight}px` : '0px');
+}
+window.addEventListener('resize', sysBannerHoeheMerken);
 
 // Before a write of the data file: a workstation that took over since our last heartbeat
 // makes this page read-only at once, not only at the next beat.
@@ -344,10 +355,27 @@ async function sysVersionsdatei(url) {
     ? await host.http.fetch(url, { method: 'GET' })
     : await window.fetch(url, { method: 'GET' });
   if (!antwort) throw new Error('keine Antwort');
-  if (typeof antwort.json === 'function') return antwort.json();
-  if (antwort.data && typeof antwort.data === 'object') return antwort.data;
-  if (typeof antwort.text === 'function') return JSON.parse(await antwort.text());
-  throw new Error('unbekannte Antwortform');
+  // An error page is no version file, even when its body happens to parse.
+  const status = Number(antwort.status);
+  if (Number.isFinite(status) && (status < 200 || status > 299)) {
+    throw new Error(`Update-Server antwortet mit HTTP ${status}.`);
+  }
+  let datei;
+  if (antwort.data && typeof antwort.data === 'object') {
+    datei = antwort.data;
+  } else if (typeof antwort.text === 'function' || typeof antwort.json === 'function') {
+    try {
+      datei = typeof antwort.text === 'function' ? JSON.parse(await antwort.text()) : await antwort.json();
+    } catch {
+      throw new Error('Die Antwort des Update-Servers ist keine lesbare Versionsdatei (kein JSON).');
+    }
+  } else {
+    throw new Error('unbekannte Antwortform');
+  }
+  if (datei === null || typeof datei !== 'object' || Array.isArray(datei)) {
+    throw new Error('Die Antwort des Update-Servers ist keine Versionsdatei (kein JSON-Objekt).');
+  }
+  return datei;
 }
 
 function sysElement(tag, klasse, text) {

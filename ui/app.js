@@ -392,9 +392,12 @@ function auditEintragen(notiz) {
 // Saves reach the host in the order they were made: each one waits for the one before.
 let letzteSpeicherung = Promise.resolve();
 
-/** Writes the whole database with an optional audit note. */
-function saveDb(actionNote) {
-  const lauf = letzteSpeicherung.then(() => saveDbJetzt(actionNote));
+/**
+ * Writes the whole database with an optional audit note. With `still`, a successful save
+ * shows no notice (an export's audit entry: its own notice names the file).
+ */
+function saveDb(actionNote, { still = false } = {}) {
+  const lauf = letzteSpeicherung.then(() => saveDbJetzt(actionNote, still));
   letzteSpeicherung = lauf.catch(() => undefined);
   return lauf;
 }
@@ -423,7 +426,7 @@ async function schreibenErlaubt(was) {
 }
 
 // Resolves true when the file was written, false when a read-only state refused the write.
-async function saveDbJetzt(actionNote) {
+async function saveDbJetzt(actionNote, still) {
   db.meta.last_modified = nowIso();
   const user = await invoke('os_user').catch(() => '');
   if (user) db.meta.last_modified_by = user;
@@ -437,7 +440,7 @@ async function saveDbJetzt(actionNote) {
   await invoke('save_db', dbDirArg({ data: JSON.stringify(db, null, 2) }));
   dirty = false;
   ungespeichertAnzeigen();
-  toast('Gespeichert');
+  if (!still) toast('Gespeichert');
   return true;
 }
 
@@ -597,8 +600,11 @@ function verarbeitungVollstaendig(v) {
     && ersteAlternative(v.loeschfrist_text, v.loeschregel_keys, v.aufbewahrung);
 }
 
+// Older files store the flag as text: "nein", "false" and the empty text mean no, as false does.
 function dsfaPflichtig(v) {
-  return v.dsfa_erforderlich === true || v.dsfa_erforderlich === 'ja';
+  const wert = v ? v.dsfa_erforderlich : false;
+  if (typeof wert === 'string') return !['nein', 'false', ''].includes(wert.trim().toLowerCase());
+  return Boolean(wert);
 }
 
 function fortschritt(key, label, erledigt, gesamt, was) {
@@ -631,7 +637,8 @@ function dashFortschritt() {
       'Verarbeitungen mit allen Pflichtangaben nach Art. 30 Abs. 1'),
     fortschritt('adv', 'Auftragsverarbeitung', zaehle(avs, (a) => gefuellt(a.name) && a.dpa_vorhanden !== false), avs.length,
       'Auftragsverarbeiter mit Vereinbarung nach Art. 28'),
-    fortschritt('risiko_tom', 'Technische & organisatorische Maßnahmen', zaehle(Object.values(toms), (t) => t && gefuellt(t.status)), tomGesamt,
+    // Only the catalogue's measures count: keys of removed or foreign measures would push past 100 %.
+    fortschritt('risiko_tom', 'Technische & organisatorische Maßnahmen', tomGesamt ? zaehle(TOM_KATALOG, (m) => toms[m.key] && gefuellt(toms[m.key].status)) : 0, tomGesamt,
       'bewertete Maßnahmen aus dem Katalog nach Art. 32'),
     fortschritt('mitarbeiter', 'Verpflichtung auf das Datengeheimnis',
       zaehle(mitarbeiter, (m) => gefuellt(get(m.verpflichtung, 'unterschrieben_am')) || gefuellt(m.verpflichtung_datenschutz_datum)
@@ -722,11 +729,19 @@ function fortschrittZeile(item) {
     + `<div class="progress-was">${esc(item.was)}</div></button>`;
 }
 
+// A stored UTC time stamp as local date and time (YYYY-MM-DD HH:MM:SS); other text as it is.
+function ortszeit(ts) {
+  const d = new Date(String(ts || ''));
+  if (!ts || Number.isNaN(d.getTime())) return String(ts || '');
+  const zwei = (n) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${zwei(d.getMonth() + 1)}-${zwei(d.getDate())} ${zwei(d.getHours())}:${zwei(d.getMinutes())}:${zwei(d.getSeconds())}`;
+}
+
 function letzteAktivitaeten() {
   // Entries that are no objects (a hand-edited file) are passed over.
   const log = Array.isArray(db.audit_log) ? db.audit_log.filter(istObjekt) : [];
   if (log.length === 0) return '<p class="note">Noch keine Aktivitäten aufgezeichnet.</p>';
-  const zeilen = log.slice(-5).reverse().map((e) => `<tr><td class="mono">${esc(String(e.ts || '').replace('T', ' ').slice(0, 19))}</td>`
+  const zeilen = log.slice(-5).reverse().map((e) => `<tr><td class="mono">${esc(ortszeit(e.ts))}</td>`
     + `<td>${esc(e.user || '-')}</td><td>${esc(e.action)}</td></tr>`).join('');
   return `<div class="table-wrap"><table class="tbl"><thead><tr><th>Zeit</th><th>Benutzer</th><th>Aktion</th></tr></thead><tbody>${zeilen}</tbody></table></div>`;
 }
@@ -844,13 +859,17 @@ function render() {
   ungespeichertAnzeigen();
 }
 
-/** A short notice at the bottom right; red when `error` is true. */
+let toastTimer = null;
+
+/** A short notice at the bottom right; red when `error` is true. Each stays its full time. */
 function toast(msg, error) {
   const el = document.getElementById('toast');
   if (!el) return;
   el.textContent = msg;
   el.className = error ? 'toast show error' : 'toast show';
-  setTimeout(() => el.classList.remove('show'), 2500);
+  // An earlier notice's timer must not take the new one away early.
+  if (toastTimer) clearTimeout(toastTimer);
+  toastTimer = setTimeout(() => el.classList.remove('show'), 2500);
 }
 
 /* ------------------------------------------------------------------ Shared form helpers */
@@ -981,7 +1000,8 @@ function vvzRechtsgrundlageKurz(v) {
 }
 
 function vvzStatusTag(status, leerText = '—') {
-  const klasse = status === 'aktiv' ? 'green' : status === 'archiviert' ? '' : 'orange';
+  // No status at all is grey, like an archived record; drafts and review states are orange.
+  const klasse = status === 'aktiv' ? 'green' : !status || status === 'archiviert' ? '' : 'orange';
   return `<span class="tag ${klasse}">${esc(status || leerText)}</span>`;
 }
 
@@ -1062,7 +1082,7 @@ function renderVerarbeitungen(c) {
       + `<td class="mono">${esc(v.nummer || v.id)}</td>`
       + `<td><b>${esc(v.bezeichnung || '(ohne Titel)')}</b>${v.kategorie ? `<div class="note">${esc(v.kategorie)}</div>` : ''}</td>`
       + `<td>${esc(vvzRechtsgrundlageKurz(v))}</td><td>${vvzStatusTag(v.status)}</td>`
-      + `<td>${v.dsfa_erforderlich === true || v.dsfa_erforderlich === 'ja' ? '<span class="tag red">Pflicht</span>' : 'nein'}</td>`
+      + `<td>${dsfaPflichtig(v) ? '<span class="tag red">Pflicht</span>' : 'nein'}</td>`
       + `<td>${esc(v['geprüft_am'] || '—')}</td>`
       + `<td class="actions"><button type="button" class="btn btn-small" title="Duplizieren" data-dup="${esc(v.id)}">⧉</button>`
       + `<button type="button" class="btn btn-small btn-danger" title="Löschen" data-del="${esc(v.id)}">✕</button></td></tr>`).join('');
@@ -1181,12 +1201,12 @@ function vvzTabStatus(v, k, sensibel) {
   if (dsfa) {
     verknuepfung = `<p>Verknüpfte DSFA: <b>${esc(dsfa.titel || dsfa.id)}</b> · Status: ${esc(dsfa.status || '—')} `
       + `<button type="button" class="btn btn-small" id="btnDsfaOeffnen">Öffnen</button></p>`;
-  } else if (v.dsfa_erforderlich === true || v.dsfa_erforderlich === 'ja') {
+  } else if (dsfaPflichtig(v)) {
     const moeglich = typeof dsfaAusVerarbeitung === 'function';
     verknuepfung = `<button type="button" class="btn" id="btnDsfaErstellen"${moeglich ? '' : ' disabled title="folgt"'}>DSFA aus dieser Verarbeitung erstellen</button>`;
   }
   return karte('Datenschutz-Folgenabschätzung (DSFA)', (sensibel ? '<div class="alert alert-warn"><b>Verarbeitung enthält sensible Datenkategorien (Art. 9 / 10 DSGVO).</b> Führen Sie die Schwellwertanalyse im Modul DSFA durch.</div>' : '')
-      + k('DSFA nach Art. 35 DSGVO erforderlich', 'dsfa_erforderlich', { typ: 'checkbox' })
+      + k('DSFA nach Art. 35 DSGVO erforderlich', 'dsfa_erforderlich', { typ: 'checkbox', wert: dsfaPflichtig(v) })
       + k('Begründung Schwellwertanalyse (Kurz)', 'dsfa_schwellwert_note', { zeilen: 2 }) + verknuepfung)
     + karte('Prüfstatus & Historie', `<div class="form-grid">${k('Erstellt am', 'erstellt_am', { typ: 'date' })}${k('Geprüft am', 'geprüft_am', { typ: 'date' })}`
       + `${k('Geprüft von', 'geprüft_von')}</div><p class="note">Empfehlung: Jährliche Prüfung durch DSB.</p>`);
@@ -1262,10 +1282,20 @@ function klassifizierungen() {
   return db.klassifizierungen;
 }
 
+// An override outside the classes 1 to 5 (a hand-edited or imported file) is ignored: the
+// catalogue's class applies and `ungueltig` asks for a check.
 function effectiveKlassifizierung(entry) {
   const o = klassifizierungen()[entry.key];
-  const stufe = o && Number(o.schutzklasse) ? Number(o.schutzklasse) : entry.vor;
-  return { stufe, override: Boolean(o), begruendung: (o && o.begruendung) || '', 'letzt_geprüft': (o && o['letzt_geprüft']) || '' };
+  const gesetzt = o && o.schutzklasse !== undefined && o.schutzklasse !== null && o.schutzklasse !== '';
+  const wert = gesetzt ? Number(o.schutzklasse) : NaN;
+  const gueltig = Number.isInteger(wert) && wert >= 1 && wert <= 5;
+  return {
+    stufe: gueltig ? wert : entry.vor,
+    override: Boolean(o),
+    ungueltig: Boolean(gesetzt && !gueltig),
+    begruendung: (o && o.begruendung) || '',
+    'letzt_geprüft': (o && o['letzt_geprüft']) || '',
+  };
 }
 
 function klassifizierungAggregate(record) {
@@ -1318,7 +1348,10 @@ function renderKlassifizierung(c) {
   const zeilen = KLASSIFIZIERUNGS_KATALOG.map((e) => {
     const eff = effectiveKlassifizierung(e);
     const badge = { art9: '<span class="tag red">Art. 9</span>', art10: '<span class="tag red">Art. 10</span>', art8: '<span class="tag orange">Art. 8 Kinder</span>' }[e.art] || '';
-    const pruefen = (e.art === 'art9' || e.art === 'art10') && eff.stufe < 3 ? ' <span class="tag red" title="Art. 9/10 mit Schutzklasse &lt; 3 ist untypisch">Prüfen</span>' : '';
+    const untypisch = (e.art === 'art9' || e.art === 'art10') && eff.stufe < 3;
+    const pruefen = eff.ungueltig
+      ? ' <span class="tag red" title="Gespeicherte Schutzklasse außerhalb 1–5: es gilt der Katalogwert">Prüfen</span>'
+      : untypisch ? ' <span class="tag red" title="Art. 9/10 mit Schutzklasse &lt; 3 ist untypisch">Prüfen</span>' : '';
     const optionen = SCHUTZKLASSEN.map((k) => `<option value="${k.stufe}"${k.stufe === eff.stufe ? ' selected' : ''}>${k.stufe} — ${esc(k.label)}</option>`).join('');
     return `<tr><td>${esc(e.label)} ${badge}${pruefen}</td>`
       + `<td>${e.vvzKey ? `<span class="mono" title="Verknüpft mit VVZ-Kategorie">${esc(e.vvzKey)}</span>` : '—'}</td>`
@@ -1548,15 +1581,31 @@ const DOCX_MIME = 'application/vnd.openxmlformats-officedocument.wordprocessingm
 // "pdf" while a PDF button's export runs, null otherwise.
 window.__exportFormat = null;
 
+// Characters XML 1.0 forbids: one of them makes a file Word and LibreOffice refuse to open.
+// Lone surrogates (half of a pair) are as bad.
+// eslint-disable-next-line no-control-regex -- finding control characters is the point
+const XML_VERBOTEN = /[\u0000-\u0008\u000e-\u001f\ufffe\uffff]|[\ud800-\udbff](?![\udc00-\udfff])|(?<![\ud800-\udbff])[\udc00-\udfff]/g;
+
+/**
+ * Text escaped for document XML. Forbidden characters are dropped; a vertical tab or a form
+ * feed (what a paste from a word processor brings for a manual line or page break) becomes a
+ * line break, which `wRun` writes as one.
+ */
 function xmlEsc(s) {
   if (s === null || s === undefined) return '';
-  return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+  // eslint-disable-next-line no-control-regex -- vertical tab and form feed
+  return String(s).replace(/[\u000b\u000c]/g, '\n').replace(XML_VERBOTEN, '')
+    .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
     .replace(/"/g, '&quot;').replace(/'/g, '&apos;');
 }
 
+// One run per line: a line break in the text is a break in the document, as Word shows it.
 function wRun(text, bold, size) {
   const props = (bold ? '<w:b/>' : '') + (size ? `<w:sz w:val="${Number(size)}"/>` : '');
-  return `<w:r>${props ? `<w:rPr>${props}</w:rPr>` : ''}<w:t xml:space="preserve">${xmlEsc(text)}</w:t></w:r>`;
+  const rPr = props ? `<w:rPr>${props}</w:rPr>` : '';
+  return xmlEsc(text).split(/\r\n|[\r\n]/)
+    .map((zeile) => `<w:r>${rPr}<w:t xml:space="preserve">${zeile}</w:t></w:r>`)
+    .join(`<w:r>${rPr}<w:br/></w:r>`);
 }
 
 function p(text, bold, size) {
@@ -1677,8 +1726,18 @@ function browserDownload(bytes, name, mime) {
 }
 
 // Writes the bytes into "exports" of the chosen data directory and opens the file.
+/**
+ * Writes an export into the data directory's "exports" folder and opens it. Resolves the path,
+ * or null after a red notice with the host's reason when nothing was written.
+ */
 async function exportSchreibenUndOeffnen(bytes, name, meldung) {
-  const pfad = await invoke('write_export', dbDirArg({ subdir: 'exports', name, b64: arrayBufferToBase64(bytes) }));
+  let pfad;
+  try {
+    pfad = await invoke('write_export', dbDirArg({ subdir: 'exports', name, b64: arrayBufferToBase64(bytes) }));
+  } catch (e) {
+    toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
+    return null;
+  }
   toast(meldung);
   try {
     await invoke('open_path', { path: pfad });
@@ -1689,12 +1748,13 @@ async function exportSchreibenUndOeffnen(bytes, name, meldung) {
   return pfad;
 }
 
+// The audit save of an export shows no notice of its own: the notice naming the file stays.
 async function exportAuditEintrag(actionNote, fileName) {
   if (window.SYS_LOCK && window.SYS_LOCK.readOnly) {
     toast(`${actionNote || 'Export'}: Bericht erzeugt; Archiv-Eintrag wegen Schreibsperre nicht gespeichert.`);
     return;
   }
-  await saveDb(actionNote || `Export: ${fileName}`);
+  await saveDb(actionNote || `Export: ${fileName}`, { still: true });
 }
 
 function pdfVerfuegbar() {
@@ -1707,8 +1767,11 @@ async function writeDocx(parts, fileName, actionNote) {
     return;
   }
   const bytes = await docxPaket(parts);
-  if (DESKTOP_HOST) await exportSchreibenUndOeffnen(bytes, fileName, `${actionNote || 'Export'}: ${fileName}`);
-  else browserDownload(bytes, fileName, DOCX_MIME);
+  if (DESKTOP_HOST) {
+    if (!(await exportSchreibenUndOeffnen(bytes, fileName, `${actionNote || 'Export'}: ${fileName}`))) return;
+  } else {
+    browserDownload(bytes, fileName, DOCX_MIME);
+  }
   await exportAuditEintrag(actionNote, fileName);
 }
 
@@ -1771,8 +1834,34 @@ function vvzLabel(katalog, key) {
   return eintrag ? eintrag.label : key;
 }
 
+const HTML_ZEILEN = new Set(['P', 'DIV', 'LI', 'H1', 'H2', 'H3', 'H4', 'H5', 'H6', 'TR', 'BLOCKQUOTE', 'PRE']);
+
+/**
+ * Stored rich text as plain text: paragraphs and list items become lines, tags are dropped
+ * (never their content). The parsed document runs no script and loads nothing.
+ */
+function htmlAlsText(html) {
+  const dokument = new DOMParser().parseFromString(String(html), 'text/html');
+  const zeilen = [''];
+  const gehe = (knoten) => {
+    for (const kind of knoten.childNodes) {
+      if (kind.nodeType === 3) zeilen[zeilen.length - 1] += kind.nodeValue;
+      else if (kind.nodeName === 'BR') zeilen.push('');
+      else if (kind.nodeType === 1 && !['SCRIPT', 'STYLE'].includes(kind.nodeName)) {
+        const block = HTML_ZEILEN.has(kind.nodeName);
+        if (block && zeilen[zeilen.length - 1] !== '') zeilen.push('');
+        gehe(kind);
+        if (block) zeilen.push('');
+      }
+    }
+  };
+  gehe(dokument.body);
+  return zeilen.map((z) => z.replace(/\s+/g, ' ').trim()).filter((z) => z !== '').join('\n');
+}
+
+// A rich-text field's text for a report: its markup as plain text, else the plain field.
 function vvzReich(html, text) {
-  return String(html || '').trim() ? html : text;
+  return String(html || '').trim() ? htmlAlsText(html) : text;
 }
 
 /** The fragments of the Art. 30 record for the records that are not archived. */
@@ -1784,8 +1873,10 @@ function vvzBerichtTeile(verarbeitungen, firma, stand) {
       kv('Interne Nummer', v.nummer || v.id), kv('Kategorie', v.kategorie || '—'), kv('Status', v.status),
       kv('Verantwortlich intern', v.verantwortlicher_intern || '—'), kv('Fachbereich', v.fachbereich || '—'), p(''),
       h3('Zweck'), pRichSafe(vvzReich(v.zweck_html, v.zweck) || '—'));
+    // The migration fills the description from the purpose: the same text is printed once.
     const beschreibung = vvzReich(v.zweck_beschreibung_html, v.zweck_beschreibung);
-    if (beschreibung) teile.push(pRichSafe(beschreibung));
+    const zweck = vvzReich(v.zweck_html, v.zweck);
+    if (beschreibung && String(beschreibung).trim() !== String(zweck || '').trim()) teile.push(pRichSafe(beschreibung));
     teile.push(h3('Rechtsgrundlage'), ...listeVon(v.rechtsgrundlage_keys).map((k) => p(`• ${vvzLabel(VVZ_RECHTSGRUNDLAGEN, k)}`)));
     const erlaeuterung = vvzReich(v.rechtsgrundlage_erlaeuterung_html, v.rechtsgrundlage_erlaeuterung);
     if (erlaeuterung) teile.push(pRichSafe(erlaeuterung));
@@ -1801,7 +1892,7 @@ function vvzBerichtTeile(verarbeitungen, firma, stand) {
       h3('Löschfrist'), p(v.loeschfrist_text || '—'),
       h3('Technisch-organisatorische Maßnahmen'), p(v.tom_bemerkung || 'Siehe globales TOM-Konzept.'),
       h3('DSFA'),
-      p(v.dsfa_erforderlich ? `DSFA erforderlich${v.dsfa_id ? ` (verknüpft: ${v.dsfa_id})` : ''}` : `Nicht erforderlich${v.dsfa_schwellwert_note ? `: ${v.dsfa_schwellwert_note}` : ''}`),
+      p(dsfaPflichtig(v) ? `DSFA erforderlich${v.dsfa_id ? ` (verknüpft: ${v.dsfa_id})` : ''}` : `Nicht erforderlich${v.dsfa_schwellwert_note ? `: ${v.dsfa_schwellwert_note}` : ''}`),
       kv('Erstellt am', v.erstellt_am || '—'),
       kv('Zuletzt geprüft', `${v['geprüft_am'] || '—'}${v['geprüft_von'] ? ` von ${v['geprüft_von']}` : ''}`),
       p(''), p('—————', false, 16), p(''));

@@ -69,7 +69,8 @@ describe('dashboard', () => {
       ],
       dsfa: [{ verarbeitung_id: 'v-0001', status: 'freigegeben' }, { verarbeitung_id: 'v-0002', status: 'entwurf' }],
       avs: [{ name: 'Cloud AG' }, { name: 'Druck GmbH', dpa_vorhanden: false }, { name: '' }],
-      toms: { zutritt: { status: 'vollstaendig' }, zugang: { status: '' } },
+      // Only the catalogue's keys count; "zutritt" is no measure of the catalogue.
+      toms: { tom_zutr_01: { status: 'vollstaendig' }, zutritt: { status: 'vollstaendig' }, zugang: { status: '' } },
       mitarbeiter: [{ id: 'm-1', verpflichtung: { unterschrieben_am: '2026-01-01' } }, { id: 'm-2' }, { id: 'm-3', verpflichtung_datenschutz_datum: '2026-02-02' }],
       verpflichtungen: [{ mitarbeiter_id: 'm-2' }],
     });

@@ -150,11 +150,28 @@ describe('record of processing report', () => {
     page.close();
   });
 
-  it('replaces characters the PDF font lacks by faithful stand-ins', async () => {
+  it('keeps every Latin letter and replaces only what the font lacks', async () => {
     const page = await seite({});
     const zeichen = page.get('pdfZeichen');
     assert.equal(zeichen('Größe „x“ – € • § ß'), 'Größe „x“ – € • § ß');
-    assert.equal(zeichen('a → b ≥ c ✓ č Ł 😀'), 'a -> b >= c v c ? ?');
+    assert.equal(zeichen('a → b ≥ c ✓ ✔ č Ł ☐ 😀'), 'a → b ≥ c ✓ ✓ č Ł [ ] ?');
+    page.close();
+  });
+
+  it('prints names with all their letters, line breaks as new lines, and no stranded heading', async () => {
+    const namen = 'Ayşe Öğretmen, Łódź, Ørsted, Čapek';
+    const page = await seite({ firma: FIRMA });
+    const { h2, p } = { h2: page.get('h2'), p: page.get('p') };
+    const fuell = Array.from({ length: 35 }, (_, i) => p(`Zeile ${i + 1}`));
+    const teile = [h2('Ansprechpartner'), p(namen), p('anonymisiert.\nZweiter Absatz'), ...fuell, h2('Überschrift am Seitenende'), p('Der Text nach der Überschrift')];
+    await page.get('writePdfFromDocxParts')(teile, 'Namen.pdf', 'Test');
+    const { text, seiten } = pdfText(page.host.files['exports/Namen.pdf']);
+    assert.ok(text.includes(namen), text.slice(0, 300));
+    assert.match(text, /anonymisiert\.\s*\n\s*Zweiter Absatz/);
+    assert.equal(seiten, 2);
+    // The heading went with its text to the second page.
+    const zweite = text.split('\f')[1];
+    assert.match(zweite, /Überschrift am Seitenende\s*\n\s*Der Text nach der Überschrift/);
     page.close();
   });
 });

@@ -19,6 +19,13 @@ const VENDOR = {
   'vendor/jspdf.plugin.autotable.min.js': 'jspdf-autotable/dist/jspdf.plugin.autotable.min.js',
 };
 
+const PDF_FONTS = {
+  normal: '400Regular/IBMPlexSans_400Regular.ttf',
+  bold: '700Bold/IBMPlexSans_700Bold.ttf',
+  italic: '400Regular_Italic/IBMPlexSans_400Regular_Italic.ttf',
+  bolditalic: '700Bold_Italic/IBMPlexSans_700Bold_Italic.ttf',
+};
+
 function scriptSource(script) {
   const file = script.startsWith('vendor/') ? path.join(NODE_MODULES, VENDOR[script]) : path.join(UI, script);
   return readFileSync(file, 'utf8');
@@ -90,6 +97,16 @@ export async function loadPage({ host = null, before = null, vendor = false } = 
   // JSZip schedules its work with setImmediate, which jsdom's window lacks (browsers it
   // serves through postMessage, which jsdom does not deliver the way the library expects).
   window.setImmediate = (fn, ...args) => window.setTimeout(fn, 0, ...args);
+  // The page reads the PDF fonts from its own assets; here they come from node_modules.
+  if (vendor) {
+    window.fetch = async (url) => {
+      const treffer = /vendor\/pdf\/IBMPlexSans-(\w+)\.ttf$/.exec(String(url));
+      const datei = treffer && PDF_FONTS[treffer[1]];
+      if (!datei) return { ok: false, status: 404 };
+      const bytes = readFileSync(path.join(NODE_MODULES, '@expo-google-fonts/ibm-plex-sans', datei));
+      return { ok: true, status: 200, arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length) };
+    };
+  }
   if (before) before(window);
   // Script elements, not eval: only scripts share the page's global `let` and `const` names.
   // The document libraries only when a test needs them (the rich-text editor never).

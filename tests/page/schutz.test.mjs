@@ -60,7 +60,16 @@ describe('maturity and protection classes', () => {
     assert.equal(aggregat(page.get('db').verarbeitungen[2]).max, 0);
     const leistung = page.get('KLASSIFIZIERUNGS_KATALOG').find((e) => e.key === 'kat_leistung');
     assert.deepEqual(page.json(`effectiveKlassifizierung(KLASSIFIZIERUNGS_KATALOG[${page.get('KLASSIFIZIERUNGS_KATALOG').indexOf(leistung)}])`),
-      { stufe: 4, override: true, begruendung: 'nur Zielvereinbarung', 'letzt_geprüft': '' });
+      { stufe: 4, override: true, ungueltig: false, begruendung: 'nur Zielvereinbarung', 'letzt_geprüft': '' });
+    // An override outside 1 to 5 is ignored with a mark to check it.
+    for (const falsch of [7, 0, -1, 2.5, 'hoch']) {
+      page.get('db').klassifizierungen.kat_leistung.schutzklasse = falsch;
+      const eff = page.json(`effectiveKlassifizierung(KLASSIFIZIERUNGS_KATALOG[${page.get('KLASSIFIZIERUNGS_KATALOG').indexOf(leistung)}])`);
+      assert.deepEqual([eff.stufe, eff.ungueltig], [leistung.vor, true], String(falsch));
+    }
+    page.get('go')('klassifizierung');
+    assert.match(page.document.querySelector('select[data-key="kat_leistung"]').closest('tr').textContent, /Prüfen/);
+    delete page.get('db').klassifizierungen.kat_leistung.schutzklasse;
     assert.equal(page.get('tomBenoetigteSchutzklasse')(), 4);
     page.get('db').klassifizierungen.kat_leistung.schutzklasse = 2;
     assert.equal(page.get('tomBenoetigteSchutzklasse')(), 3);

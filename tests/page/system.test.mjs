@@ -177,7 +177,10 @@ describe('update check', () => {
     ['equal', { json: async () => ({ version: '2026.4.5' }) }, /Sie verwenden die aktuelle Version 2026\.4\.5\./, { version: '2026.4.5', neuer: false }],
     ['older', { text: async () => '{"version":"2026.3"}' }, /Ihre Version 2026\.4\.5 ist neuer als die veröffentlichte \(2026\.3\)\. Vermutlich eine Vorabfassung\./, { version: '2026.3', neuer: false }],
     ['without version', { json: async () => ({ notes: 'x' }) }, /Prüfung nicht möglich: Antwort ohne Versionsangabe/, null],
-    ['garbage', { text: async () => '<html>' }, /Prüfung nicht möglich: .+Ohne Internetverbindung ist das normal/, null],
+    ['garbage', { text: async () => '<html>' }, /Prüfung nicht möglich: Die Antwort des Update-Servers ist keine lesbare Versionsdatei \(kein JSON\)\.Ohne Internetverbindung ist das normal/, null],
+    ['not found', { status: 404, text: async () => '{"version":"2099.1"}' }, /Prüfung nicht möglich: Update-Server antwortet mit HTTP 404\./, null],
+    ['server error', { status: 500, text: async () => '{"version":"2099.1"}' }, /Prüfung nicht möglich: Update-Server antwortet mit HTTP 500\./, null],
+    ['list', { status: 200, text: async () => '[1]' }, /Prüfung nicht möglich: Die Antwort des Update-Servers ist keine Versionsdatei \(kein JSON-Objekt\)\./, null],
     ['no reply', null, /Prüfung nicht möglich: keine Antwort/, null],
     ['odd reply', {}, /Prüfung nicht möglich: unbekannte Antwortform/, null],
   ];
