@@ -27,6 +27,7 @@ function peerDocument(parts) {
 
 const base = grosseDatenbank();
 const page = await loadPage({ host: fakeHost(), vendor: true });
+await page.get('pdfSchriftenLaden')();
 console.log('records   DOCX (ms)  docx-Bibl.  ×     DEFLATE   PDF (ms)');
 for (const count of [50, 500, 2000]) {
   const records = base.verarbeitungen.slice(0, count);
@@ -45,4 +46,19 @@ for (const count of [50, 500, 2000]) {
   console.log(`${String(count).padStart(7)} ${median(docx).toFixed(1).padStart(10)} ${median(peer).toFixed(1).padStart(10)} `
     + `${(median(docx) / median(peer)).toFixed(2).padStart(5)} ${median(deflate).toFixed(1).padStart(9)} ${median(pdf).toFixed(1).padStart(10)}`);
 }
+
+// Size of a one-page PDF: the embedded font against the standard Helvetica, which needs no
+// embedding but cannot print names such as "Łódź".
+const onePage = page.get('vvzBerichtTeile')(base.verarbeitungen.slice(0, 1), base.firma, '2026-12-15');
+const embedded = page.get('pdfDokument')(onePage, 'bench.pdf').output('arraybuffer').byteLength;
+const { jsPDF } = page.window.jspdf;
+const standard = new jsPDF({ unit: 'mm', format: 'a4', compress: true });
+let y = 20;
+for (const a of page.get('pdfAbsaetze')(onePage)) {
+  standard.text(a.runs.map((r) => r.text).join(''), 18, y);
+  y += 6;
+}
+const helvetica = standard.output('arraybuffer').byteLength;
+console.log(`One-page PDF: ${(embedded / 1024).toFixed(2)} KB with IBM Plex Sans embedded, `
+  + `${(helvetica / 1024).toFixed(2)} KB with Helvetica (${(embedded / helvetica).toFixed(2)}×)`);
 page.close();

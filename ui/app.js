@@ -328,7 +328,10 @@ async function loadDb() {
       return;
     } catch (e) {
       console.warn('DB parse', e);
-      await unlesbareDateiSichern(e);
+      // The engine's parser speaks English; the notice says in German which file is affected.
+      const grund = e instanceof SyntaxError
+        ? `die Datei privanto-data.json enthält kein gültiges JSON; technische Angabe: ${e.message}` : fehlerText(e);
+      await unlesbareDateiSichern(grund);
     }
     db = emptyDb();
     db.meta.kunden_id = await neueUuid();
@@ -833,6 +836,25 @@ function renderStoerung(c) {
 // Counts redraws: a page that draws after a host call checks that it is still on screen.
 let renderLauf = 0;
 
+// A new page starts at the top; back from an editor, a list is where the user left it.
+const listenScrollStand = {};
+let letzteAnsicht = '';
+
+function ansichtSchluessel() {
+  return currentEditor ? `${currentModule}/${currentEditor.type}/${currentEditor.id}` : currentModule;
+}
+
+function scrollStandMerken(flaeche, neu) {
+  if (neu !== letzteAnsicht && letzteAnsicht && !letzteAnsicht.includes('/')) listenScrollStand[letzteAnsicht] = flaeche.scrollTop;
+}
+
+function scrollStandSetzen(flaeche, neu) {
+  if (neu === letzteAnsicht) return;
+  const zurueck = !currentEditor && letzteAnsicht.startsWith(`${currentModule}/`);
+  flaeche.scrollTop = zurueck ? (listenScrollStand[currentModule] || 0) : 0;
+  letzteAnsicht = neu;
+}
+
 function seiteNochAktuell(lauf) {
   return lauf === renderLauf;
 }
@@ -840,6 +862,9 @@ function seiteNochAktuell(lauf) {
 /** Redraws the frame and the current page from `currentModule`, `currentEditor` and `db`. */
 function render() {
   renderLauf += 1;
+  const flaeche = document.querySelector('.main') || document.documentElement;
+  const ansicht = ansichtSchluessel();
+  scrollStandMerken(flaeche, ansicht);
   const modul = MODULES.find((m) => m.key === currentModule);
   document.getElementById('pageTitle').textContent = modul ? modul.label : '';
   renderDsbBadge();
@@ -857,6 +882,7 @@ function render() {
   }
   renderStoerung(c);
   ungespeichertAnzeigen();
+  scrollStandSetzen(flaeche, ansicht);
 }
 
 let toastTimer = null;

@@ -17,6 +17,7 @@
 #include "shell/desktop_platform.h"
 #include "shell/gobject_ptr.h"
 #include "shell/scheme.h"
+#include "shell/script_dialogs.h"
 
 namespace privanto::shell {
 namespace {
@@ -173,6 +174,7 @@ void on_activate(GtkApplication* app, gpointer data) {
                    "settings", settings, "is-controlled-by-automation", state.automation, nullptr));
   g_object_unref(settings);
   g_signal_connect(state.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  use_own_script_dialogs(state.view);
 
   g_signal_connect(state.view, "close", G_CALLBACK(on_page_closed), &state);
 

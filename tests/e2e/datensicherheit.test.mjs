@@ -90,3 +90,24 @@ describe('closing the window', () => {
     }
   });
 });
+
+describe('dialogs of the page', () => {
+  it('are the application\'s own windows, and closing one answers "cancel"', async () => {
+    const app = await startApp();
+    try {
+      await app.started();
+      await app.run(() => {
+        setTimeout(() => { window.antwort = window.confirm('Wirklich löschen?'); }, 0);
+      });
+      const fenster = await until(() => (app.windows().length === 2 ? app.windows() : null), 'the dialog window');
+      assert.deepEqual(fenster.map((f) => f.title), ['Kalvera Privanto', 'Kalvera Privanto']);
+      await app.screenshot('dialog-bestaetigen');
+      // The dialog is the window opened last.
+      app.closeWindowById(fenster[fenster.length - 1].id);
+      assert.equal(await app.waitFor(() => window.antwort === false, 'the page to receive the answer'), true);
+      assert.equal(app.windows().length, 1);
+    } finally {
+      await app.stop();
+    }
+  });
+});

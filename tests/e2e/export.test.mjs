@@ -2,7 +2,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD_DIR, startApp, until } from './harness.mjs';
@@ -36,6 +36,8 @@ describe('record of processing report from the real window', () => {
       assert.equal(pdf, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.pdf`);
       await until(() => app.opened().length >= 2, 'both documents to be opened');
       await app.saved();
+      // The audit save of the export does not replace the notice that names the file.
+      assert.equal(await app.text('#toast'), `VVZ als PDF exportiert (PDF): ${pdf}`);
       const audit = JSON.parse(readFileSync(path.join(folder, 'privanto-data.json'), 'utf8')).audit_log.map((e) => e.action);
       assert.deepEqual(audit, ['Testdaten', 'VVZ als PDF exportiert (PDF)']);
       assert.deepEqual(app.opened(), [path.join(exports, docx), path.join(exports, pdf)]);
@@ -47,6 +49,37 @@ describe('record of processing report from the real window', () => {
       execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', path.join(folder, 'lo', docx.replace(/\.docx$/, '.pdf')), path.join(pictures, 'vvz-docx')]);
       execFileSync('pdftoppm', ['-png', '-r', '60', '-f', '1', '-l', '1', path.join(exports, pdf), path.join(pictures, 'vvz-pdf')]);
       assert.match(execFileSync('pdftotext', [path.join(exports, pdf), '-'], { encoding: 'utf8' }), /Müller & Söhne GmbH/);
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it('says in red why nothing was written, in both formats, and records no export', async () => {
+    const folder = mkdtempSync(path.join(tmpdir(), 'privanto-daten-'));
+    // A file where the exports folder should be: the host cannot write there.
+    writeFileSync(path.join(folder, 'exports'), 'kein Ordner');
+    const app = await startApp();
+    try {
+      await app.started();
+      await app.run((dir) => window.sysSetDataDir(dir), folder);
+      await app.driver.navigate().refresh();
+      await app.started();
+      await app.run(async () => {
+        db.firma.name = 'Müller GmbH';
+        db.verarbeitungen.push({ ...window.emptyVerarbeitung(), bezeichnung: 'Kundenverwaltung', status: 'aktiv' });
+        await window.saveDb('Testdaten');
+        window.go('verarbeitungen');
+      });
+      for (const knopf of ['#btnVvzDocx', '#btnVvzPdf']) {
+        await app.run(() => { document.getElementById('toast').textContent = ''; });
+        await app.click(knopf);
+        await app.waitText('#toast', /^Export fehlgeschlagen: Not a directory \(os error 20\)$/);
+        assert.equal(await app.run(() => document.getElementById('toast').classList.contains('error')), true);
+      }
+      await app.saved();
+      const audit = JSON.parse(readFileSync(path.join(folder, 'privanto-data.json'), 'utf8')).audit_log.map((e) => e.action);
+      assert.deepEqual(audit, ['Testdaten']);
+      assert.deepEqual(app.opened(), []);
     } finally {
       await app.stop();
     }

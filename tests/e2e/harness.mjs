@@ -10,7 +10,7 @@ import { Builder, Capabilities } from 'selenium-webdriver';
 export const BUILD_DIR = process.env.PRIVANTO_BUILD_DIR || path.resolve(import.meta.dirname, '../../build');
 export const APP = path.join(BUILD_DIR, 'privanto');
 
-export const CLOSE_WINDOW = path.join(BUILD_DIR, 'tests', 'e2e', 'close_window');
+export const XWINDOW = path.join(BUILD_DIR, 'tests', 'e2e', 'xwindow');
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -185,7 +185,8 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       const file = path.join(BUILD_DIR, 'screenshots', `${name}.png`);
       mkdirSync(path.dirname(file), { recursive: true });
       // Two frames: the page has drawn and the view has handed its picture to the window.
-      await app.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))));
+      // (While a dialog of the page is open the page runs no script: then take it as it is.)
+      await app.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true))))).catch(() => false);
       try {
         execFileSync('import', ['-window', 'root', file], { stdio: 'ignore' });
       } catch {
@@ -207,7 +208,19 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
     },
     // Asks the window to close, as its close button does.
     closeWindow() {
-      execFileSync(CLOSE_WINDOW, [String(app.pid())]);
+      execFileSync(XWINDOW, ['close', String(app.pid())]);
+    },
+    // The application's windows on screen: [{ id, title }].
+    windows() {
+      try {
+        return execFileSync(XWINDOW, ['list', String(app.pid())], { encoding: 'utf8' }).split('\n').filter(Boolean)
+          .map((line) => ({ id: line.slice(0, line.indexOf(' ')), title: line.slice(line.indexOf(' ') + 1) }));
+      } catch {
+        return [];
+      }
+    },
+    closeWindowById(id) {
+      execFileSync(XWINDOW, ['close-id', String(id)]);
     },
     async stop() {
       try {

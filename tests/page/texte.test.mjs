@@ -1,0 +1,135 @@
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { fakeHost, loadPage } from './harness.mjs';
+
+const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
+const FIRMA = { name: 'Müller GmbH', anschrift: { strasse: 'Hauptstraße 5', plz: '80331', ort: 'München' } };
+
+function libreOfficeText(bytes) {
+  const dir = mkdtempSync(path.join(tmpdir(), 'privanto-doc-'));
+  writeFileSync(path.join(dir, 'd.docx'), bytes);
+  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${dir}/profil`, '--convert-to', 'txt:Text', '--outdir', dir, path.join(dir, 'd.docx')], { stdio: 'ignore', timeout: 120000 });
+  return readFileSync(path.join(dir, 'd.txt'), 'utf8').replace(/^\uFEFF/, '');
+}
+
+describe('document XML', () => {
+  it('drops the characters XML forbids and turns a vertical tab or form feed into a line break', async () => {
+    const page = await loadPage({ host: fakeHost(), vendor: true });
+    const xmlEsc = page.get('xmlEsc');
+    const verboten = ['\u0000', '\u0001', '\u0008', '\u000e', '\u001f', '\ufffe', '\uffff', '\udfff', '\ud800'];
+    for (const z of verboten) assert.equal(xmlEsc(`a${z}b`), 'ab', `U+${z.charCodeAt(0).toString(16)}`);
+    assert.equal(xmlEsc('a\u000bb\u000cc'), 'a\nb\nc');
+    assert.equal(xmlEsc('😀 <&>"\''), '😀 &lt;&amp;&gt;&quot;&apos;', 'a whole surrogate pair stays');
+
+    const teile = [page.get('p')(`Zeile eins\u000bZeile zwei ${verboten.join('')}Ende`), page.get('kv')('Name', 'A\tB\u0007C')];
+    await page.get('writeDocx')(teile, 'Steuerzeichen.docx', 'Test');
+    const text = libreOfficeText(page.host.files['exports/Steuerzeichen.docx']);
+    assert.deepEqual(text.split('\n').filter(Boolean), ['Zeile eins', 'Zeile zwei Ende', 'Name: A\tBC']);
+    page.close();
+  });
+});
+
+describe('failed exports', () => {
+  for (const format of ['docx', 'pdf']) {
+    it(`report a failed ${format} write in red and record nothing`, async () => {
+      const host = fakeHost({ files: datei({ firma: FIRMA }), fail: { write_export: 'Permission denied (os error 13)' } });
+      const page = await loadPage({ host, vendor: true });
+      const schreiben = () => page.get('writeDocx')([page.get('p')('x')], 'Bericht.docx', 'Bericht exportiert');
+      if (format === 'pdf') await page.get('alsPdf')(schreiben);
+      else await schreiben();
+      assert.equal(page.text('#toast'), 'Export fehlgeschlagen: Permission denied (os error 13)');
+      assert.ok(page.document.getElementById('toast').classList.contains('error'));
+      assert.equal(host.calls.some((c) => c.cmd === 'save_db' || c.cmd === 'open_path'), false);
+      page.close();
+    });
+  }
+});
+
+describe('records report texts', () => {
+  it('prints the purpose once and stored markup as plain text', async () => {
+    const page = await loadPage({ host: fakeHost() });
+    const v = {
+      id: 'v-0001', bezeichnung: 'Lohn', status: 'aktiv', zweck: 'Abrechnung der Gehälter', zweck_beschreibung: 'Abrechnung der Gehälter',
+      rechtsgrundlage_erlaeuterung_html: '<p>Erster <b>Absatz</b></p><ul><li>Punkt 1</li><li>Punkt <i>2</i></li></ul><script>x()</script>',
+    };
+    const teile = page.get('vvzBerichtTeile')([v], FIRMA, '2026-12-15').join('');
+    assert.equal(teile.split('Abrechnung der Gehälter').length - 1, 1, 'the purpose once');
+    assert.ok(!teile.includes('&lt;p&gt;') && !teile.includes('&lt;b&gt;'), 'no markup as text');
+    const texte = [...teile.matchAll(/<w:t xml:space="preserve">([^<]*)<\/w:t>/g)].map((m) => m[1]);
+    for (const zeile of ['Erster Absatz', 'Punkt 1', 'Punkt 2']) assert.ok(texte.includes(zeile), zeile);
+    assert.ok(!texte.some((t) => t.includes('x()')), 'script content is no text');
+    page.close();
+  });
+
+  it('reads the DSFA flag the same way in the list, the editor and the report', async () => {
+    const faelle = [[true, true], ['ja', true], ['nein', false], ['false', false], ['', false], [false, false], [undefined, false], ['Nein ', false]];
+    const page = await loadPage({ host: fakeHost() });
+    for (const [wert, pflicht] of faelle) {
+      const v = { id: 'v-0001', bezeichnung: 'X', status: 'aktiv', dsfa_erforderlich: wert };
+      assert.equal(page.get('dsfaPflichtig')(v), pflicht, String(wert));
+      page.get('db').verarbeitungen = [v];
+      page.get('go')('verarbeitungen');
+      assert.equal(page.document.querySelector('#content tbody').textContent.includes('Pflicht'), pflicht, `list: ${wert}`);
+      page.get('vvzOeffnen')('v-0001', 'status');
+      assert.equal(page.document.querySelector('[data-vk="dsfa_erforderlich"]').checked, pflicht, `editor: ${wert}`);
+      const bericht = page.get('vvzBerichtTeile')([v], FIRMA, '2026-12-15').join('');
+      assert.equal(bericht.includes('DSFA erforderlich'), pflicht, `report: ${wert}`);
+      page.set('currentEditor', null);
+    }
+    page.close();
+  });
+});
+
+describe('screen texts', () => {
+  it('shows activity times in local time and German parser errors', async () => {
+    const page = await loadPage({ host: fakeHost() });
+    const ortszeit = page.get('ortszeit');
+    const ts = '2026-12-15T17:44:00.000Z';
+    const d = new Date(ts);
+    const zwei = (n) => String(n).padStart(2, '0');
+    assert.equal(ortszeit(ts), `2026-12-${zwei(d.getDate())} ${zwei(d.getHours())}:44:00`);
+    assert.equal(ortszeit('kaputt'), 'kaputt');
+    page.close();
+
+    const kaputt = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': '{"firma": kaputt' } }) });
+    assert.match(kaputt.text('.alert-error'), /^Die Datendatei war nicht lesbar \(die Datei privanto-data\.json enthält kein gültiges JSON; technische Angabe: /);
+    kaputt.close();
+  });
+
+  it('words the lock notice without an owner or a readable time', async () => {
+    const lock = JSON.stringify({ clientId: 'fremd', since: 'gestern', beat: Date.now() });
+    const page = await loadPage({
+      host: fakeHost({ files: { 'privanto-data.lock': lock } }),
+      before: (w) => w.localStorage.setItem('privanto_datadir', '/mnt/netz'),
+    });
+    assert.match(page.text('#sysLockBanner'), /^⚠ Diese Datenbank wird gerade von einem anderen Nutzer bearbeitet\. Sie sind im Nur-Lese-Modus/);
+    assert.equal(await page.get('saveDb')('x'), false);
+    assert.equal(page.text('#toast'), 'Nur-Lese-Modus: Änderung wurde nicht gespeichert. Ein anderer Nutzer bearbeitet die Datei gerade.');
+    page.close();
+  });
+
+  it('tags a record without status grey and starts each module at the top', async () => {
+    const page = await loadPage({ host: fakeHost({ files: datei({ verarbeitungen: [{ id: 'v-0001', bezeichnung: 'X', status: '' }] }) }) });
+    page.get('vvzOeffnen')('v-0001');
+    const tag = page.document.querySelector('#content h2 .tag');
+    assert.equal(tag.textContent, 'ohne Status');
+    assert.equal(tag.className, 'tag ');
+
+    const flaeche = page.document.querySelector('.main');
+    page.set('currentEditor', null);
+    page.get('go')('verarbeitungen');
+    flaeche.scrollTop = 300;
+    page.get('vvzOeffnen')('v-0001');
+    assert.equal(flaeche.scrollTop, 0, 'an editor opens at the top');
+    page.set('currentEditor', null);
+    page.get('render')();
+    assert.equal(flaeche.scrollTop, 300, 'back from the editor, the list is where it was');
+    page.get('go')('klassifizierung');
+    assert.equal(flaeche.scrollTop, 0, 'another module starts at the top');
+    page.close();
+  });
+});
