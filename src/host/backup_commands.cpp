@@ -6,6 +6,7 @@
 #include "host/datadir.h"
 #include "host/error.h"
 #include "host/fsutil.h"
+#include "host/json_text.h"
 #include "host/names.h"
 #include "host/save_lock.h"
 #include "host/text.h"
@@ -72,9 +73,7 @@ std::vector<std::string> prune(const fs::path& folder, std::string_view prefix, 
 json db_backup(Platform& platform, const Args& args) {
   fs::path data_dir = resolve_data_dir(platform, args.optional_text("dir"));
   fs::path data_file = data_dir / kDataFileName;
-  if (!has_metadata(data_file))
-    return json{{"created", false}, {"reason", "no-data"}}.dump(-1, ' ', false,
-                                                                json::error_handler_t::replace);
+  if (!has_metadata(data_file)) return json_text(json{{"created", false}, {"reason", "no-data"}});
 
   std::string day = sanitize_name(args.text("today"), "unbekannt");
   fs::path folder = backup_folder(data_dir);
@@ -85,8 +84,7 @@ json db_backup(Platform& platform, const Args& args) {
     created = true;
   }
   auto deleted = prune(folder, kDailyPrefix, kKeepDaily);
-  return json{{"created", created}, {"file", file}, {"deleted", deleted}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return json_text(json{{"created", created}, {"file", file}, {"deleted", deleted}});
 }
 
 json db_list_backups(Platform& platform, const Args& args) {
@@ -106,8 +104,7 @@ json db_list_backups(Platform& platform, const Args& args) {
   for (const auto& entry : list_matching(folder, kSafetyPrefix)) {
     prerestore.push_back(describe(entry, kSafetyPrefix, "ts"));
   }
-  return json{{"daily", daily}, {"prerestore", prerestore}}.dump(-1, ' ', false,
-                                                                 json::error_handler_t::replace);
+  return json_text(json{{"daily", daily}, {"prerestore", prerestore}});
 }
 
 namespace {
@@ -162,8 +159,7 @@ json db_restore(Platform& platform, const Args& args) {
   }
 
   replace_file_durably(data_file, data_dir / kDataTempName, restored);
-  return json{{"prerestore", safety_name}, {"content", restored}}.dump(
-      -1, ' ', false, json::error_handler_t::replace);
+  return json_text(json{{"prerestore", safety_name}, {"content", restored}});
 }
 
 }  // namespace privanto::commands

@@ -1,50 +1,53 @@
 #include "host/dispatch.h"
 
-#include <array>
 #include <cerrno>
+#include <stdexcept>
 #include <vector>
 
 #include "host/commands.h"
 #include "host/error.h"
 
 namespace privanto {
-namespace {
 
-using Handler = nlohmann::json (*)(Platform&, const Args&);
+void CommandTable::add(Command command) {
+  if (find(command.name) != nullptr) {
+    throw std::logic_error("Befehl doppelt registriert: " + std::string(command.name));
+  }
+  commands_.push_back(std::move(command));
+}
 
-struct Command {
-  std::string_view name;
-  Handler run;
-  bool takes_dir;
-  // Required arguments; all of them are strings.
-  std::vector<const char*> required;
-};
-
-const std::array<Command, 16> kCommands = {{
-    {"base_path", commands::base_path, true, {}},
-    {"load_db", commands::load_db, true, {}},
-    {"save_db", commands::save_db, true, {"data"}},
-    {"read_lock", commands::read_lock, true, {}},
-    {"write_lock", commands::write_lock, true, {"data"}},
-    {"clear_lock", commands::clear_lock, true, {}},
-    {"os_user", commands::os_user, false, {}},
-    {"new_uuid", commands::new_uuid, false, {}},
-    {"db_backup", commands::db_backup, true, {"today"}},
-    {"db_list_backups", commands::db_list_backups, true, {}},
-    {"db_restore", commands::db_restore, true, {"name", "ts"}},
-    {"write_export", commands::write_export, true, {"subdir", "name", "b64"}},
-    {"save_file", commands::save_file, false, {"name", "b64"}},
-    {"open_path", commands::open_path, false, {"path"}},
-    {"open_sibling", commands::open_sibling, false, {"name"}},
-    {"db_keep_unreadable", commands::db_keep_unreadable, true, {"ts"}},
-}};
-
-const Command* find_command(std::string_view name) {
-  for (const auto& command : kCommands) {
+const Command* CommandTable::find(std::string_view name) const {
+  for (const auto& command : commands_) {
     if (command.name == name) return &command;
   }
   return nullptr;
 }
+
+const CommandTable& command_table() {
+  static const CommandTable table = [] {
+    CommandTable t;
+    t.add({"base_path", commands::base_path, true, {}});
+    t.add({"load_db", commands::load_db, true, {}});
+    t.add({"save_db", commands::save_db, true, {"data"}});
+    t.add({"read_lock", commands::read_lock, true, {}});
+    t.add({"write_lock", commands::write_lock, true, {"data"}});
+    t.add({"clear_lock", commands::clear_lock, true, {}});
+    t.add({"os_user", commands::os_user, false, {}});
+    t.add({"new_uuid", commands::new_uuid, false, {}});
+    t.add({"db_backup", commands::db_backup, true, {"today"}});
+    t.add({"db_list_backups", commands::db_list_backups, true, {}});
+    t.add({"db_restore", commands::db_restore, true, {"name", "ts"}});
+    t.add({"write_export", commands::write_export, true, {"subdir", "name", "b64"}});
+    t.add({"save_file", commands::save_file, false, {"name", "b64"}});
+    t.add({"open_path", commands::open_path, false, {"path"}});
+    t.add({"open_sibling", commands::open_sibling, false, {"name"}});
+    t.add({"db_keep_unreadable", commands::db_keep_unreadable, true, {"ts"}});
+    return t;
+  }();
+  return table;
+}
+
+namespace {
 
 // The rejection text for a malformed call, or empty when the call is well-formed.
 std::string check_arguments(const Command& command, const nlohmann::json& args) {
@@ -56,7 +59,8 @@ std::string check_arguments(const Command& command, const nlohmann::json& args) 
   auto has_nul = [](const nlohmann::json& value) {
     return value.get_ref<const std::string&>().find('\0') != std::string::npos;
   };
-  for (const char* name : command.required) {
+  for (std::string_view required : command.required) {
+    std::string name(required);
     auto it = args.find(name);
     if (it == args.end() || it->is_null()) return where + "Argument \"" + name + "\" fehlt";
     if (!it->is_string()) return where + "Argument \"" + name + "\" muss ein Text sein";
@@ -79,7 +83,7 @@ std::string check_arguments(const Command& command, const nlohmann::json& args) 
 }  // namespace
 
 Reply dispatch(Platform& platform, std::string_view name, const nlohmann::json& args) {
-  const Command* command = find_command(name);
+  const Command* command = command_table().find(name);
   if (command == nullptr)
     return {false, nullptr, "Unbekannter Befehl \"" + std::string(name) + "\""};
   static const nlohmann::json kNoArguments = nlohmann::json::object();

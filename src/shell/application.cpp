@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include <stdexcept>
+
+#include "host/dispatch.h"
 #include "shell/assets.h"
 #include "shell/bridge.h"
 #include "shell/config.h"
@@ -135,7 +138,8 @@ WebKitWebView* create_view_for_automation(WebKitAutomationSession*, gpointer dat
 void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer data) {
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, "Kalvera Privanto");
-  webkit_application_info_set_version(info, 2026, 4, 5);
+  webkit_application_info_set_version(info, config::kVersionMajor, config::kVersionMinor,
+                                      config::kVersionPatch);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
   g_signal_connect(session, "create-web-view", G_CALLBACK(create_view_for_automation), data);
@@ -209,6 +213,13 @@ int run_application() {
     std::fprintf(stderr,
                  "Kalvera Privanto kann nicht starten: keine grafische Anzeige verfügbar "
                  "(DISPLAY oder WAYLAND_DISPLAY).\n");
+    return 1;
+  }
+  // A command table that registers a name twice stops the start here, not a later call.
+  try {
+    command_table();
+  } catch (const std::logic_error& error) {
+    std::fprintf(stderr, "Kalvera Privanto kann nicht starten: %s\n", error.what());
     return 1;
   }
   AppState state;

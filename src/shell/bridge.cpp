@@ -2,7 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <type_traits>
+#include <variant>
+
 #include "host/dispatch.h"
+#include "host/json_text.h"
 #include "shell/gobject_ptr.h"
 #include "shell/scheme.h"
 
@@ -32,8 +36,7 @@ struct PendingReply {
       result.reset(jsc_value_new_string_from_bytes(context, bytes));
       g_bytes_unref(bytes);
     } else {
-      std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
-      result.reset(jsc_value_new_from_json(context, text.c_str()));
+      result.reset(jsc_value_new_from_json(context, json_text(value).c_str()));
     }
     webkit_script_message_reply_return_value(reply, result.get());
   }
@@ -58,12 +61,24 @@ int int_property(JSCValue* object, const char* name) {
   return value && jsc_value_is_number(value.get()) ? jsc_value_to_int32(value.get()) : 0;
 }
 
-json json_property(JSCValue* object, const char* name) {
-  GObjectPtr<JSCValue> value(jsc_value_object_get_property(object, name));
-  if (!value || jsc_value_is_undefined(value.get())) return nullptr;
-  GCharPtr text(jsc_value_to_json(value.get(), 0));
+// A small message as JSON; long texts come as pieces and never pass through here.
+json json_value(JSCValue* value) {
+  GCharPtr text(jsc_value_to_json(value, 0));
   if (!text) return nullptr;
-  return json::parse(text.get(), nullptr, false);
+  json parsed = json::parse(text.get(), nullptr, false);
+  return parsed.is_discarded() ? json(nullptr) : parsed;
+}
+
+// A piece's text as UTF-8 bytes, without another JSON round.
+std::string piece_text(JSCValue* message) {
+  GObjectPtr<JSCValue> text(jsc_value_object_get_property(message, "text"));
+  if (!text || !jsc_value_is_string(text.get())) return "";
+  GBytes* bytes = jsc_value_to_string_as_bytes(text.get());
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string piece(data ? data : "", size);
+  g_bytes_unref(bytes);
+  return piece;
 }
 
 bool is_external_scheme(const std::string& url) {
@@ -150,7 +165,7 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
 
 void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   // Pieces of a call that a reload interrupted are never completed.
-  if (event == WEBKIT_LOAD_STARTED) static_cast<Bridge*>(self)->pieces_.clear();
+  if (event == WEBKIT_LOAD_STARTED) static_cast<Bridge*>(self)->protocol_.reset();
 }
 
 void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
@@ -160,54 +175,43 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
     webkit_script_message_reply_return_error_message(reply, "Zugriff verweigert");
     return;
   }
-  std::string op = text_property(message, "op");
-  if (op == "chunk") {
-    take_chunk(message);
-    GObjectPtr<JSCValue> null(jsc_value_new_null(jsc_value_get_context(message)));
-    webkit_script_message_reply_return_value(reply, null.get());
-  } else if (op == "invoke") {
-    invoke(message, reply);
-  } else if (op == "http") {
-    http_fetch(message, reply);
-  } else if (op == "dialog") {
-    open_folder_dialog(message, reply);
-  } else if (op == "openUrl") {
-    open_url(message, reply);
+  bridge::Action action;
+  if (text_property(message, "op") == "chunk") {
+    action = protocol_.piece(int_property(message, "call"), text_property(message, "key"),
+                             int_property(message, "index"), piece_text(message));
+  } else if (json value = json_value(message); value.is_object()) {
+    action = protocol_.message(value);
   } else {
-    webkit_script_message_reply_return_error_message(reply, "Unbekannte Anfrage an den Host");
+    // JSON has no form for half a surrogate pair, the one thing a page string can hold that
+    // UTF-8 cannot.
+    action = bridge::Reject{"Die Anfrage an den Host enthält ungültigen Text."};
   }
+  std::visit(
+      [&](auto& what) {
+        using What = std::decay_t<decltype(what)>;
+        if constexpr (std::is_same_v<What, bridge::PieceTaken>) {
+          GObjectPtr<JSCValue> null(jsc_value_new_null(jsc_value_get_context(message)));
+          webkit_script_message_reply_return_value(reply, null.get());
+        } else if constexpr (std::is_same_v<What, bridge::Invoke>) {
+          invoke(std::move(what), message, reply);
+        } else if constexpr (std::is_same_v<What, bridge::Http>) {
+          http_fetch(what, message, reply);
+        } else if constexpr (std::is_same_v<What, bridge::FolderDialog>) {
+          open_folder_dialog(what, message, reply);
+        } else if constexpr (std::is_same_v<What, bridge::OpenUrl>) {
+          open_url(what, message, reply);
+        } else {
+          webkit_script_message_reply_return_error_message(reply, what.message.c_str());
+        }
+      },
+      action);
 }
 
-void Bridge::take_chunk(JSCValue* message) {
-  GObjectPtr<JSCValue> text(jsc_value_object_get_property(message, "text"));
-  if (!text || !jsc_value_is_string(text.get())) return;
-  GBytes* bytes = jsc_value_to_string_as_bytes(text.get());
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
-  int call = int_property(message, "call");
-  // Messages arrive in the order the page sent them, and a call sends all its pieces and then
-  // itself: pieces of an earlier call whose message never came are dead weight.
-  pieces_.erase(pieces_.begin(), pieces_.lower_bound(call));
-  pieces_[call][text_property(message, "key")].append(data, size);
-  g_bytes_unref(bytes);
-}
-
-void Bridge::invoke(JSCValue* message, WebKitScriptMessageReply* reply) {
+void Bridge::invoke(bridge::Invoke call, JSCValue* message, WebKitScriptMessageReply* reply) {
   auto pending = std::make_shared<PendingReply>(reply, message);
-  std::string command = text_property(message, "cmd");
-  json args = json_property(message, "args");
-  if (args.is_discarded()) args = nullptr;
-
-  int call = int_property(message, "call");
-  auto waiting = pieces_.extract(call);
-  pieces_.erase(pieces_.begin(), pieces_.lower_bound(call));
-  if (!waiting.empty() && args.is_object()) {
-    for (auto& [key, text] : waiting.mapped()) args[key] = std::move(text);
-  }
-
-  worker_.post([this, pending, command = std::move(command), args = std::move(args)]() mutable {
-    auto result = std::make_shared<Reply>(dispatch(platform_, command, args));
-    args = nullptr;  // a large argument is freed here, off the main loop
+  worker_.post([this, pending, call = std::move(call)]() mutable {
+    auto result = std::make_shared<Reply>(dispatch(platform_, call.command, call.args));
+    call.args = nullptr;  // a large argument is freed here, off the main loop
     run_on_main_loop([pending, result] {
       if (result->ok) {
         pending->resolve(result->value);
@@ -218,10 +222,11 @@ void Bridge::invoke(JSCValue* message, WebKitScriptMessageReply* reply) {
   });
 }
 
-void Bridge::http_fetch(JSCValue* message, WebKitScriptMessageReply* reply) {
+void Bridge::http_fetch(const bridge::Http& what, JSCValue* message,
+                        WebKitScriptMessageReply* reply) {
   auto pending = std::make_unique<PendingReply>(reply, message);
-  std::string url = text_property(message, "url");
-  if (text_property(message, "method") != "GET") {
+  const std::string& url = what.url;
+  if (what.method != "GET") {
     pending->reject("Nur GET-Anfragen sind erlaubt");
     return;
   }
@@ -241,8 +246,9 @@ void Bridge::http_fetch(JSCValue* message, WebKitScriptMessageReply* reply) {
                                    fetch);
 }
 
-void Bridge::open_folder_dialog(JSCValue* message, WebKitScriptMessageReply* reply) {
-  std::string title = text_property(message, "title");
+void Bridge::open_folder_dialog(const bridge::FolderDialog& what, JSCValue* message,
+                                WebKitScriptMessageReply* reply) {
+  const std::string& title = what.title;
   GtkWindow* window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view_)));
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
       title.empty() ? "Ordner wählen" : title.c_str(), window,
@@ -253,9 +259,10 @@ void Bridge::open_folder_dialog(JSCValue* message, WebKitScriptMessageReply* rep
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-void Bridge::open_url(JSCValue* message, WebKitScriptMessageReply* reply) {
+void Bridge::open_url(const bridge::OpenUrl& what, JSCValue* message,
+                      WebKitScriptMessageReply* reply) {
   PendingReply pending(reply, message);
-  std::string url = text_property(message, "url");
+  const std::string& url = what.url;
   if (!is_external_scheme(url)) {
     pending.reject("Diese Adresse kann nicht geöffnet werden: " + url);
   } else if (!open_uri_with_desktop(url)) {

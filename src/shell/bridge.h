@@ -5,9 +5,9 @@
 #include <libsoup/soup.h>
 #include <webkit/webkit.h>
 
-#include <map>
 #include <string>
 
+#include "host/bridge_protocol.h"
 #include "shell/command_worker.h"
 #include "shell/desktop_platform.h"
 #include "shell/url_allowlist.h"
@@ -30,11 +30,11 @@ class Bridge {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);
-  void take_chunk(JSCValue* message);
-  void invoke(JSCValue* message, WebKitScriptMessageReply* reply);
-  void http_fetch(JSCValue* message, WebKitScriptMessageReply* reply);
-  void open_folder_dialog(JSCValue* message, WebKitScriptMessageReply* reply);
-  void open_url(JSCValue* message, WebKitScriptMessageReply* reply);
+  void invoke(bridge::Invoke call, JSCValue* message, WebKitScriptMessageReply* reply);
+  void http_fetch(const bridge::Http& what, JSCValue* message, WebKitScriptMessageReply* reply);
+  void open_folder_dialog(const bridge::FolderDialog& what, JSCValue* message,
+                          WebKitScriptMessageReply* reply);
+  void open_url(const bridge::OpenUrl& what, JSCValue* message, WebKitScriptMessageReply* reply);
 
   WebKitWebView* view_;
   WebKitUserContentManager* content_;
@@ -43,8 +43,8 @@ class Bridge {
   SoupSession* http_;
   gulong message_handler_ = 0;
   gulong load_handler_ = 0;
-  // Long string arguments arrive in pieces before their call: call id -> argument -> text.
-  std::map<int, std::map<std::string, std::string>> pieces_;
+  // Long string arguments arrive in pieces before their call.
+  bridge::Protocol protocol_;
   // Declared last: destroyed first, so queued commands finish while the rest still exists.
   CommandWorker worker_;
 };

@@ -24,7 +24,7 @@
       // Never split a surrogate pair between two pieces.
       const last = text.charCodeAt(end - 1);
       if (end < text.length && last >= 0xd800 && last <= 0xdbff) end -= 1;
-      sent.push(post({ op: 'chunk', call, key, text: text.slice(start, end) }));
+      sent.push(post({ op: 'chunk', call, key, index: sent.length, text: text.slice(start, end) }));
       start = end;
     }
     return sent;
@@ -33,14 +33,16 @@
   function invoke(cmd, args) {
     const call = nextCall++;
     const small = {};
-    const chunked = [];
+    // Argument name -> number of pieces, so that the host can tell a piece that went missing.
+    const chunked = {};
     const pieces = [];
     const given = args && typeof args === 'object' ? args : {};
     for (const key of Object.keys(given)) {
       const value = given[key];
       if (typeof value === 'string' && value.length > PIECE) {
-        chunked.push(key);
-        pieces.push(...sendInPieces(call, key, value));
+        const sent = sendInPieces(call, key, value);
+        chunked[key] = sent.length;
+        pieces.push(...sent);
       } else {
         small[key] = value;
       }

@@ -35,13 +35,13 @@ std::optional<UrlParts> parse(std::string_view text, bool pattern) {
   if (g_uri_get_userinfo(uri.get()) != nullptr || g_uri_get_host(uri.get()) == nullptr) {
     return std::nullopt;
   }
-  UrlParts parts;
-  parts.scheme = g_uri_get_scheme(uri.get());
   std::unique_ptr<char, decltype(&g_free)> host(g_ascii_strdown(g_uri_get_host(uri.get()), -1),
                                                 g_free);
-  parts.host = host.get();
-  parts.path = g_uri_get_path(uri.get());
-  if (parts.path.empty()) parts.path = "/";
+  // Each text is built once from its C string: assigning into an existing std::string made
+  // GCC 12 report a false overlap (-Wrestrict) at -O3.
+  std::string_view path = g_uri_get_path(uri.get());
+  UrlParts parts{std::string(g_uri_get_scheme(uri.get())), std::string(host.get()),
+                 std::string(path.empty() ? std::string_view("/") : path)};
   parts.port = g_uri_get_port(uri.get());
   if (parts.port == (parts.scheme == "https" ? 443 : 80)) parts.port = -1;
   parts.any_port = any_port;

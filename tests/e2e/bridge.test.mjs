@@ -19,6 +19,17 @@ describe('command bridge', () => {
     }
   });
 
+  it('refuses text with half a surrogate pair rather than writing it short', async () => {
+    await app.invoke('write_lock', { data: 'vorher' });
+    const lock = path.join(app.dataDir, 'privanto-data.lock');
+    const small = await app.run(() => window.__HOST__.core.invoke('write_lock', { data: 'a\ud83db' }).then(() => 'ok', (e) => e));
+    assert.equal(small, 'Die Anfrage an den Host enthält ungültigen Text.');
+    const large = await app.run(() => window.__HOST__.core.invoke('write_lock', { data: `${'a'.repeat(1 << 20)}\ud83db` }).then(() => 'ok', (e) => e));
+    assert.equal(large, 'Ein Teilstück an den Host enthält ungültigen Text.');
+    assert.equal(readFileSync(lock, 'utf8'), 'vorher');
+    await app.invoke('clear_lock', {});
+  });
+
   it('rejects with plain strings naming the command and argument', async () => {
     const cases = [
       ['gibt_es_nicht', {}, 'Unbekannter Befehl "gibt_es_nicht"'],

@@ -1,3 +1,6 @@
+#include <stdexcept>
+
+#include "host/commands.h"
 #include "test_platform.h"
 
 namespace privanto::testing {
@@ -45,6 +48,16 @@ TEST_F(HostTest, MalformedCallsAreRejectedBeforeTheCommandRuns) {
   }
   // None of them touched the disk.
   EXPECT_FALSE(fs::exists(data_dir));
+}
+
+TEST(CommandTable, RefusesANameRegisteredTwice) {
+  CommandTable table;
+  table.add({"load_db", commands::load_db, true, {}});
+  EXPECT_THROW(table.add({"load_db", commands::save_db, true, {"data"}}), std::logic_error);
+  EXPECT_EQ(table.find("load_db")->run, &commands::load_db);
+  // The application's own table has every name once: building it does not throw.
+  EXPECT_NO_THROW(command_table());
+  EXPECT_NE(command_table().find("db_keep_unreadable"), nullptr);
 }
 
 TEST_F(HostTest, NullArgumentsMeanNoArguments) {
