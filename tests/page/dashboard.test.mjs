@@ -119,7 +119,7 @@ describe('dashboard', () => {
     const schalten = async () => {
       const box = page.document.getElementById('dsbReady');
       box.checked = !box.checked;
-      box.dispatchEvent(new page.window.Event('change'));
+      box.dispatchEvent(new page.window.Event('change', { bubbles: true }));
       await page.get('letzteSpeicherung');
       await new Promise((r) => setTimeout(r, 0));
     };

@@ -26,7 +26,13 @@ const PDF_FONTS = {
   bolditalic: '700Bold_Italic/IBMPlexSans_700Bold_Italic.ttf',
 };
 
+// app.js is served as one script made of the pieces listed in ui/app/teile.txt, joined in that
+// order as the build joins them.
+export const APP_PIECES = readFileSync(path.join(UI, 'app/teile.txt'), 'utf8').split('\n')
+  .filter((line) => line && !line.startsWith('#'));
+
 function scriptSource(script) {
+  if (script === 'app.js') return APP_PIECES.map((piece) => readFileSync(path.join(UI, 'app', piece), 'utf8')).join('');
   const file = script.startsWith('vendor/') ? path.join(NODE_MODULES, VENDOR[script]) : path.join(UI, script);
   return readFileSync(file, 'utf8');
 }

@@ -22,7 +22,7 @@ function bewertung(page, verteilung) {
 
 function changeEvent(page, el, wert) {
   el.value = wert;
-  el.dispatchEvent(new page.window.Event(el.tagName === 'SELECT' ? 'change' : 'input'));
+  el.dispatchEvent(new page.window.Event(el.tagName === 'SELECT' ? 'change' : 'input', { bubbles: true }));
 }
 
 describe('maturity and protection classes', () => {

@@ -58,7 +58,7 @@ describe('list', () => {
     const page = await liste(bestand);
     const suche = page.document.getElementById('vvzSuche');
     suche.value = 'personal';
-    suche.dispatchEvent(new page.window.Event('input'));
+    suche.dispatchEvent(new page.window.Event('input', { bubbles: true }));
     assert.deepEqual(zeilen(page), ['Lohnabrechnung'], 'the detailed purpose is not searched');
     assert.equal(page.document.getElementById('vvzSuche').value, 'personal');
     page.get('vvzFilter').search = '';
@@ -120,7 +120,7 @@ describe('creating, duplicating and editing', () => {
     page.get('vvzOeffnen')('v-0001', 'betroffene');
     const box = page.document.querySelector('[data-liste="datenkategorien_keys"][value="gesundheit"]');
     box.checked = true;
-    box.dispatchEvent(new page.window.Event('change'));
+    box.dispatchEvent(new page.window.Event('change', { bubbles: true }));
     assert.deepEqual(page.json('db.verarbeitungen[0].datenkategorien_keys'), ['gesundheit']);
     assert.equal(page.get('dirty'), true);
     assert.equal(page.document.querySelector('.alert-error'), null, 'warnings follow the last drawing');
@@ -134,7 +134,7 @@ describe('creating, duplicating and editing', () => {
     page.get('render')();
     const name = page.document.querySelector('[data-vk="bezeichnung"]');
     name.value = 'Betriebsarzt <b>';
-    name.dispatchEvent(new page.window.Event('input'));
+    name.dispatchEvent(new page.window.Event('input', { bubbles: true }));
     page.document.getElementById('btnVvzGeprueft').click();
     await warte(5);
     const v = JSON.parse(page.host.files['privanto-data.json']).verarbeitungen[0];

@@ -1,0 +1,216 @@
+'use strict';
+/* ------------------------------------------------------------------ Building blocks of a page */
+// Offers: html, roh, Markup, karte, formFeld, kachel, tabLeiste, statusTag, auswahlOptionen,
+//   aktionenAnmelden, feldWert, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
+//   saveDbMitMeldung.
+// A module page is markup from `html` and these blocks, plus an action table: a control names
+// its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
+// and one listener on the page runs it. A redraw rebuilds markup only.
+
+/** Markup that is already built and safe: inserted into `html` as it is. */
+class Markup {
+  constructor(text) {
+    this.text = text;
+  }
+
+  toString() {
+    return this.text;
+  }
+}
+
+/** Marks text as markup built elsewhere (the caller vouches that it is escaped). */
+function roh(text) {
+  return new Markup(String(text));
+}
+
+function markupTeil(wert) {
+  if (wert instanceof Markup) return wert.text;
+  if (Array.isArray(wert)) return wert.map(markupTeil).join('');
+  // Empty for the conditions of a template: ${bedingung && html`…`}.
+  if (wert === null || wert === undefined || wert === false) return '';
+  return esc(wert);
+}
+
+/**
+ * The tagged template of every page: each inserted value is escaped as text, except Markup
+ * (from `html` itself, the blocks below or `roh`); arrays are joined; null, undefined and
+ * false insert nothing. Line breaks in the template itself, with their indentation, are left
+ * out.
+ */
+function html(teile, ...werte) {
+  const fest = festeTeile(teile);
+  let text = fest[0];
+  werte.forEach((wert, i) => {
+    text += markupTeil(wert) + fest[i + 1];
+  });
+  return new Markup(text);
+}
+
+// A template may span lines for reading; a line break and the indentation after it are not
+// part of the markup (they would become text between the elements).
+const FESTE_TEILE = new WeakMap();
+
+function festeTeile(teile) {
+  let fest = FESTE_TEILE.get(teile);
+  if (!fest) {
+    fest = teile.map((t) => t.replace(/\n\s*/g, ''));
+    FESTE_TEILE.set(teile, fest);
+  }
+  return fest;
+}
+
+function karte(titel, inhalt, { kopf = null, klasse = '', id = '' } = {}) {
+  const titelZeile = kopf ? html`<div class="card-head"><h3>${titel}</h3>${kopf}</div>` : html`<h3>${titel}</h3>`;
+  return html`<div class="card${klasse ? ` ${klasse}` : ''}"${id ? html` id="${id}"` : ''}>${titelZeile}${inhalt}</div>`;
+}
+
+/** The options of a select; a stored value missing from the list is kept as its own option. */
+function auswahlOptionen(optionen, gewaehlt) {
+  const wert = gewaehlt === undefined || gewaehlt === null ? '' : String(gewaehlt);
+  const alle = optionen.some(([v]) => String(v) === wert) || wert === '' ? optionen : [...optionen, [wert, wert]];
+  return alle.map(([v, label]) => html`<option value="${v}"${String(v) === wert ? ' selected' : ''}>${label}</option>`);
+}
+
+/**
+ * One labelled form control. `attr`/`pfad` name the record path it edits (for example
+ * data-vk="zweck"), `eingabe` the field action that takes its input; `optionen` makes a select
+ * of [value, label] pairs, `zeilen` a text area, `typ` "checkbox" a check box.
+ */
+function formFeld({ label, attr = '', pfad = '', eingabe = '', wert, typ = 'text', placeholder = '', maxlength = 0, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
+  const merkmale = roh([
+    id ? ` id="${esc(id)}"` : '',
+    attr ? ` ${attr}="${esc(pfad)}"` : '',
+    eingabe ? ` data-eingabe="${esc(eingabe)}"` : '',
+  ].join(''));
+  const text = wert === undefined || wert === null ? '' : wert;
+  if (typ === 'checkbox') {
+    return html`<label class="check-row"><input type="checkbox"${merkmale}${text ? ' checked' : ''}><span>${label}</span></label>`;
+  }
+  let control;
+  if (optionen) control = html`<select${merkmale}>${auswahlOptionen(optionen, text)}</select>`;
+  else if (zeilen) control = html`<textarea rows="${zeilen}"${merkmale}${placeholder && html` placeholder="${placeholder}"`}>${text}</textarea>`;
+  else control = html`<input type="${typ}"${merkmale} value="${text}"${placeholder && html` placeholder="${placeholder}"`}${maxlength > 0 && html` maxlength="${maxlength}"`}>`;
+  const unten = hinweis && html`<span class="field-hint ${hinweisKlasse}">${hinweis}</span>`;
+  return html`<label class="field">${label}${control}${unten}</label>`;
+}
+
+/** A key figure; `klasse` colours the value (only when it is above 0, unless `immer`). */
+function kachel({ titel, wert, unter, klasse = '', immer = false }) {
+  const farbe = immer || (typeof wert === 'number' && wert > 0) ? klasse : '';
+  return html`<div class="tile"><div class="tile-title">${titel}</div><div class="tile-value ${farbe}">${wert}</div><div class="tile-sub">${unter}</div></div>`;
+}
+
+/** A row of tabs; a click runs `aktion` with the tab's key in data-tab. */
+function tabLeiste(tabs, aktiv, aktion) {
+  return html`<div class="tabs">${tabs.map(([key, label]) => html`<button type="button" class="tab${key === aktiv ? ' active' : ''}" data-tab="${key}" data-aktion="${aktion}">${label}</button>`)}</div>`;
+}
+
+/** A status tag: green, orange, red or (anything else) grey. */
+function statusTag(text, farbe = '', titel = '') {
+  return html`<span class="tag ${farbe}"${titel && html` title="${titel}"`}>${text}</span>`;
+}
+
+/* ------------------------------------------------------------------ Actions */
+
+const AKTIONEN = {};
+
+/** Registers a module's actions under `bereich`: data-aktion="bereich.name" runs `tabelle.name(el, event)`. */
+function aktionenAnmelden(bereich, tabelle) {
+  AKTIONEN[bereich] = Object.assign(AKTIONEN[bereich] || {}, tabelle);
+}
+
+function aktionFinden(el, merkmal) {
+  const [bereich, name] = String(el.getAttribute(merkmal) || '').split('.');
+  const tabelle = AKTIONEN[bereich];
+  return tabelle && typeof tabelle[name] === 'function' ? tabelle[name] : null;
+}
+
+// Runs at once (so that `dirty` is set before the event goes on); a failure, also a later one
+// of an async action, is a red notice.
+function aktionAusfuehren(fn, el, event) {
+  const fehler = (e) => toast(`Aktion fehlgeschlagen: ${fehlerText(e)}`, true);
+  try {
+    const ergebnis = fn(el, event);
+    if (ergebnis && typeof ergebnis.then === 'function') ergebnis.catch(fehler);
+  } catch (e) {
+    fehler(e);
+  }
+}
+
+/** A field's value: checked for a check box, a number for number fields when `zahlen`. */
+function feldWert(el, { zahlen = false } = {}) {
+  if (el.type === 'checkbox') return el.checked;
+  if (el.type === 'number' && zahlen) return el.value === '' ? 0 : Number(el.value);
+  return el.value;
+}
+
+function beiKlick(event) {
+  const el = event.target instanceof Element ? event.target.closest('[data-aktion]') : null;
+  if (!el || el.disabled) return;
+  const fn = aktionFinden(el, 'data-aktion');
+  if (fn) aktionAusfuehren(fn, el, event);
+}
+
+// Text is taken as it is typed; selects and check boxes when they change.
+function beiEingabe(event) {
+  const el = event.target instanceof Element ? event.target.closest('[data-eingabe]') : null;
+  if (!el) return;
+  const sofort = el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && el.type !== 'checkbox' && el.type !== 'radio');
+  if ((event.type === 'input') !== sofort) return;
+  const fn = aktionFinden(el, 'data-eingabe');
+  if (fn) aktionAusfuehren(fn, el, event);
+}
+
+/** The one set of listeners of a page area: clicks and input reach the action tables. */
+function seitenEreignisseAnmelden(bereich) {
+  bereich.addEventListener('click', beiKlick);
+  bereich.addEventListener('input', beiEingabe);
+  bereich.addEventListener('change', beiEingabe);
+}
+
+/* ------------------------------------------------------------------ Focus across a redraw */
+
+// The field being typed in, described by what identifies it in the markup.
+function fokusMerken(bereich) {
+  const el = document.activeElement;
+  if (!el || !bereich.contains(el) || !['INPUT', 'TEXTAREA', 'SELECT'].includes(el.tagName)) return null;
+  const merkmale = [...el.attributes].filter((a) => a.name === 'id' || a.name.startsWith('data-') || a.name === 'name');
+  if (merkmale.length === 0) return null;
+  const selektor = el.tagName.toLowerCase() + merkmale.map((a) => `[${a.name}="${CSS.escape(a.value)}"]`).join('');
+  let auswahl = null;
+  try {
+    auswahl = [el.selectionStart, el.selectionEnd, el.selectionDirection];
+  } catch {
+    // Fields without a caret (number, date, select) keep only the focus.
+  }
+  return { selektor, auswahl };
+}
+
+function fokusWiederherstellen(bereich, fokus) {
+  if (!fokus) return;
+  const el = bereich.querySelector(fokus.selektor);
+  if (!el) return;
+  el.focus();
+  if (fokus.auswahl && fokus.auswahl[0] !== null && typeof el.setSelectionRange === 'function') {
+    try {
+      el.setSelectionRange(...fokus.auswahl);
+    } catch {
+      // See fokusMerken.
+    }
+  }
+}
+
+/* ------------------------------------------------------------------ Saving from a page */
+
+/**
+ * Saves with an audit note and reports a failure as a red notice instead of rejecting; true
+ * only when the file was written.
+ */
+async function saveDbMitMeldung(notiz) {
+  try {
+    return await saveDb(notiz);
+  } catch (e) {
+    toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true);
+    return false;
+  }
+}

@@ -1,0 +1,193 @@
+'use strict';
+/* ------------------------------------------------------------------ Constants and state */
+// The frame's state and the helpers every piece uses: dates, escaping, emptiness, the names of
+// later scripts, and the one door to the host.
+
+const APP_VERSION = '2026.4.5';
+const SCHEMA_VERSION = '1.0.0';
+const AUDIT_MAX = 500;
+
+let db = emptyDb();
+let currentModule = 'dashboard';
+let currentEditor = null;
+let dirty = false;
+const DESKTOP_HOST = typeof window.__HOST__ !== 'undefined' || typeof window.__HOST_INTERNALS__ !== 'undefined';
+
+// What start-up found wrong with the data file, shown above every page. While
+// `speichernGesperrt` holds a reason, no save may replace the file on disk.
+const START_STOERUNG = { meldung: '', speichernGesperrt: '' };
+
+/* ------------------------------------------------------------------ Dates and text */
+
+function zweistellig(n) {
+  return String(n).padStart(2, '0');
+}
+
+/** A date as YYYY-MM-DD; with `mitZeit`, local time HH:MM:SS follows after a blank. */
+function datumText(d, { mitZeit = false } = {}) {
+  const tag = `${d.getFullYear()}-${zweistellig(d.getMonth() + 1)}-${zweistellig(d.getDate())}`;
+  return mitZeit ? `${tag} ${zweistellig(d.getHours())}:${zweistellig(d.getMinutes())}:${zweistellig(d.getSeconds())}` : tag;
+}
+
+function today() {
+  return datumText(new Date());
+}
+
+function nowIso() {
+  return new Date().toISOString();
+}
+
+function nowStamp() {
+  return nowIso().replace(/[:.]/g, '-').replace('Z', '');
+}
+
+// A stored UTC time stamp as local date and time; other text as it is.
+function ortszeit(ts) {
+  const d = new Date(String(ts || ''));
+  if (!ts || Number.isNaN(d.getTime())) return String(ts || '');
+  return datumText(d, { mitZeit: true });
+}
+
+function esc(s) {
+  if (s === null || s === undefined) return '';
+  return String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+    .replace(/"/g, '&quot;').replace(/'/g, '&#39;');
+}
+
+function istObjekt(v) {
+  return v !== null && typeof v === 'object' && !Array.isArray(v);
+}
+
+/** Nothing given: missing, false, blank text, an empty list or an object without keys. */
+function leer(v) {
+  if (v === undefined || v === null || v === false) return true;
+  if (typeof v === 'string') return v.trim() === '';
+  if (Array.isArray(v)) return v.length === 0;
+  if (istObjekt(v)) return Object.keys(v).length === 0;
+  return false;
+}
+
+function gefuellt(v) {
+  return !leer(v);
+}
+
+function fehlerText(e) {
+  if (typeof e === 'string') return e;
+  return e && e.message ? e.message : String(e);
+}
+
+/* ------------------------------------------------------------------ Names of later scripts */
+
+/**
+ * Every name the frame looks up at the moment of use, because a later script defines it,
+ * with the Part that does. Lookups of a name not listed here throw: a Part that lands under
+ * another name is found by the page tests, not by a user whose button stays grey.
+ */
+const SPAETE_NAMEN = {
+  sysDirArg: '2.4', sysInit: '2.4', sysDataDir: '2.4', sysVorSchreiben: '2.4', renderEinstellungen: '2.4',
+  ablageRenderPanel: '2.5', instRenderPanel: '2.8',
+  openVorlagenPicker: '3.3', applyVvzVorlage: '3.3', renderVorlagen: '5.2',
+  renderDsfaList: '3.5', renderDsfaEditor: '3.5', dsfaAusVerarbeitung: '3.5',
+  renderAdv: '4.3', renderAvEditor: '4.3',
+  LOESCHREGEL_KATALOG: '4.4', loeschregelEffective: '4.4', renderLoeschkonzept: '4.4', vorrangTiaAnonymEnsureSchema: '4.4',
+  renderVvzTabAnonymisierung: '4.6',
+  renderRisikoTomTabRisiko: '4.7', renderRisikoTomTabMatrix: '4.7',
+  writePdfFromDocxParts: '5.3',
+  renderLeitlinien: '6.1', leitlinienHinweiseEnsureSchema: '6.1', renderHinweise: '6.2',
+  renderMitarbeiter: '7.1', renderMitarbeiterEditor: '7.1', renderSchulungEditor: '7.1', personenEreignisseEnsureSchema: '7.1',
+  renderAuskunft: '7.2', renderAnfrageEditor: '7.2', BETROFFENENRECHTE_ARTEN: '7.2',
+  renderVorfaelle: '7.3', renderVorfallEditor: '7.3', renderBerichte: '7.4', dsbMeldungEnsureSchema: '7.5',
+  detectMasterMode: '9.1', renderMasterSidebar: '9.1', appendMasterSettings: '9.1', renderMasterDashboard: '9.1', renderMasterView: '9.1',
+};
+
+/** A function of a later script, or undefined while that script is not there. */
+function spaet(name) {
+  if (!(name in SPAETE_NAMEN)) throw new Error(`${name} steht nicht in SPAETE_NAMEN`);
+  const fn = window[name];
+  return typeof fn === 'function' ? fn : undefined;
+}
+
+function hookVorhanden(name) {
+  return spaet(name) !== undefined;
+}
+
+// Calls a page-wide function of a later script when it exists.
+function hookAufrufen(name, ...args) {
+  const fn = spaet(name);
+  return fn ? fn(...args) : undefined;
+}
+
+/* ------------------------------------------------------------------ The door to the host */
+
+// Without the host (a plain browser) the page keeps its data in memory only.
+const BROWSER_FALLBACK = { gespeichert: null };
+
+function browserFallback(cmd, args) {
+  switch (cmd) {
+    case 'load_db': return BROWSER_FALLBACK.gespeichert;
+    case 'save_db': BROWSER_FALLBACK.gespeichert = args.data; return undefined;
+    case 'os_user': return 'dev-user';
+    case 'new_uuid': return crypto.randomUUID();
+    case 'base_path': return '(Browser-Fallback)';
+    case 'db_backup': return '{"created":false,"reason":"browser"}';
+    case 'db_list_backups': return '{"daily":[],"prerestore":[]}';
+    case 'db_restore': throw new Error('Wiederherstellung nur in der Desktop-Fassung');
+    case 'read_lock': return null;
+    case 'write_lock': case 'clear_lock': case 'open_path': return undefined;
+    case 'write_export': return '(Browser: kein Export)';
+    default:
+      console.warn('Kein Host für', cmd, args);
+      return null;
+  }
+}
+
+// The bridge objects of the window shell; nothing else in the page touches them.
+function hostObjekt() {
+  return window.__HOST__ || null;
+}
+
+/** The only way the page calls host commands. */
+function invoke(cmd, args) {
+  const argumente = args || {};
+  if (DESKTOP_HOST) {
+    const host = window.__HOST__ && window.__HOST__.core ? window.__HOST__.core : window.__HOST_INTERNALS__;
+    return host.invoke(cmd, argumente);
+  }
+  return new Promise((resolve) => resolve(browserFallback(cmd, argumente)));
+}
+
+/**
+ * GET through the host's allow-listed HTTP client, else the engine's fetch. Resolves
+ * { status, text() } as either gives it.
+ */
+function hostHttpGet(url) {
+  const host = hostObjekt();
+  if (host && host.http && typeof host.http.fetch === 'function') return host.http.fetch(url, { method: 'GET' });
+  return window.fetch(url, { method: 'GET' });
+}
+
+/** Opens a web address in the system browser; a failure is a red notice naming the address. */
+function linkOeffnen(url) {
+  const fehler = () => toast(`Link konnte nicht geöffnet werden: ${url}`, true);
+  try {
+    const host = hostObjekt();
+    if (host && host.opener) host.opener.openUrl(url).catch(fehler);
+    else window.open(url, '_blank', 'noopener');
+  } catch {
+    fehler();
+  }
+}
+
+/** The host's folder dialog: the chosen path, or null when cancelled; rejects without host. */
+function ordnerWaehlen(titel) {
+  const host = hostObjekt();
+  if (!host || !host.dialog || typeof host.dialog.open !== 'function') {
+    return Promise.reject(new Error('Ordnerauswahl steht nur in der Desktop-Fassung zur Verfügung.'));
+  }
+  return host.dialog.open({ directory: true, multiple: false, title: titel });
+}
+
+function dbDirArg(extra) {
+  if (hookVorhanden('sysDirArg')) return hookAufrufen('sysDirArg', extra);
+  return extra || {};
+}

@@ -1,0 +1,218 @@
+'use strict';
+/* ------------------------------------------------------------------ Record ids */
+
+/**
+ * The next id of a collection: prefix, "-" and a number of at least four digits, one above
+ * both the largest number present and the highest ever handed out (kept per prefix in
+ * `db.meta.id_hoechststand`), so that a deleted record's id never comes back while other
+ * records may still point at it. Ids of another form (a draft's "v_…") count as 0.
+ */
+function neueId(prefix, sammlung) {
+  const muster = new RegExp(`^${prefix.replace(/[^A-Za-z0-9]/g, '\\$&')}-(\\d+)$`);
+  let hoechste = 0;
+  for (const eintrag of Array.isArray(sammlung) ? sammlung : []) {
+    const treffer = istObjekt(eintrag) ? muster.exec(String(eintrag.id || '')) : null;
+    if (treffer) hoechste = Math.max(hoechste, Number(treffer[1]));
+  }
+  if (!istObjekt(db.meta.id_hoechststand)) db.meta.id_hoechststand = {};
+  const marke = Number(db.meta.id_hoechststand[prefix]);
+  if (Number.isFinite(marke)) hoechste = Math.max(hoechste, marke);
+  const n = hoechste + 1;
+  db.meta.id_hoechststand[prefix] = n;
+  return `${prefix}-${String(n).padStart(4, '0')}`;
+}
+
+/* ------------------------------------------------------------------ Loading and saving */
+
+
+/** Loads the data file into `db`, or starts a new database when there is none. */
+async function loadDb() {
+  const raw = await invoke('load_db', dbDirArg());
+  const neueUuid = () => invoke('new_uuid');
+  if (typeof raw === 'string' && raw !== '') {
+    try {
+      db = await dbVervollstaendigen(JSON.parse(raw), neueUuid);
+      return;
+    } catch (e) {
+      console.warn('DB parse', e);
+      // The engine's parser speaks English; the notice says in German which file is affected.
+      const grund = e instanceof SyntaxError
+        ? `die Datei privanto-data.json enthält kein gültiges JSON; technische Angabe: ${e.message}` : fehlerText(e);
+      await unlesbareDateiSichern(grund);
+    }
+    db = emptyDb();
+    db.meta.kunden_id = await neueUuid();
+    return;
+  }
+  db = emptyDb();
+  db.meta.kunden_id = await neueUuid();
+  db.meta.last_modified_by = (await invoke('os_user')) || '';
+}
+
+// An unreadable data file is kept as a copy before the page works on an empty database; when
+// no copy can be made, the page does not save at all.
+async function unlesbareDateiSichern(fehler) {
+  const grund = fehlerText(fehler);
+  if (!DESKTOP_HOST) {
+    START_STOERUNG.meldung = `Die Datendatei war nicht lesbar (${grund}). Es wurde mit einer leeren Datenbank begonnen.`;
+    return;
+  }
+  try {
+    const kopie = await invoke('db_keep_unreadable', dbDirArg({ ts: nowStamp() }));
+    START_STOERUNG.meldung = `Die Datendatei war nicht lesbar (${grund}). Sie wurde unverändert gesichert als ${kopie}. Es wurde mit einer leeren Datenbank begonnen.`;
+  } catch (e) {
+    START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die unlesbare Datendatei wird nicht überschrieben.';
+    START_STOERUNG.meldung = `Die Datendatei ist nicht lesbar (${grund}), und es konnte keine Sicherungskopie angelegt werden (${fehlerText(e)}). `
+      + 'Damit die Datei nicht verloren geht, wird nichts gespeichert (Nur-Lese-Modus).';
+  }
+}
+
+/** One-time chain after loading; no step stops the start-up. */
+async function initNachLaden() {
+  try {
+    schemaKette();
+  } catch (e) {
+    console.warn('Schema-Kette fehlgeschlagen:', e);
+  }
+  try {
+    if (hookVorhanden('detectMasterMode') && hookAufrufen('detectMasterMode')) currentModule = 'master_dashboard';
+  } catch (e) {
+    console.warn('Master-Erkennung fehlgeschlagen:', e);
+  }
+  try {
+    await invoke('db_backup', dbDirArg({ today: today() }));
+  } catch (e) {
+    // The daily backup never stops the start-up; the settings page shows the backups.
+    console.warn('Tagessicherung fehlgeschlagen:', e);
+  }
+  try {
+    if (hookVorhanden('sysInit')) await hookAufrufen('sysInit');
+  } catch (e) {
+    console.warn('Mehrplatz-Sperre nicht verfügbar:', e);
+  }
+}
+
+function auditEintragen(notiz) {
+  if (typeof notiz !== 'string' || notiz === '') return;
+  if (!Array.isArray(db.audit_log)) db.audit_log = [];
+  db.audit_log.push({ ts: nowIso(), user: db.meta.last_modified_by, action: notiz });
+  if (db.audit_log.length > AUDIT_MAX) db.audit_log.splice(0, db.audit_log.length - AUDIT_MAX);
+}
+
+// Saves reach the host in the order they were made: each one waits for the one before.
+let letzteSpeicherung = Promise.resolve();
+
+/**
+ * Writes the whole database with an optional audit note. With `still`, a successful save
+ * shows no notice (an export's audit entry: its own notice names the file).
+ */
+function saveDb(actionNote, { still = false } = {}) {
+  const lauf = letzteSpeicherung.then(() => saveDbJetzt(actionNote, still));
+  letzteSpeicherung = lauf.catch(() => undefined);
+  return lauf;
+}
+
+// The read-only notice: what was refused, then who holds the data file when that is known.
+function nurLeseMeldung(was) {
+  const sperre = window.SYS_LOCK;
+  const wer = sperre && sperre.ownerName && sperre.ownerName !== 'einem anderen Nutzer'
+    ? sperre.ownerName : 'Ein anderer Nutzer';
+  return `Nur-Lese-Modus: ${was} ${wer} bearbeitet die Datei gerade.`;
+}
+
+/**
+ * Whether this workstation may write the shared data file now. Looks at the lock file first
+ * (another workstation may have taken over since the last heartbeat); a refusal is shown as a
+ * red notice naming `was`, and nothing may be written.
+ */
+async function schreibenErlaubt(was) {
+  if (hookVorhanden('sysVorSchreiben')) await hookAufrufen('sysVorSchreiben');
+  const sperre = window.SYS_LOCK;
+  if (sperre && sperre.readOnly) {
+    toast(nurLeseMeldung(was), true);
+    return false;
+  }
+  return true;
+}
+
+// Resolves true when the file was written, false when a read-only state refused the write.
+async function saveDbJetzt(actionNote, still) {
+  db.meta.last_modified = nowIso();
+  const user = await invoke('os_user').catch(() => '');
+  if (user) db.meta.last_modified_by = user;
+  db.meta.app_version = APP_VERSION;
+  auditEintragen(actionNote);
+  if (!(await schreibenErlaubt('Änderung wurde nicht gespeichert.'))) return false;
+  if (START_STOERUNG.speichernGesperrt) {
+    toast(START_STOERUNG.speichernGesperrt, true);
+    return false;
+  }
+  await invoke('save_db', dbDirArg({ data: JSON.stringify(db, null, 2) }));
+  dirty = false;
+  ungespeichertAnzeigen();
+  if (!still) toast('Gespeichert');
+  return true;
+}
+
+/* ------------------------------------------------------------------ Unsaved changes */
+
+// The top bar says when edits are not saved yet; editors only set `dirty`, so the mark is
+// brought up to date after every input and every redraw.
+function ungespeichertAnzeigen() {
+  const mark = document.getElementById('ungespeichert');
+  if (mark) mark.hidden = !dirty;
+}
+
+const SCHLIESSEN_WAHL = [
+  ['speichern', 'Speichern und schließen', 'btn btn-primary'],
+  ['verwerfen', 'Verwerfen und schließen', 'btn btn-danger'],
+  ['abbrechen', 'Abbrechen', 'btn'],
+];
+
+// Asks what becomes of unsaved changes; resolves "speichern", "verwerfen" or "abbrechen".
+function schliessenFragen() {
+  const alt = document.getElementById('schliessenDialog');
+  if (alt) alt.remove();
+  const huelle = document.createElement('div');
+  huelle.id = 'schliessenDialog';
+  huelle.className = 'modal-backdrop';
+  huelle.innerHTML = '<div class="modal" role="dialog" aria-modal="true" aria-labelledby="schliessenTitel">'
+    + '<h3 id="schliessenTitel">Ungespeicherte Änderungen</h3>'
+    + '<p>Es gibt Änderungen, die noch nicht gespeichert sind. Sollen sie vor dem Schließen gespeichert werden?</p>'
+    + `<div class="row modal-actions">${SCHLIESSEN_WAHL.map(([wahl, text, klasse]) => `<button type="button" class="${klasse}" data-wahl="${wahl}">${text}</button>`).join('')}</div></div>`;
+  document.body.append(huelle);
+  return new Promise((resolve) => {
+    const fertig = (wahl) => {
+      huelle.remove();
+      resolve(wahl);
+    };
+    huelle.addEventListener('click', (e) => {
+      const knopf = e.target instanceof Element ? e.target.closest('[data-wahl]') : null;
+      if (knopf) fertig(knopf.dataset.wahl);
+    });
+    huelle.addEventListener('keydown', (e) => { if (e.key === 'Escape') fertig('abbrechen'); });
+    huelle.querySelector('[data-wahl="speichern"]').focus();
+  });
+}
+
+/**
+ * Asked by the window before it closes: "schliessen" or "bleiben". Unsaved changes are saved,
+ * discarded or kept open as the user chooses; a save that fails keeps the window open.
+ */
+async function vorDemSchliessen() {
+  if (!dirty) return 'schliessen';
+  const wahl = await schliessenFragen();
+  if (wahl === 'verwerfen') return 'schliessen';
+  if (wahl !== 'speichern') return 'bleiben';
+  try {
+    return (await saveDb('Manuelle Speicherung')) ? 'schliessen' : 'bleiben';
+  } catch (e) {
+    toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true);
+    return 'bleiben';
+  }
+}
+window.PRIVANTO_SCHLIESSEN = vorDemSchliessen;
+
+function manuellSpeichern() {
+  saveDb('Manuelle Speicherung').catch((e) => toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true));
+}

@@ -1,0 +1,45 @@
+'use strict';
+/* ------------------------------------------------------------------ Start-up */
+
+function ladeFehlerZeigen(e) {
+  const c = document.getElementById('content');
+  const ordner = hookAufrufen('sysDataDir') || 'Standard-Datenverzeichnis (Dokumente/Kalvera Privanto)';
+  c.innerHTML = String(html`<div class="alert alert-error" role="alert"><h3>Die Daten konnten nicht geladen werden</h3>
+    <p>Datenverzeichnis: <code>${ordner}</code></p><p>Fehler: <code>${fehlerText(e)}</code></p>
+    <p>Es wurde nichts gespeichert. Bitte stellen Sie den Zugriff auf das Verzeichnis wieder her (zum Beispiel die Netzwerkverbindung) und starten Sie Kalvera Privanto neu.</p></div>`);
+  START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die Daten konnten beim Start nicht geladen werden.';
+}
+
+async function boot() {
+  document.getElementById('btnSave').addEventListener('click', manuellSpeichern);
+  document.addEventListener('keydown', (e) => {
+    if ((e.ctrlKey || e.metaKey) && !e.altKey && (e.key === 's' || e.key === 'S')) {
+      e.preventDefault();
+      manuellSpeichern();
+    }
+  });
+  // One set of listeners for the pages' actions; a redraw binds nothing.
+  seitenEreignisseAnmelden(document.getElementById('content'));
+  seitenEreignisseAnmelden(document.getElementById('sidebar'));
+  // Field actions set `dirty` before the event reaches the document.
+  for (const art of ['input', 'change']) document.addEventListener(art, ungespeichertAnzeigen);
+  // The page's scripts are deferred: this one runs before the later ones, and DOMContentLoaded
+  // only fires once all of them have run. Loading earlier would miss the chosen data
+  // directory (sysDirArg) and read the default folder, while saves go to the chosen one.
+  if (document.readyState !== 'complete') {
+    await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+  }
+  try {
+    await loadDb();
+  } catch (e) {
+    console.warn('Laden fehlgeschlagen:', e);
+    ladeFehlerZeigen(e);
+    return;
+  }
+  await initNachLaden();
+  render();
+  // A user-timing mark: diagnostics and benchmarks read the start-up time from it.
+  if (typeof performance.mark === 'function') performance.mark('privanto-bereit');
+}
+
+window.PRIVANTO_START = boot();
