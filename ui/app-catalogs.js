@@ -1,5 +1,6 @@
 'use strict';
-/* global db, dirty: writable, esc, adresseZeile, toast, render, karte, formFeld, feldBinden, saveDbMitMeldung, linkExternOeffnen */
+/* global adresseZeile, db, dirty: writable, feldWert, formFeld, html, karte, linkOeffnen, neueId,
+   render, saveDbMitMeldung, tabLeiste, toast */
 // Static catalogues. Keys are stored in data files and never change; labels are shown.
 
 /** Risk categories of measures and incidents. */

@@ -1,5 +1,6 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, toast, fehlerText, browserDownload, arrayBufferToBase64, exportAuditEintrag, exportLogo, exportSchreibenUndOeffnen */
+/* global APP_VERSION, DESKTOP_HOST, arrayBufferToBase64, browserDownload, exportAuditEintrag,
+   exportLogo, exportSchreibenUndOeffnen, fehlerText, toast */
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
 const PDF_SEITE = { rand: { links: 18, rechts: 18, oben: 16, unten: 18 } };

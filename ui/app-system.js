@@ -1,6 +1,8 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, db, toast, invoke, loadDb, schemaKette, render, ladeFehlerZeigen, schreibenErlaubt,
-   renderLauf, seiteNochAktuell, currentEditor: writable, dirty: writable */
+/* global APP_VERSION, DESKTOP_HOST, aktionenAnmelden, currentEditor: writable, datumText, db,
+   dirty: writable, fehlerText, formFeld, hookAufrufen, hostHttpGet, html, invoke, istObjekt, karte,
+   ladeFehlerZeigen, linkOeffnen, loadDb, ordnerWaehlen, render, renderLauf, schemaKette,
+   schreibenErlaubt, seiteNochAktuell, toast, today, zweistellig */
 // System functions: data directory, the advisory multi-user lock, backups and the update
 // check, and the settings page that shows them.
 
@@ -49,18 +51,14 @@ function sysNeuLaden(ms) {
 
 /* ------------------------------------------------------------------ Small pure helpers */
 
-function sysZweistellig(n) {
-  return String(n).padStart(2, '0');
-}
-
+// The page's local date and time stamp (Part 2.2's today(), and the time after "_").
 function sysHeute() {
-  const d = new Date();
-  return `${d.getFullYear()}-${sysZweistellig(d.getMonth() + 1)}-${sysZweistellig(d.getDate())}`;
+  return today();
 }
 
 function sysZeitstempel() {
   const d = new Date();
-  return `${sysHeute()}_${sysZweistellig(d.getHours())}-${sysZweistellig(d.getMinutes())}-${sysZweistellig(d.getSeconds())}`;
+  return `${datumText(d)}_${zweistellig(d.getHours())}-${zweistellig(d.getMinutes())}-${zweistellig(d.getSeconds())}`;
 }
 
 function sysSemverCmp(a, b) {
@@ -215,7 +213,7 @@ async function sysLockFreigeben() {
 
 function sysUhrzeit(ms) {
   const d = new Date(ms);
-  return `${sysZweistellig(d.getHours())}:${sysZweistellig(d.getMinutes())}`;
+  return `${zweistellig(d.getHours())}:${zweistellig(d.getMinutes())}`;
 }
 
 function sysBannerVerbergen() {
@@ -226,27 +224,15 @@ function sysBannerVerbergen() {
 
 function sysBannerZeigen(eintrag) {
   sysBannerVerbergen();
+  // A time that cannot be read (another program's lock file) is left out rather than shown as NaN.
+  const seitMs = Number(eintrag.since);
+  const seit = eintrag.since && Number.isFinite(new Date(seitMs).getTime()) ? ` bearbeitet (seit ${sysUhrzeit(seitMs)} Uhr)` : ' bearbeitet';
   const banner = document.createElement('div');
   banner.id = 'sysLockBanner';
   banner.className = 'lock-banner';
   banner.setAttribute('role', 'alert');
-  const text = document.createElement('span');
-  const fett = (t) => {
-    const b = document.createElement('b');
-    b.textContent = t;
-    return b;
-  };
-  // A time that cannot be read (another program's lock file) is left out rather than shown as NaN.
-  const seitMs = Number(eintrag.since);
-  const seit = eintrag.since && Number.isFinite(new Date(seitMs).getTime()) ? ` bearbeitet (seit ${sysUhrzeit(seitMs)} Uhr)` : ' bearbeitet';
-  text.append('⚠ Diese Datenbank wird gerade von ', fett(SYS_LOCK.ownerName), `${seit}. Sie sind im `,
-    fett('Nur-Lese-Modus'), ' — Änderungen werden nicht in die gemeinsame Datei geschrieben.');
-  const knopf = document.createElement('button');
-  knopf.type = 'button';
-  knopf.className = 'btn btn-small';
-  knopf.textContent = 'Bearbeitung übernehmen';
-  knopf.addEventListener('click', sysUebernehmen);
-  banner.append(text, knopf);
+  banner.innerHTML = String(html`<span>⚠ Diese Datenbank wird gerade von <b>${SYS_LOCK.ownerName}</b>${seit}. Sie sind im <b>Nur-Lese-Modus</b> — Änderungen werden nicht in die gemeinsame Datei geschrieben.</span>
+    <button type="button" class="btn btn-small" data-aktion="sys.uebernehmen">Bearbeitung übernehmen</button>`);
   const spalte = document.querySelector('.main') || document.body;
   spalte.prepend(banner);
   sysBannerHoeheMerken();
@@ -339,7 +325,7 @@ async function sysRestoreFlow(name) {
   try {
     await invoke('db_restore', sysDirArg({ name, ts: sysZeitstempel() }));
   } catch (e) {
-    toast(`Wiederherstellung fehlgeschlagen: ${typeof e === 'string' ? e : (e && e.message) || e}`, true);
+    toast(`Wiederherstellung fehlgeschlagen: ${fehlerText(e)}`, true);
     return;
   }
   toast('Wiederhergestellt. Die Anwendung wird neu geladen …');
@@ -350,10 +336,7 @@ async function sysRestoreFlow(name) {
 
 // The published version file, through the host's allow-listed client when there is one.
 async function sysVersionsdatei(url) {
-  const host = window.__HOST__;
-  const antwort = host && host.http && typeof host.http.fetch === 'function'
-    ? await host.http.fetch(url, { method: 'GET' })
-    : await window.fetch(url, { method: 'GET' });
+  const antwort = await hostHttpGet(url);
   if (!antwort) throw new Error('keine Antwort');
   // An error page is no version file, even when its body happens to parse.
   const status = Number(antwort.status);
@@ -372,142 +355,82 @@ async function sysVersionsdatei(url) {
   } else {
     throw new Error('unbekannte Antwortform');
   }
-  if (datei === null || typeof datei !== 'object' || Array.isArray(datei)) {
+  if (!istObjekt(datei)) {
     throw new Error('Die Antwort des Update-Servers ist keine Versionsdatei (kein JSON-Objekt).');
   }
   return datei;
 }
 
-function sysElement(tag, klasse, text) {
-  const el = document.createElement(tag);
-  if (klasse) el.className = klasse;
-  if (text !== undefined) el.textContent = text;
-  return el;
-}
+// The download address of the last answer, for its button.
+let sysDownloadAdresse = SYS_UPDATE_FALLBACK;
 
 async function sysUpdatePruefen(ziel, url = SYS_UPDATE_URL) {
   const box = ziel || document.getElementById('sysUpdateErgebnis');
-  const zeigen = (...kinder) => { if (box) box.replaceChildren(...kinder); };
-  zeigen(sysElement('p', 'note', 'Suche nach Aktualisierungen …'));
+  const zeigen = (markup) => { if (box) box.innerHTML = String(markup); };
+  zeigen(html`<p class="note">Suche nach Aktualisierungen …</p>`);
   try {
     const datei = await sysVersionsdatei(url);
-    const neu = String((datei && datei.version) || '').trim();
+    const neu = String(datei.version || '').trim();
     if (!neu) throw new Error('Antwort ohne Versionsangabe');
     const vergleich = sysSemverCmp(neu, APP_VERSION);
     if (vergleich > 0) {
-      const hinweis = sysElement('div', 'update-box');
-      const zeile = sysElement('p');
-      zeile.append(sysElement('b', '', `Version ${neu} ist verfügbar.`), ` Sie verwenden ${APP_VERSION}.`);
-      hinweis.append(zeile);
-      if (datei.notes) hinweis.append(sysElement('p', 'update-notes', String(datei.notes).slice(0, 400)));
-      const knopf = sysElement('button', 'btn btn-primary', 'Download öffnen');
-      knopf.type = 'button';
-      knopf.addEventListener('click', () => sysLinkOeffnen(sysSichereUrl(datei.url)));
-      hinweis.append(knopf, sysElement('p', 'note', 'Die portable Fassung wird einfach ersetzt. Ihre Daten liegen getrennt davon im Datenordner und bleiben erhalten.'));
-      zeigen(hinweis);
+      sysDownloadAdresse = sysSichereUrl(datei.url);
+      zeigen(html`<div class="update-box"><p><b>Version ${neu} ist verfügbar.</b> Sie verwenden ${APP_VERSION}.</p>
+        ${datei.notes && html`<p class="update-notes">${String(datei.notes).slice(0, 400)}</p>`}
+        <button type="button" class="btn btn-primary" data-aktion="sys.download">Download öffnen</button>
+        <p class="note">Die portable Fassung wird einfach ersetzt. Ihre Daten liegen getrennt davon im Datenordner und bleiben erhalten.</p></div>`);
     } else if (vergleich === 0) {
-      zeigen(sysElement('p', 'update-ok', `Sie verwenden die aktuelle Version ${APP_VERSION}.`));
+      zeigen(html`<p class="update-ok">Sie verwenden die aktuelle Version ${APP_VERSION}.</p>`);
     } else {
-      zeigen(sysElement('p', '', `Ihre Version ${APP_VERSION} ist neuer als die veröffentlichte (${neu}). Vermutlich eine Vorabfassung.`));
+      zeigen(html`<p>Ihre Version ${APP_VERSION} ist neuer als die veröffentlichte (${neu}). Vermutlich eine Vorabfassung.</p>`);
     }
     return { version: neu, neuer: vergleich > 0 };
   } catch (e) {
-    const grund = (e && (e.message || (typeof e === 'string' ? e : ''))) || 'unbekannter Fehler';
-    const hilfe = sysElement('p', 'note', 'Ohne Internetverbindung ist das normal. Die Produktseite lässt sich auch direkt aufrufen: ');
-    hilfe.append(sysElement('code', '', SYS_UPDATE_FALLBACK));
-    zeigen(sysElement('p', 'update-fehler', `Prüfung nicht möglich: ${grund}`), hilfe);
+    const grund = fehlerText(e) || 'unbekannter Fehler';
+    zeigen(html`<p class="update-fehler">Prüfung nicht möglich: ${grund}</p>
+      <p class="note">Ohne Internetverbindung ist das normal. Die Produktseite lässt sich auch direkt aufrufen: <code>${SYS_UPDATE_FALLBACK}</code></p>`);
     return null;
-  }
-}
-
-function sysLinkOeffnen(url) {
-  try {
-    const host = window.__HOST__;
-    if (host && host.opener) {
-      host.opener.openUrl(url).catch(() => toast(`Link konnte nicht geöffnet werden: ${url}`, true));
-    } else {
-      window.open(url, '_blank', 'noopener');
-    }
-  } catch {
-    toast(`Link konnte nicht geöffnet werden: ${url}`, true);
   }
 }
 
 /* ------------------------------------------------------------------ Settings page */
 
-function sysKarte(titel) {
-  const karte = sysElement('div', 'card');
-  karte.append(sysElement('h3', '', titel));
-  return karte;
-}
-
-function sysKnopf(text, aktion, klasse = 'btn') {
-  const knopf = sysElement('button', klasse, text);
-  knopf.type = 'button';
-  knopf.addEventListener('click', aktion);
-  return knopf;
-}
-
-function sysFeld(label, wert, { readOnly = true, placeholder = '' } = {}) {
-  const feld = sysElement('label', 'field', label);
-  const input = document.createElement('input');
-  input.type = 'text';
-  input.value = wert;
-  input.readOnly = readOnly;
-  if (placeholder) input.placeholder = placeholder;
-  feld.append(input);
-  return { feld, input };
-}
-
 async function renderEinstellungen(c) {
-  c.innerHTML = '<div class="page-head"><h2>Einstellungen</h2></div>'
-    + '<div class="card"><div id="settingsBranding"></div></div>'
-    + '<div id="ablagePanel"></div><div id="instPanel"></div><div id="sysPanel"></div>';
+  c.innerHTML = String(html`<div class="page-head"><h2>Einstellungen</h2></div>
+    <div class="card"><div id="settingsBranding"></div></div>
+    <div id="ablagePanel"></div><div id="instPanel"></div><div id="sysPanel"></div>`);
   for (const [panel, id] of [['ablageRenderPanel', 'ablagePanel'], ['instRenderPanel', 'instPanel']]) {
-    if (typeof window[panel] === 'function') window[panel](document.getElementById(id));
+    hookAufrufen(panel, document.getElementById(id));
   }
   const lauf = renderLauf;
   await sysRenderPanel(document.getElementById('sysPanel'));
   // The user may have moved on while the host answered: then this page is no longer shown.
   if (!seiteNochAktuell(lauf)) return;
   const meta = db.meta || {};
-  const karte = sysKarte('Metadaten');
-  const raster = sysElement('div', 'form-grid');
-  raster.append(
-    sysFeld('Kunden-ID (nicht änderbar)', meta.kunden_id || '').feld,
-    sysFeld('Schema-Version', meta.schema_version || '').feld,
-    sysFeld('App-Version', meta.app_version || '').feld,
-    sysFeld('Zuletzt geändert', meta.last_modified || '').feld,
-  );
-  karte.append(raster);
-  c.append(karte);
-  if (typeof window.appendMasterSettings === 'function') window.appendMasterSettings(c);
-}
-
-function sysMono(text) {
-  return sysElement('code', '', text);
+  const feld = (label, wert) => formFeld({ label, wert: wert || '', nurLesen: true });
+  c.insertAdjacentHTML('beforeend', String(karte('Metadaten', html`<div class="form-grid">
+    ${feld('Kunden-ID (nicht änderbar)', meta.kunden_id)}${feld('Schema-Version', meta.schema_version)}
+    ${feld('App-Version', meta.app_version)}${feld('Zuletzt geändert', meta.last_modified)}</div>`)));
+  hookAufrufen('appendMasterSettings', c);
 }
 
 async function sysOrdnerWaehlen() {
-  const host = window.__HOST__;
-  if (!host || !host.dialog || typeof host.dialog.open !== 'function') {
-    toast('Ordnerauswahl steht nur in der Desktop-Fassung zur Verfügung.', true);
+  let ordner;
+  try {
+    ordner = await ordnerWaehlen('Ordner für die Datenbank wählen');
+  } catch (e) {
+    toast(fehlerText(e) === 'Ordnerauswahl steht nur in der Desktop-Fassung zur Verfügung.' ? fehlerText(e) : `Ordnerauswahl fehlgeschlagen: ${fehlerText(e)}`, true);
     return;
   }
-  try {
-    const ordner = await host.dialog.open({ directory: true, multiple: false, title: 'Ordner für die Datenbank wählen' });
-    if (!ordner) return;
-    const frage = `Speicherort umstellen auf:\n${ordner}\n\nDie vorhandenen Daten werden NICHT automatisch verschoben. `
-      + 'Liegt dort noch keine privanto-data.json, startet die Anwendung mit einem leeren Bestand. '
-      + 'Kopieren Sie die Datei bei Bedarf vorher selbst dorthin.\n\nUmstellen und neu laden?';
-    if (!window.confirm(frage)) return;
-    await sysLockFreigeben();
-    sysSetDataDir(ordner);
-    toast('Speicherort umgestellt. Die Anwendung wird neu geladen …');
-    sysNeuLaden(900);
-  } catch (e) {
-    toast(`Ordnerauswahl fehlgeschlagen: ${(e && e.message) || e}`, true);
-  }
+  if (!ordner) return;
+  const frage = `Speicherort umstellen auf:\n${ordner}\n\nDie vorhandenen Daten werden NICHT automatisch verschoben. `
+    + 'Liegt dort noch keine privanto-data.json, startet die Anwendung mit einem leeren Bestand. '
+    + 'Kopieren Sie die Datei bei Bedarf vorher selbst dorthin.\n\nUmstellen und neu laden?';
+  if (!window.confirm(frage)) return;
+  await sysLockFreigeben();
+  sysSetDataDir(ordner);
+  toast('Speicherort umgestellt. Die Anwendung wird neu geladen …');
+  sysNeuLaden(900);
 }
 
 async function sysAufStandard() {
@@ -518,93 +441,47 @@ async function sysAufStandard() {
 }
 
 function sysSpeicherortKarte(pfad) {
-  const karte = sysKarte('Datenbank-Speicherort');
-  karte.append(sysElement('p', 'mono path', pfad || '(unbekannt)'));
-  const hinweis = sysElement('p', 'note', 'Hier liegen ');
-  hinweis.append(sysMono('privanto-data.json'), ', der Ordner ', sysMono('backups\\'), ' und ', sysMono('exports\\'), '.');
-  const knoepfe = sysElement('div', 'row');
-  knoepfe.append(
-    sysKnopf('Anderen Ordner wählen', sysOrdnerWaehlen),
-    sysKnopf('Ordner öffnen', () => invoke('open_path', { path: pfad }).catch(() => toast('Ordner konnte nicht geöffnet werden.', true))),
-  );
-  if (sysDataDir()) knoepfe.append(sysKnopf('Auf Standard zurücksetzen', sysAufStandard));
-  const teilen = sysElement('p', 'note', 'Für den gemeinsamen Zugriff mehrerer Personen legen Sie den Ordner auf ein Netzlaufwerk oder in einen synchronisierten Ordner. ');
-  teilen.append(sysElement('b', '', 'Die Daten werden beim Wechsel nicht automatisch verschoben'), ' — kopieren Sie privanto-data.json selbst, wenn der Bestand mitkommen soll.');
-  karte.append(hinweis, knoepfe, teilen);
-  return karte;
+  return karte('Datenbank-Speicherort', html`<p class="mono path">${pfad || '(unbekannt)'}</p>
+    <p class="note">Hier liegen <code>privanto-data.json</code>, der Ordner <code>backups\</code> und <code>exports\</code>.</p>
+    <div class="row"><button type="button" class="btn" data-aktion="sys.ordnerWaehlen">Anderen Ordner wählen</button>
+    <button type="button" class="btn" data-aktion="sys.ordnerOeffnen" data-pfad="${pfad}">Ordner öffnen</button>
+    ${sysDataDir() && html`<button type="button" class="btn" data-aktion="sys.aufStandard">Auf Standard zurücksetzen</button>`}</div>
+    <p class="note">Für den gemeinsamen Zugriff mehrerer Personen legen Sie den Ordner auf ein Netzlaufwerk oder in einen synchronisierten Ordner. <b>Die Daten werden beim Wechsel nicht automatisch verschoben</b> — kopieren Sie privanto-data.json selbst, wenn der Bestand mitkommen soll.</p>`);
 }
 
 function sysMehrbenutzerKarte(sperre) {
-  const karte = sysKarte('Mehrbenutzerbetrieb');
   if (!sysLockAktiv()) {
-    karte.append(sysElement('p', 'note', 'Inaktiv. Die Sperre greift erst, wenn oben ein gemeinsamer Ordner eingestellt ist '
-      + '(Netzlaufwerk oder synchronisierter Ordner). Im Einzelplatzbetrieb wird sie nicht benötigt.'));
-    return karte;
+    return karte('Mehrbenutzerbetrieb', html`<p class="note">Inaktiv. Die Sperre greift erst, wenn oben ein gemeinsamer Ordner eingestellt ist (Netzlaufwerk oder synchronisierter Ordner). Im Einzelplatzbetrieb wird sie nicht benötigt.</p>`);
   }
-  const name = sysFeld('Ihr Name (erscheint bei anderen Nutzern)', sysEditorName(), { readOnly: false, placeholder: 'z. B. Anna Schmidt' });
-  name.input.id = 'sysEditorName';
-  name.input.addEventListener('change', async () => {
-    sysSetEditorName(name.input.value.trim());
-    if (SYS_LOCK.held) await sysLockSchreiben();
-    toast('Name gespeichert.');
-  });
   const zustand = SYS_LOCK.held ? 'Sie bearbeiten' : SYS_LOCK.readOnly ? 'Nur-Lese-Modus' : 'frei';
-  const raster = sysElement('div', 'form-grid');
-  raster.append(name.feld, sysFeld('Aktueller Zustand', zustand).feld);
   const lage = sperre
-    ? sysElement('p', 'val-warn', `Aktuell in Bearbeitung durch ${sperre.owner || 'unbekannt'}.`)
-    : sysElement('p', 'val-ok', 'Derzeit bearbeitet niemand sonst diese Datenbank.');
-  karte.append(raster, lage, sysElement('p', 'note', 'Die Sperre ist beratend: Sie warnt, blockiert aber nicht technisch. '
-    + 'Stürzt eine Anwendung ab, gilt die Sperre nach zwei Minuten ohne Lebenszeichen als verwaist und kann übernommen werden.'));
-  return karte;
+    ? html`<p class="val-warn">Aktuell in Bearbeitung durch ${sperre.owner || 'unbekannt'}.</p>`
+    : html`<p class="val-ok">Derzeit bearbeitet niemand sonst diese Datenbank.</p>`;
+  return karte('Mehrbenutzerbetrieb', html`<div class="form-grid">
+    ${formFeld({ label: 'Ihr Name (erscheint bei anderen Nutzern)', wert: sysEditorName(), placeholder: 'z. B. Anna Schmidt', id: 'sysEditorName', eingabe: 'sys.name', nachAenderung: true })}
+    ${formFeld({ label: 'Aktueller Zustand', wert: zustand, nurLesen: true })}</div>${lage}
+    <p class="note">Die Sperre ist beratend: Sie warnt, blockiert aber nicht technisch. Stürzt eine Anwendung ab, gilt die Sperre nach zwei Minuten ohne Lebenszeichen als verwaist und kann übernommen werden.</p>`);
 }
 
+// File names come from disk: they are text, never markup (the template escapes them).
 function sysBackupTabelle(eintraege) {
-  const tabelle = sysElement('table', 'tbl');
-  const kopf = tabelle.createTHead().insertRow();
-  for (const titel of ['Datei', 'Größe', '']) kopf.append(sysElement('th', '', titel));
-  const rumpf = tabelle.createTBody();
-  for (const e of eintraege) {
-    const zeile = rumpf.insertRow();
-    zeile.insertCell().append(sysMono(String(e.name)));
-    zeile.insertCell().textContent = sysFmtGroesse(e.size);
-    zeile.insertCell().append(sysKnopf('Wiederherstellen', () => sysRestoreFlow(String(e.name)), 'btn btn-small'));
-  }
-  const huelle = sysElement('div', 'table-wrap');
-  huelle.append(tabelle);
-  return huelle;
+  const zeilen = eintraege.map((e) => html`<tr><td><code>${String(e.name)}</code></td><td>${sysFmtGroesse(e.size)}</td>
+    <td><button type="button" class="btn btn-small" data-aktion="sys.wiederherstellen" data-name="${String(e.name)}">Wiederherstellen</button></td></tr>`);
+  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datei</th><th>Größe</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>`;
 }
 
-function sysSicherungKarte(listen, neuZeichnen) {
-  const karte = sysKarte('Sicherung und Wiederherstellung');
-  const hinweis = sysElement('p', 'note', 'Beim ersten Start des Tages wird automatisch eine Kopie abgelegt (maximal 14, danach fällt die älteste weg). Alles bleibt lokal — es findet ');
-  hinweis.append(sysElement('b', '', 'kein Hochladen'), ' statt.');
-  const jetzt = sysKnopf('Jetzt sichern', async () => {
-    if (!(await schreibenErlaubt('Sicherung wurde nicht angelegt.'))) return;
-    const r = await sysBackupTaeglich();
-    if (r && r.created) toast('Sicherung angelegt.');
-    else if (!r || r.reason === 'no-data') toast('Sicherung nicht möglich.', true);
-    else toast('Für heute besteht bereits eine Sicherung.');
-    await neuZeichnen();
-  });
-  jetzt.id = 'sysJetztSichern';
-  karte.append(hinweis, jetzt, sysElement('h4', 'sub-head', 'Tages-Sicherungen'));
-  karte.append(listen.daily.length ? sysBackupTabelle(listen.daily) : sysElement('p', 'note', 'Noch keine vorhanden.'));
-  if (listen.prerestore.length) {
-    karte.append(sysElement('h4', 'sub-head', 'Vor Wiederherstellung gesichert'), sysBackupTabelle(listen.prerestore));
-  }
-  return karte;
+function sysSicherungKarte(listen) {
+  return karte('Sicherung und Wiederherstellung', html`<p class="note">Beim ersten Start des Tages wird automatisch eine Kopie abgelegt (maximal 14, danach fällt die älteste weg). Alles bleibt lokal — es findet <b>kein Hochladen</b> statt.</p>
+    <button type="button" class="btn" id="sysJetztSichern" data-aktion="sys.jetztSichern">Jetzt sichern</button>
+    <h4 class="sub-head">Tages-Sicherungen</h4>
+    ${listen.daily.length ? sysBackupTabelle(listen.daily) : html`<p class="note">Noch keine vorhanden.</p>`}
+    ${listen.prerestore.length > 0 && html`<h4 class="sub-head">Vor Wiederherstellung gesichert</h4>${sysBackupTabelle(listen.prerestore)}`}`);
 }
 
 function sysAktualisierungKarte() {
-  const karte = sysKarte('Aktualisierungen');
-  const text = sysElement('p', '', 'Installierte Fassung: ');
-  text.append(sysElement('b', '', APP_VERSION), '. Die Prüfung ruft eine Versionsdatei auf ', sysMono(SYS_UPDATE_SITE),
-    ' ab. Dabei werden keine Daten aus der Anwendung übertragen.');
-  const ergebnis = sysElement('div', 'update-result');
-  ergebnis.id = 'sysUpdateErgebnis';
-  karte.append(text, sysKnopf('Nach Aktualisierung suchen', () => sysUpdatePruefen(ergebnis)), ergebnis);
-  return karte;
+  return karte('Aktualisierungen', html`<p>Installierte Fassung: <b>${APP_VERSION}</b>. Die Prüfung ruft eine Versionsdatei auf <code>${SYS_UPDATE_SITE}</code> ab. Dabei werden keine Daten aus der Anwendung übertragen.</p>
+    <button type="button" class="btn" data-aktion="sys.updatePruefen">Nach Aktualisierung suchen</button>
+    <div class="update-result" id="sysUpdateErgebnis"></div>`);
 }
 
 async function sysRenderPanel(host) {
@@ -617,10 +494,28 @@ async function sysRenderPanel(host) {
   }
   const listen = await sysBackupListe();
   const sperre = sysLockAktiv() ? await sysFremdeSperre() : null;
-  host.replaceChildren(
-    sysSpeicherortKarte(pfad),
-    sysMehrbenutzerKarte(sperre),
-    sysSicherungKarte(listen, () => sysRenderPanel(host)),
-    sysAktualisierungKarte(),
-  );
+  host.innerHTML = String(html`${sysSpeicherortKarte(pfad)}${sysMehrbenutzerKarte(sperre)}${sysSicherungKarte(listen)}${sysAktualisierungKarte()}`);
 }
+
+aktionenAnmelden('sys', {
+  uebernehmen: () => sysUebernehmen(),
+  download: () => linkOeffnen(sysDownloadAdresse),
+  updatePruefen: () => sysUpdatePruefen(document.getElementById('sysUpdateErgebnis')),
+  ordnerWaehlen: () => sysOrdnerWaehlen(),
+  ordnerOeffnen: (el) => invoke('open_path', { path: el.dataset.pfad }).catch(() => toast('Ordner konnte nicht geöffnet werden.', true)),
+  aufStandard: () => sysAufStandard(),
+  async name(el) {
+    sysSetEditorName(el.value.trim());
+    if (SYS_LOCK.held) await sysLockSchreiben();
+    toast('Name gespeichert.');
+  },
+  async jetztSichern() {
+    if (!(await schreibenErlaubt('Sicherung wurde nicht angelegt.'))) return;
+    const r = await sysBackupTaeglich();
+    if (r && r.created) toast('Sicherung angelegt.');
+    else if (!r || r.reason === 'no-data') toast('Sicherung nicht möglich.', true);
+    else toast('Für heute besteht bereits eine Sicherung.');
+    await sysRenderPanel(document.getElementById('sysPanel'));
+  },
+  wiederherstellen: (el) => sysRestoreFlow(el.dataset.name),
+});

@@ -191,6 +191,7 @@ describe('update check', () => {
       page.window.__HOST__.http = { fetch: async (url, opts) => { assert.equal(opts.method, 'GET'); return antwort; } };
       page.window.__HOST__.opener = { openUrl: async (url) => geoeffnet.push(url) };
       const box = page.document.createElement('div');
+      page.document.body.append(box);
       assert.deepEqual(JSON.parse(JSON.stringify(await page.get('sysUpdatePruefen')(box))), ergebnis);
       assert.match(box.textContent, text);
       assert.equal(box.querySelector('script'), null);

@@ -1,8 +1,10 @@
 'use strict';
-/* ------------------------------------------------------------------ Building blocks of a page */
-// Offers: html, roh, Markup, karte, formFeld, kachel, tabLeiste, statusTag, auswahlOptionen,
-//   aktionenAnmelden, feldWert, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
+/* global esc, fehlerText, saveDb, toast */
+// Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
+//   kachel, tabLeiste, statusTag, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
 //   saveDbMitMeldung.
+/* ------------------------------------------------------------------ Building blocks of a page */
 // A module page is markup from `html` and these blocks, plus an action table: a control names
 // its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
 // and one listener on the page runs it. A redraw rebuilds markup only.
@@ -73,14 +75,17 @@ function auswahlOptionen(optionen, gewaehlt) {
 
 /**
  * One labelled form control. `attr`/`pfad` name the record path it edits (for example
- * data-vk="zweck"), `eingabe` the field action that takes its input; `optionen` makes a select
- * of [value, label] pairs, `zeilen` a text area, `typ` "checkbox" a check box.
+ * data-vk="zweck"), `eingabe` the field action that takes its input (as it is typed, or with
+ * `nachAenderung` when the field is left); `optionen` makes a select of [value, label] pairs,
+ * `zeilen` a text area, `typ` "checkbox" a check box.
  */
-function formFeld({ label, attr = '', pfad = '', eingabe = '', wert, typ = 'text', placeholder = '', maxlength = 0, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
+function formFeld({ label, attr = '', pfad = '', eingabe = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
   const merkmale = roh([
     id ? ` id="${esc(id)}"` : '',
     attr ? ` ${attr}="${esc(pfad)}"` : '',
     eingabe ? ` data-eingabe="${esc(eingabe)}"` : '',
+    nachAenderung ? ' data-nach-aenderung' : '',
+    nurLesen ? ' readonly' : '',
   ].join(''));
   const text = wert === undefined || wert === null ? '' : wert;
   if (typ === 'checkbox') {
@@ -151,11 +156,13 @@ function beiKlick(event) {
   if (fn) aktionAusfuehren(fn, el, event);
 }
 
-// Text is taken as it is typed; selects and check boxes when they change.
+// Text is taken as it is typed (or when the field is left, with data-nach-aenderung); selects
+// and check boxes when they change.
 function beiEingabe(event) {
   const el = event.target instanceof Element ? event.target.closest('[data-eingabe]') : null;
   if (!el) return;
-  const sofort = el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && el.type !== 'checkbox' && el.type !== 'radio');
+  const text = el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && el.type !== 'checkbox' && el.type !== 'radio');
+  const sofort = text && !el.hasAttribute('data-nach-aenderung');
   if ((event.type === 'input') !== sofort) return;
   const fn = aktionFinden(el, 'data-eingabe');
   if (fn) aktionAusfuehren(fn, el, event);

@@ -1,4 +1,12 @@
 'use strict';
+/* global APP_VERSION, DESKTOP_HOST, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, db, dbDirArg,
+   dsfaPflichtig, fehlerText, hookAufrufen, hookVorhanden, invoke, liste, saveDb, toast, today */
+// Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, wRun, p, h1, h2, h3, kv,
+//   pRichSafe, arrayBufferToBase64, dateiSubjekt, docxDocumentXml, docxContentTypes,
+//   docxPackageRels, exportLogo, docxLogoEinbetten, docxPaket, browserDownload,
+//   exportSchreibenUndOeffnen, exportAuditEintrag, pdfVerfuegbar, writeDocx, pdfStattDocx, alsPdf,
+//   adresseZeile, firmaFuerBericht, berichtKopf, vvzLabel, HTML_ZEILEN, htmlAlsText, vvzReich,
+//   vvzBerichtTeile, exportVvzReport.
 /* ------------------------------------------------------------------ Documents: DOCX writer */
 
 const W_NS = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
@@ -186,12 +194,12 @@ async function exportAuditEintrag(actionNote, fileName) {
 }
 
 function pdfVerfuegbar() {
-  return typeof window.writePdfFromDocxParts === 'function';
+  return hookVorhanden('writePdfFromDocxParts');
 }
 
 async function writeDocx(parts, fileName, actionNote) {
   if (window.__exportFormat === 'pdf' && pdfVerfuegbar()) {
-    await window.writePdfFromDocxParts(parts, fileName, actionNote);
+    await hookAufrufen('writePdfFromDocxParts', parts, fileName, actionNote);
     return;
   }
   const bytes = await docxPaket(parts);
@@ -210,7 +218,7 @@ async function pdfStattDocx(parts, docxFileName, note) {
     return true;
   }
   const name = `${String(docxFileName || 'Export.docx').replace(/\.docx$/i, '')}.pdf`;
-  await window.writePdfFromDocxParts(parts, name, note);
+  await hookAufrufen('writePdfFromDocxParts', parts, name, note);
   return true;
 }
 

@@ -1,4 +1,9 @@
 'use strict';
+/* global KLASSIFIZIERUNGS_KATALOG, SCHUTZKLASSEN, aktionenAnmelden, db, dirty: writable, html,
+   istObjekt, kachel, karte, liste, render, saveDbMitMeldung, statusTag, today */
+// Offers: schutzklasse, klassifizierungen, effectiveKlassifizierung, klassifizierungAggregate,
+//   klasseTag, klassifizierungKlasseSetzen, klassifizierungBegruendungSetzen, klassifizierungZeile,
+//   klassifizierungAggregatTabelle, renderKlassifizierung.
 /* ------------------------------------------------------------------ Classification */
 
 function schutzklasse(stufe) {
@@ -41,7 +46,7 @@ function klassifizierungAggregate(record) {
 
 function klasseTag(stufe, text = `SK ${stufe}`, titel = '') {
   const k = schutzklasse(stufe);
-  return `<span class="tag" style="background:${k.farbe};color:${k.textcol}"${titel ? ` title="${esc(titel)}"` : ''}>${esc(text)}</span>`;
+  return html`<span class="tag" style="background:${k.farbe};color:${k.textcol}"${titel && html` title="${titel}"`}>${text}</span>`;
 }
 
 function klassifizierungKlasseSetzen(key, stufe) {
@@ -68,62 +73,66 @@ function klassifizierungBegruendungSetzen(key, text) {
   dirty = true;
 }
 
+function klassifizierungZeile(e) {
+  const eff = effectiveKlassifizierung(e);
+  const badge = { art9: statusTag('Art. 9', 'red'), art10: statusTag('Art. 10', 'red'), art8: statusTag('Art. 8 Kinder', 'orange') }[e.art] || '';
+  const untypisch = (e.art === 'art9' || e.art === 'art10') && eff.stufe < 3;
+  let pruefen = '';
+  if (eff.ungueltig) pruefen = statusTag('Prüfen', 'red', 'Gespeicherte Schutzklasse außerhalb 1–5: es gilt der Katalogwert');
+  else if (untypisch) pruefen = statusTag('Prüfen', 'red', 'Art. 9/10 mit Schutzklasse < 3 ist untypisch');
+  const optionen = SCHUTZKLASSEN.map((k) => html`<option value="${k.stufe}"${k.stufe === eff.stufe ? ' selected' : ''}>${k.stufe} — ${k.label}</option>`);
+  return html`<tr><td>${e.label} ${badge} ${pruefen}</td>
+    <td>${e.vvzKey ? html`<span class="mono" title="Verknüpft mit VVZ-Kategorie">${e.vvzKey}</span>` : '—'}</td>
+    <td><select data-field="schutzklasse" data-key="${e.key}" data-eingabe="klass.klasse">${optionen}</select></td>
+    <td>${klasseTag(eff.stufe)} ${eff.override ? statusTag('override', '', 'Manueller Override gegenüber Katalog') : html`<span class="note">Katalog</span>`}</td>
+    <td><input type="text" data-field="begruendung" data-key="${e.key}" data-eingabe="klass.begruendung" value="${eff.begruendung}" placeholder="optionale Begründung"></td></tr>`;
+}
+
+function klassifizierungAggregatTabelle() {
+  const verarbeitungen = liste(db.verarbeitungen);
+  if (verarbeitungen.length === 0) return html`<p class="note">Noch keine Verarbeitungen im VVZ hinterlegt.</p>`;
+  const zeilen = verarbeitungen.map((v) => {
+    const a = klassifizierungAggregate(v);
+    const beitraege = a.beitraege.length
+      ? a.beitraege.map(([e, n]) => html`<span class="tag" title="SK ${n}">${e.label} (${n})</span> `)
+      : html`<span class="note">keine klassifizierten Kategorien zugeordnet</span>`;
+    return html`<tr><td><b>${v.bezeichnung || '(ohne Name)'}</b></td><td class="mono">${v.id}</td><td>${klasseTag(a.max || 1, `SK ${a.max || 1}`)}</td><td>${beitraege}</td></tr>`;
+  });
+  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Verarbeitung</th><th>VVZ-ID</th><th>Max. SK</th><th>Beitragende Kategorien</th></tr></thead><tbody>${zeilen}</tbody></table></div>`;
+}
+
 function renderKlassifizierung(c) {
   const overrides = Object.keys(klassifizierungen()).length;
   const besondere = KLASSIFIZIERUNGS_KATALOG.filter((e) => e.art === 'art9' || e.art === 'art10').length;
   const hoch = KLASSIFIZIERUNGS_KATALOG.filter((e) => effectiveKlassifizierung(e).stufe >= 4).length;
-  const definitionen = SCHUTZKLASSEN.map((k) => `<div class="list-row"><div>${klasseTag(k.stufe, `SK ${k.stufe} — ${k.label}`)}</div><div class="note grow">${esc(k.beschreibung)}</div></div>`).join('');
-  const zeilen = KLASSIFIZIERUNGS_KATALOG.map((e) => {
-    const eff = effectiveKlassifizierung(e);
-    const badge = { art9: '<span class="tag red">Art. 9</span>', art10: '<span class="tag red">Art. 10</span>', art8: '<span class="tag orange">Art. 8 Kinder</span>' }[e.art] || '';
-    const untypisch = (e.art === 'art9' || e.art === 'art10') && eff.stufe < 3;
-    const pruefen = eff.ungueltig
-      ? ' <span class="tag red" title="Gespeicherte Schutzklasse außerhalb 1–5: es gilt der Katalogwert">Prüfen</span>'
-      : untypisch ? ' <span class="tag red" title="Art. 9/10 mit Schutzklasse &lt; 3 ist untypisch">Prüfen</span>' : '';
-    const optionen = SCHUTZKLASSEN.map((k) => `<option value="${k.stufe}"${k.stufe === eff.stufe ? ' selected' : ''}>${k.stufe} — ${esc(k.label)}</option>`).join('');
-    return `<tr><td>${esc(e.label)} ${badge}${pruefen}</td>`
-      + `<td>${e.vvzKey ? `<span class="mono" title="Verknüpft mit VVZ-Kategorie">${esc(e.vvzKey)}</span>` : '—'}</td>`
-      + `<td><select data-field="schutzklasse" data-key="${esc(e.key)}">${optionen}</select></td>`
-      + `<td>${klasseTag(eff.stufe)} ${eff.override ? '<span class="tag" title="Manueller Override gegenüber Katalog">override</span>' : '<span class="note">Katalog</span>'}</td>`
-      + `<td><input type="text" data-field="begruendung" data-key="${esc(e.key)}" value="${esc(eff.begruendung)}" placeholder="optionale Begründung"></td></tr>`;
-  }).join('');
-  const verarbeitungen = liste(db.verarbeitungen);
-  const aggregate = verarbeitungen.length === 0
-    ? '<p class="note">Noch keine Verarbeitungen im VVZ hinterlegt.</p>'
-    : '<div class="table-wrap"><table class="tbl"><thead><tr><th>Verarbeitung</th><th>VVZ-ID</th><th>Max. SK</th><th>Beitragende Kategorien</th></tr></thead><tbody>'
-      + verarbeitungen.map((v) => {
-        const a = klassifizierungAggregate(v);
-        const beitraege = a.beitraege.length
-          ? a.beitraege.map(([e, n]) => `<span class="tag" title="SK ${n}">${esc(e.label)} (${n})</span>`).join(' ')
-          : '<span class="note">keine klassifizierten Kategorien zugeordnet</span>';
-        return `<tr><td><b>${esc(v.bezeichnung || '(ohne Name)')}</b></td><td class="mono">${esc(v.id)}</td><td>${klasseTag(a.max || 1, `SK ${a.max || 1}`)}</td><td>${beitraege}</td></tr>`;
-      }).join('') + '</tbody></table></div>';
-  c.innerHTML = '<div class="page-head"><h2>Klassifizierung & Schutzklassen</h2></div><div class="tiles">'
-    + kachel('Datenkategorien', KLASSIFIZIERUNGS_KATALOG.length, 'im Katalog', '')
-    + kachel('Firmen-Overrides', overrides, 'vom Standard abweichend', 'val-ok')
-    + kachel('Art. 9/10-Daten', besondere, 'besondere Kategorien', 'val-warn')
-    + kachel('SK 4/5', hoch, 'streng vertraulich / existenzbedrohend', 'val-crit') + '</div>'
-    + karte('Schutzklassen-Definition', definitionen)
-    + '<div class="card"><div class="card-head"><h3>Datenkategorien & Schutzklassen</h3><div class="row">'
-    + '<button type="button" class="btn" id="btnKlassReset" title="Alle Overrides entfernen">Auf Katalog zurücksetzen</button>'
-    + '<button type="button" class="btn btn-primary" id="btnKlassSpeichern">Speichern</button></div></div>'
-    + '<div class="table-wrap"><table class="tbl"><thead><tr><th>Datenkategorie</th><th>VVZ-Verknüpfung</th><th>Schutzklasse</th><th>Status</th><th>Begründung</th></tr></thead>'
-    + `<tbody>${zeilen}</tbody></table></div></div>`
-    + karte('Aggregate pro Verarbeitung', '<p class="note">Höchste Schutzklasse aller in einer Verarbeitung enthaltenen Datenkategorien — für die TOM-Auswahl entscheidend.</p>' + aggregate);
+  const definitionen = SCHUTZKLASSEN.map((k) => html`<div class="list-row"><div>${klasseTag(k.stufe, `SK ${k.stufe} — ${k.label}`)}</div><div class="note grow">${k.beschreibung}</div></div>`);
+  const kopf = html`<div class="row"><button type="button" class="btn" id="btnKlassReset" data-aktion="klass.zuruecksetzen" title="Alle Overrides entfernen">Auf Katalog zurücksetzen</button>
+    <button type="button" class="btn btn-primary" id="btnKlassSpeichern" data-aktion="klass.speichern">Speichern</button></div>`;
+  c.innerHTML = String(html`<div class="page-head"><h2>Klassifizierung & Schutzklassen</h2></div><div class="tiles">
+    ${kachel({ titel: 'Datenkategorien', wert: KLASSIFIZIERUNGS_KATALOG.length, unter: 'im Katalog' })}
+    ${kachel({ titel: 'Firmen-Overrides', wert: overrides, unter: 'vom Standard abweichend', klasse: 'val-ok' })}
+    ${kachel({ titel: 'Art. 9/10-Daten', wert: besondere, unter: 'besondere Kategorien', klasse: 'val-warn' })}
+    ${kachel({ titel: 'SK 4/5', wert: hoch, unter: 'streng vertraulich / existenzbedrohend', klasse: 'val-crit' })}</div>
+    ${karte('Schutzklassen-Definition', definitionen)}
+    ${karte('Datenkategorien & Schutzklassen', html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datenkategorie</th><th>VVZ-Verknüpfung</th><th>Schutzklasse</th><th>Status</th><th>Begründung</th></tr></thead>
+      <tbody>${KLASSIFIZIERUNGS_KATALOG.map(klassifizierungZeile)}</tbody></table></div>`, { kopf })}
+    ${karte('Aggregate pro Verarbeitung', html`<p class="note">Höchste Schutzklasse aller in einer Verarbeitung enthaltenen Datenkategorien — für die TOM-Auswahl entscheidend.</p>${klassifizierungAggregatTabelle()}`)}`);
+}
 
-  c.querySelectorAll('select[data-field="schutzklasse"]').forEach((el) => el.addEventListener('change', () => {
+aktionenAnmelden('klass', {
+  klasse(el) {
     klassifizierungKlasseSetzen(el.dataset.key, parseInt(el.value, 10));
     render();
-  }));
-  c.querySelectorAll('input[data-field="begruendung"]').forEach((el) => el.addEventListener('input', () => klassifizierungBegruendungSetzen(el.dataset.key, el.value)));
-  c.querySelector('#btnKlassSpeichern').addEventListener('click', async () => {
+  },
+  begruendung: (el) => klassifizierungBegruendungSetzen(el.dataset.key, el.value),
+  async speichern() {
     await saveDbMitMeldung(`Klassifizierung aktualisiert (${Object.keys(klassifizierungen()).length} Overrides)`);
     render();
-  });
-  c.querySelector('#btnKlassReset').addEventListener('click', async () => {
+  },
+  async zuruecksetzen() {
     if (!window.confirm('Alle Klassifizierungs-Overrides entfernen und auf Katalog-Werte zurücksetzen?')) return;
     db.klassifizierungen = {};
     await saveDbMitMeldung('Klassifizierungs-Overrides zurückgesetzt');
     render();
-  });
-}
+  },
+});

@@ -1,4 +1,12 @@
 'use strict';
+/* global TOM_KATALOG, TOM_KATEGORIEN, TOM_PRINZIPIEN, TOM_STATUS, aktionenAnmelden,
+   auswahlOptionen, berichtKopf, dateiSubjekt, db, dirty: writable, firmaFuerBericht, h2, h3,
+   hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, klasseTag, klassifizierungAggregate,
+   kv, liste, p, render, saveDbMitMeldung, schutzklasse, tabLeiste, toast, today, writeDocx */
+// Offers: risikoTomTab, toms, tomEffective, tomReifegrad, tomKategorieScore, tomGesamtScore,
+//   tomKumulierteSchutzklasse, tomBenoetigteSchutzklasse, tomFeldSetzen, tomZeile,
+//   renderRisikoTomTabTom, skKachel, RISIKO_TOM_TABS, renderRisikoTom, skText, tomBerichtTeile,
+//   exportTomBericht.
 /* ------------------------------------------------------------------ Technical and organisational measures */
 
 let risikoTomTab = 'tom';
@@ -55,49 +63,37 @@ function tomFeldSetzen(key, feld, wert) {
   dirty = true;
 }
 
+function tomZeile(m) {
+  const e = tomEffective(m.key);
+  const s = TOM_STATUS.find((x) => x.key === e.status);
+  const optionen = TOM_STATUS.map((x) => [x.key, x.label]);
+  const tag = s
+    ? html`<span class="tag tag-small" style="background:${s.farbe};color:${s.textcol}">${s.label}</span>`
+    : html`<span class="tag tag-small">${e.status}</span>`;
+  return html`<tr><td><b>${m.name}</b><div class="note small">${m.text}</div></td>
+    <td><select data-tom="${m.key}" data-field="status" data-eingabe="tom.status">${auswahlOptionen(optionen, e.status)}</select>${tag}</td>
+    <td><input type="text" data-tom="${m.key}" data-field="verantwortlicher" data-eingabe="tom.feld" value="${e.verantwortlicher}" placeholder="Verantwortlicher"></td>
+    <td><input type="text" data-tom="${m.key}" data-field="notiz" data-eingabe="tom.feld" value="${e.notiz}" placeholder="Notiz / Nachweis"></td></tr>`;
+}
+
 function renderRisikoTomTabTom(c) {
   const karten = TOM_KATEGORIEN.map((kat) => {
     const score = tomKategorieScore(kat.key);
-    const zeilen = TOM_KATALOG.filter((m) => m.kategorie === kat.key).map((m) => {
-      const e = tomEffective(m.key);
-      const s = TOM_STATUS.find((x) => x.key === e.status);
-      const optionen = TOM_STATUS.map((x) => `<option value="${x.key}"${x.key === e.status ? ' selected' : ''}>${esc(x.label)}</option>`).join('')
-        + (s ? '' : `<option value="${esc(e.status)}" selected>${esc(e.status)}</option>`);
-      const tag = s ? `<span class="tag tag-small" style="background:${s.farbe};color:${s.textcol}">${esc(s.label)}</span>` : `<span class="tag tag-small">${esc(e.status)}</span>`;
-      return `<tr><td><b>${esc(m.name)}</b><div class="note small">${esc(m.text)}</div></td>`
-        + `<td><select data-tom="${m.key}" data-field="status">${optionen}</select>${tag}</td>`
-        + `<td><input type="text" data-tom="${m.key}" data-field="verantwortlicher" value="${esc(e.verantwortlicher)}" placeholder="Verantwortlicher"></td>`
-        + `<td><input type="text" data-tom="${m.key}" data-field="notiz" value="${esc(e.notiz)}" placeholder="Notiz / Nachweis"></td></tr>`;
-    }).join('');
-    return `<div class="card"><div class="card-head"><h3>${esc(kat.label)} <span class="pill">${esc(TOM_PRINZIPIEN[kat.art])}</span></h3>`
-      + `<span class="pill" title="Reifegrad">${score.pct}% (${score.done}/${score.total})</span></div>`
-      + '<div class="table-wrap"><table class="tbl tbl-tom"><thead><tr><th>Maßnahme</th><th>Status</th><th>Verantwortlicher</th><th>Notiz</th></tr></thead>'
-      + `<tbody>${zeilen}</tbody></table></div></div>`;
-  }).join('');
-  c.innerHTML = karten + '<div class="form-footer"><span id="kiaAnkerTom"></span><span class="spacer"></span>'
-    + '<button type="button" class="btn" id="btnTomReset" title="Alle TOM auf Nicht umgesetzt zurücksetzen">Zurücksetzen</button>'
-    + '<button type="button" class="btn btn-primary" id="btnTomSpeichern">TOM-Katalog speichern</button></div>';
-  c.querySelectorAll('select[data-tom]').forEach((el) => el.addEventListener('change', () => {
-    tomFeldSetzen(el.dataset.tom, 'status', el.value);
-    render();
-  }));
-  c.querySelectorAll('input[data-tom]').forEach((el) => el.addEventListener('input', () => tomFeldSetzen(el.dataset.tom, el.dataset.field, el.value)));
-  c.querySelector('#btnTomSpeichern').addEventListener('click', async () => {
-    const n = Object.keys(toms()).length;
-    if (await saveDbMitMeldung(`TOM-Katalog aktualisiert (${n} Einträge)`)) toast(`TOM gespeichert (${n})`);
+    return html`<div class="card"><div class="card-head"><h3>${kat.label} <span class="pill">${TOM_PRINZIPIEN[kat.art]}</span></h3>
+      <span class="pill" title="Reifegrad">${score.pct}% (${score.done}/${score.total})</span></div>
+      <div class="table-wrap"><table class="tbl tbl-tom"><thead><tr><th>Maßnahme</th><th>Status</th><th>Verantwortlicher</th><th>Notiz</th></tr></thead>
+      <tbody>${TOM_KATALOG.filter((m) => m.kategorie === kat.key).map(tomZeile)}</tbody></table></div></div>`;
   });
-  c.querySelector('#btnTomReset').addEventListener('click', async () => {
-    if (!window.confirm("Alle TOM-Zustände auf 'Nicht umgesetzt' zurücksetzen?")) return;
-    db.toms = {};
-    await saveDbMitMeldung('TOM-Katalog zurückgesetzt');
-    render();
-  });
+  c.innerHTML = String(html`${karten}<div class="form-footer"><span id="kiaAnkerTom"></span><span class="spacer"></span>
+    <button type="button" class="btn" id="btnTomReset" data-aktion="tom.zuruecksetzen" title="Alle TOM auf Nicht umgesetzt zurücksetzen">Zurücksetzen</button>
+    <button type="button" class="btn btn-primary" id="btnTomSpeichern" data-aktion="tom.speichern">TOM-Katalog speichern</button></div>`);
 }
 
-function skKachel(titel, stufe, unterzeile, klasse) {
-  return `<div class="tile"><div class="tile-title">${esc(titel)}</div><div class="tile-value ${klasse}">${klasseTag(stufe || 1, stufe ? String(stufe) : '-')}</div>`
-    + `<div class="tile-sub">${esc(unterzeile)}</div></div>`;
+function skKachel(titel, stufe, unter, klasse) {
+  return kachel({ titel, wert: klasseTag(stufe || 1, stufe ? String(stufe) : '-'), unter, klasse, immer: true });
 }
+
+const RISIKO_TOM_TABS = [['tom', 'TOM-Katalog'], ['register', 'Risiko-Register'], ['matrix', 'TOM ↔ Risiko']];
 
 function renderRisikoTom(c) {
   const benoetigt = tomBenoetigteSchutzklasse();
@@ -106,22 +102,41 @@ function renderRisikoTom(c) {
   const register = liste(db.risiko_register).length;
   const reifeKlasse = reife.pct >= 75 ? 'val-ok' : reife.pct >= 40 ? 'val-warn' : 'val-crit';
   const erreichtKlasse = erreicht === 0 ? 'val-crit' : erreicht < benoetigt ? 'val-warn' : 'val-ok';
-  const tabs = [['tom', 'TOM-Katalog'], ['register', 'Risiko-Register'], ['matrix', 'TOM ↔ Risiko']]
-    .map(([key, label]) => `<button type="button" class="tab${key === risikoTomTab ? ' active' : ''}" data-tab="${key}">${esc(label)}</button>`).join('');
-  c.innerHTML = '<div class="page-head"><h2>Risiko & Technisch-Organisatorische Maßnahmen</h2></div><div class="tiles">'
-    + skKachel('Benötigte SK', benoetigt, 'Max. aus VVZ (Modul 5)', benoetigt ? 'val-warn' : '')
-    + skKachel('Erreichte SK', erreicht, 'Aus TOM-Reifegrad', erreichtKlasse)
-    + `<div class="tile"><div class="tile-title">TOM-Reifegrad</div><div class="tile-value ${reifeKlasse}">${reife.pct}%</div><div class="tile-sub">${reife.done} / ${reife.total} Punkte</div></div>`
-    + `<div class="tile"><div class="tile-title">Risiko-Register</div><div class="tile-value ${register === 0 ? 'val-warn' : ''}">${register}</div><div class="tile-sub">bewertete Risiko-Positionen</div></div></div>`
-    + (benoetigt > erreicht ? `<div class="card card-warn"><h3>Warnung: TOM-Reifegrad unter Anforderung</h3><p>Ihre Verarbeitungen benötigen Schutzklasse ${benoetigt}, Ihr TOM-Reifegrad entspricht aktuell nur Schutzklasse ${erreicht}. Bitte erhöhen Sie die Umsetzung der TOM-Maßnahmen.</p></div>` : '')
-    + `<div class="tabs">${tabs}</div><div id="risikoTomInhalt"></div>`;
-  c.querySelectorAll('[data-tab]').forEach((b) => b.addEventListener('click', () => { risikoTomTab = b.dataset.tab; render(); }));
+  c.innerHTML = String(html`<div class="page-head"><h2>Risiko & Technisch-Organisatorische Maßnahmen</h2></div><div class="tiles">
+    ${skKachel('Benötigte SK', benoetigt, 'Max. aus VVZ (Modul 5)', benoetigt ? 'val-warn' : '')}
+    ${skKachel('Erreichte SK', erreicht, 'Aus TOM-Reifegrad', erreichtKlasse)}
+    ${kachel({ titel: 'TOM-Reifegrad', wert: `${reife.pct}%`, unter: `${reife.done} / ${reife.total} Punkte`, klasse: reifeKlasse, immer: true })}
+    ${kachel({ titel: 'Risiko-Register', wert: String(register), unter: 'bewertete Risiko-Positionen', klasse: register === 0 ? 'val-warn' : '', immer: true })}</div>
+    ${benoetigt > erreicht && html`<div class="card card-warn"><h3>Warnung: TOM-Reifegrad unter Anforderung</h3><p>Ihre Verarbeitungen benötigen Schutzklasse ${benoetigt}, Ihr TOM-Reifegrad entspricht aktuell nur Schutzklasse ${erreicht}. Bitte erhöhen Sie die Umsetzung der TOM-Maßnahmen.</p></div>`}
+    ${tabLeiste(RISIKO_TOM_TABS, risikoTomTab, 'tom.tab')}<div id="risikoTomInhalt"></div>`);
   const inhalt = c.querySelector('#risikoTomInhalt');
-  const andere = { register: 'renderRisikoRegisterTab', matrix: 'renderRisikoMatrixTab' }[risikoTomTab];
+  const andere = { register: 'renderRisikoTomTabRisiko', matrix: 'renderRisikoTomTabMatrix' }[risikoTomTab];
   if (!andere) renderRisikoTomTabTom(inhalt);
-  else if (typeof window[andere] === 'function') window[andere](inhalt);
-  else inhalt.innerHTML = karte(risikoTomTab === 'register' ? 'Risiko-Register' : 'TOM ↔ Risiko', '<p class="note">Dieser Bereich folgt in Kürze.</p>');
+  else if (hookVorhanden(andere)) hookAufrufen(andere, inhalt);
+  else inhalt.innerHTML = String(karte(risikoTomTab === 'register' ? 'Risiko-Register' : 'TOM ↔ Risiko', html`<p class="note">Dieser Bereich folgt in Kürze.</p>`));
 }
+
+aktionenAnmelden('tom', {
+  tab(el) {
+    risikoTomTab = el.dataset.tab;
+    render();
+  },
+  status(el) {
+    tomFeldSetzen(el.dataset.tom, 'status', el.value);
+    render();
+  },
+  feld: (el) => tomFeldSetzen(el.dataset.tom, el.dataset.field, el.value),
+  async speichern() {
+    const n = Object.keys(toms()).length;
+    if (await saveDbMitMeldung(`TOM-Katalog aktualisiert (${n} Einträge)`)) toast(`TOM gespeichert (${n})`);
+  },
+  async zuruecksetzen() {
+    if (!window.confirm("Alle TOM-Zustände auf 'Nicht umgesetzt' zurücksetzen?")) return;
+    db.toms = {};
+    await saveDbMitMeldung('TOM-Katalog zurückgesetzt');
+    render();
+  },
+});
 
 /* ------------------------------------------------------------------ TOM report */
 

@@ -1,4 +1,9 @@
 'use strict';
+/* global APP_VERSION, BETROFFENENRECHTE_ARTEN, SCHEMA_VERSION, db, hookAufrufen, hookVorhanden,
+   istObjekt, leer, nowIso */
+// Offers: emptyMeta, emptyFirma, emptySelbstcheck, emptyDb, dbVervollstaendigen, jedesObjekt,
+//   migriereVerarbeitungen, ALTE_ANFRAGE_ARTEN, migriereAnfragen, migriereVorfaelle, migriereDsfa,
+//   migriereAltschemata, schritteAusfuehren, schemaKette.
 /* ------------------------------------------------------------------ Schema (emptyDb, completion) */
 
 function emptyMeta() {

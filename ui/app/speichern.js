@@ -1,4 +1,10 @@
 'use strict';
+/* global APP_VERSION, AUDIT_MAX, DESKTOP_HOST, START_STOERUNG, currentModule: writable, db:
+   writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
+   hookVorhanden, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
+// Offers: neueId, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, letzteSpeicherung,
+//   saveDb, nurLeseMeldung, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
+//   schliessenFragen, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**

@@ -1,4 +1,7 @@
 'use strict';
+/* global START_STOERUNG, fehlerText, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern,
+   render, seitenEreignisseAnmelden, ungespeichertAnzeigen */
+// Offers: ladeFehlerZeigen, boot.
 /* ------------------------------------------------------------------ Start-up */
 
 function ladeFehlerZeigen(e) {
@@ -19,8 +22,7 @@ async function boot() {
     }
   });
   // One set of listeners for the pages' actions; a redraw binds nothing.
-  seitenEreignisseAnmelden(document.getElementById('content'));
-  seitenEreignisseAnmelden(document.getElementById('sidebar'));
+  seitenEreignisseAnmelden(document);
   // Field actions set `dirty` before the event reaches the document.
   for (const art of ['input', 'change']) document.addEventListener(art, ungespeichertAnzeigen);
   // The page's scripts are deferred: this one runs before the later ones, and DOMContentLoaded

@@ -1,4 +1,15 @@
 'use strict';
+/* global LOESCHREGEL_KATALOG, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
+   VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable,
+   db, dirty: writable, dsfaPflichtig, exportVvzReport, fehlerText, feldWert, formFeld, getSetPath,
+   hookAufrufen, hookVorhanden, html, karte, liste, neueId, render, roh, saveDbMitMeldung, setPath,
+   spaet, statusTag, tabLeiste, toast, today */
+// Offers: vvzFilter, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung, vvzSensibel, vvzName,
+//   vvzGefiltert, vvzKategorien, vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen,
+//   neueVerarbeitung, neueVerarbeitungAusVorlage, vvzKopie, duplicateVerarbeitung, vvzLoeschen,
+//   vvzBerichtKnopf, vvzTabelle, renderVerarbeitungen, vvzAuswahlListe, vvzTabInhalt, vvzChips,
+//   vvzTabSicherheit, vvzTabStatus, renderVerarbeitungEditor, vvzImEditor, vvzListeAendern,
+//   vvzBerichtFehler.
 /* ------------------------------------------------------------------ Records of processing */
 
 const vvzFilter = { search: '', status: '', kategorie: '' };
