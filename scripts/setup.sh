@@ -51,6 +51,9 @@ case "$mode" in
     exec "$build/privanto"
     ;;
   test)
+    # The build type a packager uses must build too, without warnings (they are errors).
+    cmake -S "$root" -B "$build/release" -DCMAKE_BUILD_TYPE=Release -DPRIVANTO_TEST_BUILD=OFF
+    cmake --build "$build/release" -j"$(nproc)" --target privanto host_tests
     cd "$build"
     exec ctest --output-on-failure --timeout 900
     ;;

@@ -31,9 +31,7 @@ describe('the chosen data folder', () => {
     try {
       await app.started();
       assert.equal(await app.run(() => db.firma.name), 'Lokal GmbH');
-      await app.run((dir) => window.sysSetDataDir(dir), shared);
-      await app.driver.navigate().refresh();
-      await app.started();
+      await app.useDataDir(shared);
       assert.equal(await app.run(() => db.firma.name), 'Geteilt GmbH');
       await app.click('[data-modul="organisation"]');
       await app.type('[data-k="kontakt.telefon"]', '0711 123');

@@ -12,10 +12,7 @@ describe('record of processing report from the real window', () => {
     const folder = mkdtempSync(path.join(tmpdir(), 'privanto-daten-'));
     const app = await startApp();
     try {
-      await app.started();
-      await app.run((dir) => window.sysSetDataDir(dir), folder);
-      await app.driver.navigate().refresh();
-      await app.started();
+      await app.useDataDir(folder);
       await app.run(async () => {
         db.verarbeitungen.push({ ...window.emptyVerarbeitung(), bezeichnung: 'Kundenverwaltung', status: 'aktiv', zweck: 'Betreuung der Kunden' });
         await window.saveDb('Testdaten');
@@ -60,10 +57,7 @@ describe('record of processing report from the real window', () => {
     writeFileSync(path.join(folder, 'exports'), 'kein Ordner');
     const app = await startApp();
     try {
-      await app.started();
-      await app.run((dir) => window.sysSetDataDir(dir), folder);
-      await app.driver.navigate().refresh();
-      await app.started();
+      await app.useDataDir(folder);
       await app.run(async () => {
         db.firma.name = 'Müller GmbH';
         db.verarbeitungen.push({ ...window.emptyVerarbeitung(), bezeichnung: 'Kundenverwaltung', status: 'aktiv' });

@@ -198,6 +198,13 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
     started() {
       return app.run(() => window.PRIVANTO_START.then(() => true));
     },
+    // Chooses a data folder as the settings page does, and starts the page anew on it.
+    async useDataDir(dir) {
+      await app.started();
+      await app.run((d) => window.sysSetDataDir(d), dir);
+      await driver.navigate().refresh();
+      await app.started();
+    },
     // Everything the application printed so far.
     output() {
       return output.join('');

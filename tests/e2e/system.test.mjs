@@ -10,12 +10,8 @@ import { startApp, until } from './harness.mjs';
 // Points an application at a shared data directory and restarts its page on it.
 async function useFolder(app, folder, editor) {
   await app.started();
-  await app.run((dir, name) => {
-    window.sysSetDataDir(dir);
-    window.sysSetEditorName(name);
-  }, folder, editor);
-  await app.driver.navigate().refresh();
-  await app.started();
+  await app.run((name) => window.sysSetEditorName(name), editor);
+  await app.useDataDir(folder);
 }
 
 describe('two workstations on one shared folder', () => {

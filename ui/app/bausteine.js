@@ -183,7 +183,7 @@ function fokusMerken(bereich) {
   if (!el || !bereich.contains(el) || !['INPUT', 'TEXTAREA', 'SELECT'].includes(el.tagName)) return null;
   const merkmale = [...el.attributes].filter((a) => a.name === 'id' || a.name.startsWith('data-') || a.name === 'name');
   if (merkmale.length === 0) return null;
-  const selektor = el.tagName.toLowerCase() + merkmale.map((a) => `[${a.name}="${CSS.escape(a.value)}"]`).join('');
+  const selektor = el.tagName.toLowerCase() + merkmale.map((a) => `[${a.name}="${a.value.replace(/["\\]/g, '\\$&')}"]`).join('');
   let auswahl = null;
   try {
     auswahl = [el.selectionStart, el.selectionEnd, el.selectionDirection];

@@ -1,0 +1,107 @@
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, readdirSync } from 'node:fs';
+import path from 'node:path';
+import { fakeHost, loadPage, SCRIPTS } from './harness.mjs';
+
+const UI = path.resolve(import.meta.dirname, '../../ui');
+const QUELLEN = [...readdirSync(path.join(UI, 'app')).filter((n) => n.endsWith('.js')).map((n) => `app/${n}`),
+  ...readdirSync(UI).filter((n) => /^app-.*\.js$/.test(n))].map((n) => [n, readFileSync(path.join(UI, n), 'utf8')]);
+
+// The Parts whose scripts have landed. A Part that lands adds itself here; its names must then
+// be defined, under exactly the names the frame looks up.
+const GEBAUT = ['2.1', '2.2', '2.3', '2.4', '3.1', '3.2', '3.4', '4.1', '4.2', '5.1', '5.3'];
+
+describe('names of later scripts', () => {
+  it('every name the frame looks up late is on the table', () => {
+    const gefunden = new Map();
+    const muster = [
+      /\b(?:spaet|hookVorhanden|hookAufrufen)\('([A-Za-z_$][\w$]*)'/g,
+      /typeof ([A-Za-z_$][\w$]*) [!=]== '(?:undefined|function)'/g,
+    ];
+    for (const [datei, text] of QUELLEN) {
+      // Names the file declares itself are no late lookups.
+      const eigene = new Set([...text.matchAll(/\b(?:const|let|var|function) ([A-Za-z_$][\w$]*)/g)].map((m) => m[1]));
+      for (const m of muster) {
+        for (const [, name] of text.matchAll(m)) if (!eigene.has(name)) gefunden.set(name, datei);
+      }
+    }
+    return loadPage({ host: fakeHost() }).then((page) => {
+      const tabelle = page.json('SPAETE_NAMEN');
+      for (const [name, datei] of gefunden) {
+        assert.ok(name in tabelle, `${name} (${datei}) is looked up late but not on SPAETE_NAMEN`);
+      }
+      // Pages and editors of the router: the frame's own are defined, the others are on the table.
+      for (const name of [...Object.values(page.json('SEITEN')), ...Object.values(page.json('EDITOREN'))]) {
+        const eigen = page.get(`typeof ${name}`) === 'function';
+        assert.ok(eigen || name in tabelle, `router name ${name}`);
+      }
+      page.close();
+    });
+  });
+
+  it('a name is defined exactly when its Part has landed', async () => {
+    const page = await loadPage({ host: fakeHost() });
+    for (const [name, teil] of Object.entries(page.json('SPAETE_NAMEN'))) {
+      const definiert = page.get(`typeof ${name}`) !== 'undefined';
+      if (GEBAUT.includes(teil)) assert.ok(definiert, `${name} of Part ${teil} is missing: landed under another name?`);
+      else assert.ok(!definiert, `${name} of Part ${teil} is defined: add ${teil} to GEBAUT`);
+    }
+    assert.throws(() => page.get('hookVorhanden')('vorlagenPickerOeffnen'), /steht nicht in SPAETE_NAMEN/);
+    page.close();
+  });
+
+  it('the page loads the pieces of app.js in their listed order', () => {
+    assert.ok(SCRIPTS.includes('app.js'));
+    const liste = readFileSync(path.join(UI, 'app/teile.txt'), 'utf8').split('\n').filter((z) => z && !z.startsWith('#'));
+    assert.deepEqual([...liste].sort(), readdirSync(path.join(UI, 'app')).filter((n) => n.endsWith('.js')).sort(), 'every piece is listed once');
+  });
+});
+
+describe('the markup template', () => {
+  it('escapes every inserted value unless it is markup', async () => {
+    const page = await loadPage({ host: fakeHost() });
+    const html = page.get('html');
+    const roh = page.get('roh');
+    const faelle = [
+      ['<b>fett</b>', '&lt;b&gt;fett&lt;/b&gt;'],
+      ['"Zitat" & \'Apostroph\'', '&quot;Zitat&quot; &amp; &#39;Apostroph&#39;'],
+      [0, '0'], [42.5, '42.5'], [null, ''], [undefined, ''], [false, ''], [true, 'true'],
+      [['<i>', 'a'], '&lt;i&gt;a'],
+      [[html`<i>${'x'}</i>`, '<u>'], '<i>x</i>&lt;u&gt;'],
+      [roh('<br>'), '<br>'],
+      [html`<a title="${'"x"'}">`, '<a title="&quot;x&quot;">'],
+    ];
+    for (const [wert, erwartet] of faelle) {
+      assert.equal(String(html`<p>${wert}</p>`), `<p>${erwartet}</p>`, JSON.stringify(String(wert)));
+    }
+    assert.equal(String(html`<div>
+      <span>${'a'}</span>
+    </div>`), '<div><span>a</span></div>', 'line breaks of the template itself are no text');
+    page.close();
+  });
+});
+
+describe('actions and focus', () => {
+  it('runs a control\'s action from the one listener and keeps the caret of the field typed in', async () => {
+    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify({ verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Lohn' }, { id: 'v-0002', bezeichnung: 'Kunden' }] }) } }) });
+    page.get('go')('verarbeitungen');
+    const suche = page.document.getElementById('vvzSuche');
+    suche.focus();
+    suche.value = 'loh';
+    suche.setSelectionRange(2, 2);
+    suche.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+    const neu = page.document.getElementById('vvzSuche');
+    assert.notEqual(neu, suche, 'the page was drawn anew');
+    assert.equal(page.document.activeElement, neu);
+    assert.deepEqual([neu.value, neu.selectionStart, neu.selectionEnd], ['loh', 2, 2]);
+    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 1);
+
+    // A redraw binds nothing: the same click still works after many redraws.
+    for (let i = 0; i < 5; i++) page.get('render')();
+    page.document.querySelector('[data-dup="v-0001"]').click();
+    await page.get('letzteSpeicherung');
+    assert.equal(page.db().verarbeitungen.length, 3);
+    page.close();
+  });
+});
