@@ -135,6 +135,38 @@ async function largeDatabaseFigures() {
   console.log(`  saveDb                     ${fmt(median(saves))}  ×${(median(saves) / raw).toFixed(2)} gegen ${raw.toFixed(1)} roh`);
 }
 
+// Typing in the records list's search: from the keystroke to the next painted frame.
+async function searchFigures() {
+  console.log('\nSuche im Verarbeitungsverzeichnis: Tastendruck bis gemalter Frame (ms), Median');
+  for (const count of [1000, 10000]) {
+    const datenbank = grosseDatenbank();
+    datenbank.verarbeitungen = Array.from({ length: count }, (_, i) => ({ ...datenbank.verarbeitungen[i % 5000], id: `v-${String(i + 1).padStart(5, '0')}` }));
+    const home = mkdtempSync(path.join(tmpdir(), 'privanto-bench-'));
+    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
+    mkdirSync(dataDir, { recursive: true });
+    writeFileSync(path.join(dataDir, 'privanto-data.json'), JSON.stringify(datenbank));
+    const { app } = await startAndPaint({ home }, 'privanto-bereit');
+    const zeiten = await app.run(async () => {
+      window.go('verarbeitungen');
+      const feld = document.getElementById('vvzSuche');
+      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      await frame();
+      const r = [];
+      for (const text of ['B', 'Be', 'Bew', 'Bewe', 'Bewer', 'Bewerb', 'Bewerbe', 'Bewerber', 'Bewerbe', 'Bewerb', 'Bewer']) {
+        const t = performance.now();
+        feld.value = text;
+        feld.dispatchEvent(new Event('input', { bubbles: true }));
+        await frame();
+        r.push(performance.now() - t);
+      }
+      return r;
+    });
+    await app.stop();
+    console.log(`  ${String(count).padStart(6)} Verarbeitungen  ${fmt(median(zeiten))}`);
+  }
+}
+
 await startupFigures();
 await bridgeFigures();
 await largeDatabaseFigures();
+await searchFigures();

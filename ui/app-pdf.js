@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, arrayBufferToBase64, browserDownload, exportAuditEintrag,
+/* global bibliothekLaden, APP_VERSION, DESKTOP_HOST, arrayBufferToBase64, browserDownload, exportAuditEintrag,
    exportLogo, exportSchreibenUndOeffnen, fehlerText, toast */
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
@@ -238,12 +238,9 @@ function pdfDokument(parts, name) {
 }
 
 async function writePdfFromDocxParts(parts, fileName, actionNote) {
-  if (!window.jspdf || typeof window.jspdf.jsPDF !== 'function') {
-    window.alert('Die PDF-Bibliothek ist nicht geladen. Es wurde nichts geschrieben.');
-    return;
-  }
   const name = pdfName(fileName);
   try {
+    await bibliothekLaden('jspdf');
     await pdfSchriftenLaden();
   } catch (e) {
     toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);

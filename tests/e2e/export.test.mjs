@@ -13,6 +13,8 @@ describe('record of processing report from the real window', () => {
     const app = await startApp();
     try {
       await app.useDataDir(folder);
+      // The document libraries come only with the first document.
+      assert.deepEqual(await app.run(() => [typeof window.JSZip, typeof window.jspdf]), ['undefined', 'undefined']);
       await app.run(async () => {
         db.verarbeitungen.push({ ...window.emptyVerarbeitung(), bezeichnung: 'Kundenverwaltung', status: 'aktiv', zweck: 'Betreuung der Kunden' });
         await window.saveDb('Testdaten');
@@ -31,6 +33,7 @@ describe('record of processing report from the real window', () => {
       await app.click('#btnVvzPdf');
       const pdf = await until(() => readdirSync(exports).find((n) => n.endsWith('.pdf')), 'the PDF file');
       assert.equal(pdf, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.pdf`);
+      assert.deepEqual(await app.run(() => [typeof window.JSZip, typeof window.jspdf]), ['function', 'object']);
       await until(() => app.opened().length >= 2, 'both documents to be opened');
       await app.saved();
       // The audit save of the export does not replace the notice that names the file.

@@ -116,7 +116,9 @@ export async function loadPage({ host = null, before = null, vendor = false } = 
   if (before) before(window);
   // Script elements, not eval: only scripts share the page's global `let` and `const` names.
   // The document libraries only when a test needs them (the rich-text editor never).
-  for (const script of vendor ? ALL_SCRIPTS.filter((s) => s in VENDOR || !s.startsWith('vendor/')) : SCRIPTS) {
+  // The page loads them on first use by script elements, which jsdom does not fetch: with
+  // `vendor` they are there from the start, and the loader finds them present.
+  for (const script of vendor ? [...Object.keys(VENDOR), ...SCRIPTS] : SCRIPTS) {
     const element = window.document.createElement('script');
     element.textContent = scriptSource(script) + `\n//# sourceURL=${script}`;
     window.document.head.append(element);

@@ -91,17 +91,37 @@ describe('actions and focus', () => {
     suche.value = 'loh';
     suche.setSelectionRange(2, 2);
     suche.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+    assert.equal(page.document.getElementById('vvzSuche'), suche, 'the search field stays while the table is drawn anew');
+    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 1);
+
+    // A whole redraw of the same page keeps the field being typed in, its value and caret.
+    page.get('render')();
     const neu = page.document.getElementById('vvzSuche');
-    assert.notEqual(neu, suche, 'the page was drawn anew');
+    assert.notEqual(neu, suche);
     assert.equal(page.document.activeElement, neu);
     assert.deepEqual([neu.value, neu.selectionStart, neu.selectionEnd], ['loh', 2, 2]);
-    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 1);
 
     // A redraw binds nothing: the same click still works after many redraws.
     for (let i = 0; i < 5; i++) page.get('render')();
     page.document.querySelector('[data-dup="v-0001"]').click();
     await page.get('letzteSpeicherung');
     assert.equal(page.db().verarbeitungen.length, 3);
+    page.close();
+  });
+});
+
+describe('a search that keeps up', () => {
+  it('draws at most a page of matching rows and says how many more there are', async () => {
+    const verarbeitungen = Array.from({ length: 250 }, (_, i) => ({ id: `v-${String(i + 1).padStart(4, '0')}`, bezeichnung: i % 2 ? `Kunden ${i}` : `Lohn ${i}` }));
+    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify({ verarbeitungen }) } }) });
+    page.get('go')('verarbeitungen');
+    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 200);
+    assert.equal(page.text('#vvzWeitere'), '… und 50 weitere (Suche oder Filter eingrenzen)');
+    const suche = page.document.getElementById('vvzSuche');
+    suche.value = 'lohn';
+    suche.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 125);
+    assert.equal(page.document.getElementById('vvzWeitere'), null);
     page.close();
   });
 });

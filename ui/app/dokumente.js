@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, db, dbDirArg,
+/* global bibliothekLaden, APP_VERSION, DESKTOP_HOST, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, db, dbDirArg,
    dsfaPflichtig, fehlerText, hookAufrufen, hookVorhanden, invoke, liste, saveDb, toast, today */
 // Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, wRun, p, h1, h2, h3, kv,
 //   pRichSafe, arrayBufferToBase64, dateiSubjekt, docxDocumentXml, docxContentTypes,
@@ -142,6 +142,7 @@ function docxLogoEinbetten(zip, documentXml, contentTypesXml) {
 
 /** The Word package of a fragment list, as bytes. */
 async function docxPaket(parts) {
+  await bibliothekLaden('jszip');
   const zip = new window.JSZip();
   const { docXml, contentTypes } = docxLogoEinbetten(zip, docxDocumentXml(parts), docxContentTypes());
   zip.file('[Content_Types].xml', contentTypes);

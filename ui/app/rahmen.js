@@ -4,7 +4,7 @@
 //   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit, esc,
 //   istObjekt, leer, gefuellt, fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen,
 //   BROWSER_FALLBACK, browserFallback, hostObjekt, invoke, hostHttpGet, linkOeffnen, ordnerWaehlen,
-//   dbDirArg.
+//   BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden, bibliothekLaden, dbDirArg.
 /* ------------------------------------------------------------------ Constants and state */
 // The frame's state and the helpers every piece uses: dates, escaping, emptiness, the names of
 // later scripts, and the one door to the host.
@@ -191,6 +191,41 @@ function ordnerWaehlen(titel) {
     return Promise.reject(new Error('Ordnerauswahl steht nur in der Desktop-Fassung zur Verfügung.'));
   }
   return host.dialog.open({ directory: true, multiple: false, title: titel });
+}
+
+/* ------------------------------------------------------------------ Libraries on first use */
+
+// The document libraries are embedded like every asset but loaded only when a document is
+// made: a window that makes none never holds them. Each entry: its scripts in order, and the
+// global that shows it is there.
+const BIBLIOTHEKEN = {
+  jszip: { skripte: ['vendor/jszip.min.js'], global: 'JSZip' },
+  jspdf: { skripte: ['vendor/jspdf.umd.min.js', 'vendor/jspdf.plugin.autotable.min.js'], global: 'jspdf' },
+};
+const bibliothekLaeuft = {};
+
+function skriptLaden(src) {
+  return new Promise((resolve, reject) => {
+    const el = document.createElement('script');
+    el.src = src;
+    el.onload = () => resolve();
+    el.onerror = () => reject(new Error(`Die Programmbibliothek ${src} konnte nicht geladen werden.`));
+    document.head.append(el);
+  });
+}
+
+/** Loads a library once (later calls share the first load); resolves when it can be used. */
+function bibliothekLaden(name) {
+  const b = BIBLIOTHEKEN[name];
+  if (window[b.global]) return Promise.resolve();
+  if (!bibliothekLaeuft[name]) {
+    bibliothekLaeuft[name] = b.skripte.reduce((kette, src) => kette.then(() => skriptLaden(src)), Promise.resolve())
+      .catch((e) => {
+        delete bibliothekLaeuft[name];
+        throw e;
+      });
+  }
+  return bibliothekLaeuft[name];
 }
 
 function dbDirArg(extra) {

@@ -7,9 +7,9 @@
 // Offers: vvzFilter, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung, vvzSensibel, vvzName,
 //   vvzGefiltert, vvzKategorien, vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen,
 //   neueVerarbeitung, neueVerarbeitungAusVorlage, vvzKopie, duplicateVerarbeitung, vvzLoeschen,
-//   vvzBerichtKnopf, vvzTabelle, renderVerarbeitungen, vvzAuswahlListe, vvzTabInhalt, vvzChips,
-//   vvzTabSicherheit, vvzTabStatus, renderVerarbeitungEditor, vvzImEditor, vvzListeAendern,
-//   vvzBerichtFehler.
+//   vvzBerichtKnopf, VVZ_ZEILEN_HOECHSTENS, vvzTabelle, renderVerarbeitungen, vvzAuswahlListe,
+//   vvzTabInhalt, vvzChips, vvzTabSicherheit, vvzTabStatus, renderVerarbeitungEditor, vvzImEditor,
+//   vvzListeAendern, vvzBerichtFehler.
 /* ------------------------------------------------------------------ Records of processing */
 
 const vvzFilter = { search: '', status: '', kategorie: '' };
@@ -135,6 +135,9 @@ function vvzBerichtKnopf(id, aktion, text) {
   return html`<button type="button" class="btn" id="${id}" data-aktion="${aktion}"${liste(db.verarbeitungen).length > 0 ? '' : ' disabled'}>${text}</button>`;
 }
 
+// At most this many rows are drawn; more would make each keystroke in the search slow.
+const VVZ_ZEILEN_HOECHSTENS = 200;
+
 function vvzTabelle(alle, treffer) {
   if (alle.length === 0) {
     return html`<div class="empty"><h4>Noch keine Verarbeitung erfasst</h4><p class="note">Legen Sie Ihre erste Verarbeitung an — z.B. Personalverwaltung, Kundenverwaltung, Newsletter-Versand, Webseite (Server-Logs).</p></div>`;
@@ -142,14 +145,16 @@ function vvzTabelle(alle, treffer) {
   if (treffer.length === 0) {
     return html`<div class="empty"><h4>Kein Treffer im Filter</h4><p class="note">Filter zurücksetzen oder neue Verarbeitung anlegen.</p></div>`;
   }
-  const zeilen = treffer.map((v) => html`<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${v.id}" data-aktion="vvz.oeffnen">
+  const zeilen = treffer.slice(0, VVZ_ZEILEN_HOECHSTENS).map((v) => html`<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${v.id}" data-aktion="vvz.oeffnen">
     <td class="mono">${v.nummer || v.id}</td>
     <td><b>${v.bezeichnung || '(ohne Titel)'}</b>${v.kategorie && html`<div class="note">${v.kategorie}</div>`}</td>
     <td>${vvzRechtsgrundlageKurz(v)}</td><td>${vvzStatusTag(v.status)}</td>
     <td>${dsfaPflichtig(v) ? statusTag('Pflicht', 'red') : 'nein'}</td>
     <td>${v['geprüft_am'] || '—'}</td>
     <td class="actions"><button type="button" class="btn btn-small" title="Duplizieren" data-dup="${v.id}" data-aktion="vvz.duplizieren">⧉</button><button type="button" class="btn btn-small btn-danger" title="Löschen" data-del="${v.id}" data-aktion="vvz.loeschen">✕</button></td></tr>`);
-  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Nr.</th><th>Bezeichnung</th><th>Rechtsgrundlage</th><th>Status</th><th>DSFA</th><th>Zuletzt geprüft</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>`;
+  const weitere = treffer.length - VVZ_ZEILEN_HOECHSTENS;
+  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Nr.</th><th>Bezeichnung</th><th>Rechtsgrundlage</th><th>Status</th><th>DSFA</th><th>Zuletzt geprüft</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>
+    ${weitere > 0 && html`<p class="note" id="vvzWeitere">… und ${weitere} weitere (Suche oder Filter eingrenzen)</p>`}`;
 }
 
 function renderVerarbeitungen(c) {
@@ -168,7 +173,7 @@ function renderVerarbeitungen(c) {
       ${formFeld({ label: 'Suche (Bezeichnung, Zweck, Verantwortlicher)', wert: vvzFilter.search, id: 'vvzSuche', eingabe: 'vvz.filter', attr: 'data-filter', pfad: 'search' })}
       ${formFeld({ label: 'Status', wert: vvzFilter.status, optionen: statusOptionen, id: 'vvzStatus', eingabe: 'vvz.filter', attr: 'data-filter', pfad: 'status' })}
       ${formFeld({ label: 'Kategorie', wert: vvzFilter.kategorie, optionen: kategorieOptionen, id: 'vvzKategorie', eingabe: 'vvz.filter', attr: 'data-filter', pfad: 'kategorie' })}
-      </div>${vvzTabelle(alle, vvzGefiltert())}`, { kopf })}`);
+      </div><div id="vvzTabelle">${vvzTabelle(alle, vvzGefiltert())}</div>`, { kopf })}`);
 }
 
 function vvzAuswahlListe(v, feld, eintraege, klasse) {
@@ -294,9 +299,12 @@ aktionenAnmelden('vvz', {
     const v = liste(db.verarbeitungen).find((x) => x.id === el.dataset.del);
     return v ? vvzLoeschen(v.id, `Verarbeitung "${vvzName(v)}" wirklich löschen?`) : undefined;
   },
+  // Only the table is drawn anew: the search field, its caret and the page around it stay.
   filter(el) {
     vvzFilter[el.dataset.filter] = el.value;
-    render();
+    const tabelle = document.getElementById('vvzTabelle');
+    if (tabelle) tabelle.innerHTML = String(vvzTabelle(liste(db.verarbeitungen), vvzGefiltert()));
+    else render();
   },
   tab(el) {
     vvzEditorTab = el.dataset.tab;
