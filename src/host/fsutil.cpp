@@ -116,11 +116,26 @@ void write_file(const fs::path& path, std::string_view bytes) {
 
 void replace_file_durably(const fs::path& target, const fs::path& temporary,
                           std::string_view bytes) {
+  int fd;
+  do {
+    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) throw_os_error(errno);
   try {
-    Fd fd = open_or_throw(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    write_all(fd.get(), bytes);
-    fsync_or_throw(fd.get());
-    fd.close_checked();
+    write_all(fd, bytes);
+  } catch (const CommandError&) {
+    ::close(fd);
+    remove_file(temporary);
+    throw;
+  }
+  finish_replacement(fd, target, temporary);
+}
+
+void finish_replacement(int fd, const fs::path& target, const fs::path& temporary) {
+  try {
+    Fd written(fd);
+    fsync_or_throw(written.get());
+    written.close_checked();
   } catch (const CommandError&) {
     // A half-written temporary file is of no use to anyone; it would only pile up.
     remove_file(temporary);

@@ -27,6 +27,11 @@ void write_file(const fs::path& path, std::string_view bytes);
 void replace_file_durably(const fs::path& target, const fs::path& temporary,
                           std::string_view bytes);
 
+// The second half of replace_file_durably for a temporary file already written through `fd`
+// (which it closes): flushes it, renames it over `target` and syncs the folder. On failure the
+// temporary file is removed.
+void finish_replacement(int fd, const fs::path& target, const fs::path& temporary);
+
 // Copies `from` to `to` through `to` + ".tmp", so that `to` is either complete or absent.
 void copy_file_durably(const fs::path& from, const fs::path& to);
 

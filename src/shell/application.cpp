@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -34,6 +35,8 @@ struct AppState {
   bool asking = false;
   std::unique_ptr<Bridge> bridge;
   bool failed = false;
+  // The folder of the web process extension (the lent-descriptor save), when it is installed.
+  std::string extensions;
 };
 
 void fail_start(AppState& state, GApplication* app, const char* why) {
@@ -145,6 +148,23 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(create_view_for_automation), data);
 }
 
+void on_initialize_extensions(WebKitWebContext* context, gpointer data) {
+  auto& state = *static_cast<AppState*>(data);
+  webkit_web_context_set_web_process_extensions_directory(context, state.extensions.c_str());
+}
+
+// Loads the save extension from "extensions" beside the executable, if it is there; without it
+// the page saves through the command bridge (and says so on its console).
+void use_save_extension(AppState& state, WebKitWebContext* context) {
+  std::error_code error;
+  std::filesystem::path folder = state.platform.executable_path().parent_path() / "extensions";
+  if (!std::filesystem::exists(folder / "libprivanto-seite.so", error)) return;
+  state.extensions = folder.string();
+  g_signal_connect(context, "initialize-web-process-extensions",
+                   G_CALLBACK(on_initialize_extensions), &state);
+  webkit_web_context_add_path_to_sandbox(context, state.extensions.c_str(), TRUE);
+}
+
 void on_activate(GtkApplication* app, gpointer data) {
   auto& state = *static_cast<AppState*>(data);
   auto bridge_script = assets::find("bridge.js");
@@ -155,6 +175,7 @@ void on_activate(GtkApplication* app, gpointer data) {
 
   WebKitWebContext* context = webkit_web_context_get_default();
   register_app_scheme(context);
+  use_save_extension(state, context);
   if (state.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &state);

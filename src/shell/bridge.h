@@ -5,11 +5,13 @@
 #include <libsoup/soup.h>
 #include <webkit/webkit.h>
 
+#include <memory>
 #include <string>
 
 #include "host/bridge_protocol.h"
 #include "shell/command_worker.h"
 #include "shell/desktop_platform.h"
+#include "shell/save_channel.h"
 #include "shell/url_allowlist.h"
 
 namespace privanto::shell {
@@ -45,6 +47,8 @@ class Bridge {
   gulong load_handler_ = 0;
   // Long string arguments arrive in pieces before their call.
   bridge::Protocol protocol_;
+  // Destroyed after the worker, whose last jobs may still answer a save.
+  std::unique_ptr<SaveChannel> save_channel_;
   // Declared last: destroyed first, so queued commands finish while the rest still exists.
   CommandWorker worker_;
 };

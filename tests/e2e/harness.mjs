@@ -213,6 +213,24 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
     pid() {
       return Number(execFileSync('pgrep', ['-P', String(driverProcess.pid), '-x', 'privanto'], { encoding: 'utf8' }).trim().split('\n')[0]);
     },
+    // The page's web process (inside the sandbox it is a grandchild of the application).
+    webProcessPid() {
+      const zeilen = execFileSync('ps', ['-eo', 'pid=,ppid=,comm='], { encoding: 'utf8' }).trim().split('\n')
+        .map((z) => z.trim().split(/\s+/));
+      const nachkommen = new Set([app.pid()]);
+      for (let neu = true; neu;) {
+        neu = false;
+        for (const [pid, ppid] of zeilen) {
+          if (nachkommen.has(Number(ppid)) && !nachkommen.has(Number(pid))) {
+            nachkommen.add(Number(pid));
+            neu = true;
+          }
+        }
+      }
+      const web = zeilen.find(([pid, , comm]) => nachkommen.has(Number(pid)) && comm.startsWith('WebKitWebProc'));
+      if (!web) throw new Error('no web process found');
+      return Number(web[0]);
+    },
     // Asks the window to close, as its close button does.
     closeWindow() {
       execFileSync(XWINDOW, ['close', String(app.pid())]);
@@ -230,15 +248,33 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       execFileSync(XWINDOW, ['close-id', String(id)]);
     },
     async stop() {
+      let pid = null;
       try {
-        await driver.quit();
+        pid = app.pid();
+      } catch {
+        // The application has already ended.
+      }
+      try {
+        // A session whose page has died may never answer: the quit gets a bound.
+        await Promise.race([driver.quit(), pause(15000)]);
       } catch {
         // Ending the session closes the window, which the driver may report as an error.
       } finally {
         driverProcess.kill();
       }
+      // The application ends with its session; one that hangs (its page died) is ended here.
+      const lebt = () => {
+        try {
+          process.kill(pid, 0);
+          return true;
+        } catch {
+          return false;
+        }
+      };
+      for (const ende = Date.now() + 10000; pid && lebt() && Date.now() < ende;) await pause(50);
+      if (pid && lebt()) process.kill(pid, 'SIGKILL');
       // The application's last words arrive after it ended.
-      await new Promise((r) => (driverProcess.exitCode !== null ? r() : driverProcess.once('exit', r)));
+      await new Promise((r) => (driverProcess.exitCode !== null || driverProcess.signalCode !== null ? r() : driverProcess.once('exit', r)));
       const fault = output.join('').split('\n').find((line) => FAULTS.test(line));
       if (fault) throw new Error(`the application reported a fault: ${fault}`);
     },

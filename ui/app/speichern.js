@@ -141,6 +141,48 @@ async function schreibenErlaubt(was) {
   return true;
 }
 
+// Pieces of the data file's text that the page writes through the lent descriptor; between
+// two the page yields, so that a large save does not freeze the window.
+const SPEICHER_STUECK = 1 << 20;
+let speicherWegGemeldet = false;
+
+function naechsterFrameOderTakt() {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+/**
+ * Writes the data file's complete new text. With the save extension of the desktop window the
+ * page writes it itself, in pieces, into the temporary file the host lent; the host then checks
+ * and renames it. Without the extension it goes through save_db.
+ */
+async function datenSchreiben(text) {
+  const seite = window.__PRIVANTO_SPEICHERN__;
+  if (!DESKTOP_HOST || !seite) {
+    if (DESKTOP_HOST && !speicherWegGemeldet) {
+      speicherWegGemeldet = true;
+      console.warn('Speichern über die Befehlsbrücke: die Speicher-Erweiterung ist nicht geladen.');
+    }
+    await invoke('save_db', dbDirArg({ data: text }));
+    return;
+  }
+  await seite.beginnen(dbDirArg().dir || '');
+  try {
+    for (let start = 0; start < text.length;) {
+      let ende = Math.min(start + SPEICHER_STUECK, text.length);
+      // Never split a surrogate pair between two pieces.
+      const letztes = text.charCodeAt(ende - 1);
+      if (ende < text.length && letztes >= 0xd800 && letztes <= 0xdbff) ende -= 1;
+      seite.teil(text.slice(start, ende));
+      start = ende;
+      if (start < text.length) await naechsterFrameOderTakt();
+    }
+  } catch (e) {
+    seite.abbrechen();
+    throw e;
+  }
+  await seite.abschliessen();
+}
+
 // Resolves true when the file was written, false when a read-only state refused the write.
 async function saveDbJetzt(actionNote, still) {
   db.meta.last_modified = nowIso();
@@ -153,7 +195,7 @@ async function saveDbJetzt(actionNote, still) {
     toast(START_STOERUNG.speichernGesperrt, true);
     return false;
   }
-  await invoke('save_db', dbDirArg({ data: JSON.stringify(db, null, 2) }));
+  await datenSchreiben(JSON.stringify(db, null, 2));
   dirty = false;
   ungespeichertAnzeigen();
   if (!still) toast('Gespeichert');

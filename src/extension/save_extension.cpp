@@ -1,0 +1,216 @@
+// Web process extension: lets the application's own page write a save straight into the
+// temporary file the host opened, through the one descriptor the host lends for that save.
+// The page gets window.__PRIVANTO_SPEICHERN__ with beginnen(dir), teil(text), abschliessen()
+// and abbrechen(); nothing else of the file system is visible to it, and other pages get
+// nothing at all.
+#include <gio/gunixfdlist.h>
+#include <unistd.h>
+#include <webkit/webkit-web-process-extension.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kAppPrefix = "privanto://app/";
+
+// The one save this page has open.
+struct Save {
+  WebKitWebPage* page = nullptr;
+  int fd = -1;
+  std::uint64_t written = 0;
+  std::string fault;  // the first write error; the save can then only be dropped
+};
+
+Save current;
+
+struct Pending {
+  JSCValue* resolve = nullptr;
+  JSCValue* reject = nullptr;
+};
+
+void keep_settlers(JSCValue* resolve, JSCValue* reject, gpointer data) {
+  auto* pending = static_cast<Pending*>(data);
+  pending->resolve = JSC_VALUE(g_object_ref(resolve));
+  pending->reject = JSC_VALUE(g_object_ref(reject));
+}
+
+void settle(Pending* pending, bool ok, const char* text) {
+  JSCValue* result = jsc_value_function_call(ok ? pending->resolve : pending->reject, G_TYPE_STRING,
+                                             text, G_TYPE_NONE);
+  if (result) g_object_unref(result);
+  g_object_unref(pending->resolve);
+  g_object_unref(pending->reject);
+  delete pending;
+}
+
+// A failed answer's text: the host's German reason, or the message layer's own.
+std::string answer_fault(WebKitUserMessage* answer, GError* error) {
+  if (!answer) return std::string("Keine Antwort vom Hauptprogramm: ") + error->message;
+  GVariant* parameters = webkit_user_message_get_parameters(answer);
+  if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
+    return g_variant_get_string(parameters, nullptr);
+  }
+  return "Unbekannte Antwort vom Hauptprogramm";
+}
+
+void close_descriptor() {
+  if (current.fd >= 0) ::close(current.fd);
+  current.fd = -1;
+}
+
+void on_opened(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<Pending*>(data);
+  GError* error = nullptr;
+  WebKitUserMessage* answer =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+  bool opened = answer && std::strcmp(webkit_user_message_get_name(answer), "geoeffnet") == 0;
+  if (opened) {
+    GUnixFDList* fds = webkit_user_message_get_fd_list(answer);
+    current.fd =
+        fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
+    current.written = 0;
+    current.fault.clear();
+    opened = current.fd >= 0;
+  }
+  std::string fault = opened ? "" : answer_fault(answer, error);
+  if (answer) g_object_unref(answer);
+  if (error) g_error_free(error);
+  settle(pending, opened, opened ? "" : fault.c_str());
+}
+
+JSCValue* begin(JSCValue* dir, gpointer) {
+  JSCContext* context = jsc_context_get_current();
+  auto* pending = new Pending;
+  JSCValue* promise = jsc_value_new_promise(context, keep_settlers, pending);
+  if (current.fd >= 0) {
+    settle(pending, false, "Es läuft bereits eine Speicherung.");
+    return promise;
+  }
+  char* text = jsc_value_is_string(dir) ? jsc_value_to_string(dir) : g_strdup("");
+  WebKitUserMessage* message =
+      webkit_user_message_new("speichern-beginnen", g_variant_new_string(text));
+  g_free(text);
+  webkit_web_page_send_message_to_view(current.page, message, nullptr, on_opened, pending);
+  return promise;
+}
+
+// Writes one piece at once (the page yields between pieces); throws on a fault.
+JSCValue* piece(JSCValue* text, gpointer) {
+  JSCContext* context = jsc_context_get_current();
+  if (current.fd < 0) {
+    jsc_context_throw(context, "Keine Speicherung offen.");
+    return jsc_value_new_undefined(context);
+  }
+  GBytes* bytes = jsc_value_to_string_as_bytes(text);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  // A non-empty piece that yields no bytes held half of a surrogate pair.
+  if (size == 0 && current.fault.empty()) current.fault = "Die Daten enthalten ungültigen Text.";
+  while (size > 0 && current.fault.empty()) {
+    ssize_t n = ::write(current.fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      current.fault = std::string("Schreiben fehlgeschlagen: ") + g_strerror(errno);
+      break;
+    }
+    data += n;
+    size -= static_cast<gsize>(n);
+    current.written += static_cast<std::uint64_t>(n);
+  }
+  g_bytes_unref(bytes);
+  if (!current.fault.empty()) {
+    jsc_context_throw(context, current.fault.c_str());
+    return jsc_value_new_undefined(context);
+  }
+  return jsc_value_new_number(context, static_cast<double>(current.written));
+}
+
+void on_committed(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<Pending*>(data);
+  GError* error = nullptr;
+  WebKitUserMessage* answer =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+  bool saved = answer && std::strcmp(webkit_user_message_get_name(answer), "gespeichert") == 0;
+  std::string fault = saved ? "" : answer_fault(answer, error);
+  if (answer) g_object_unref(answer);
+  if (error) g_error_free(error);
+  settle(pending, saved, fault.c_str());
+}
+
+void drop_on_host() {
+  webkit_web_page_send_message_to_view(current.page,
+                                       webkit_user_message_new("speichern-abbrechen", nullptr),
+                                       nullptr, nullptr, nullptr);
+}
+
+JSCValue* commit(gpointer) {
+  JSCContext* context = jsc_context_get_current();
+  auto* pending = new Pending;
+  JSCValue* promise = jsc_value_new_promise(context, keep_settlers, pending);
+  if (current.fd < 0) {
+    settle(pending, false, "Keine Speicherung offen.");
+    return promise;
+  }
+  close_descriptor();
+  if (!current.fault.empty()) {
+    drop_on_host();
+    settle(pending, false, current.fault.c_str());
+    return promise;
+  }
+  WebKitUserMessage* message =
+      webkit_user_message_new("speichern-abschliessen", g_variant_new_uint64(current.written));
+  webkit_web_page_send_message_to_view(current.page, message, nullptr, on_committed, pending);
+  return promise;
+}
+
+JSCValue* drop(gpointer) {
+  JSCContext* context = jsc_context_get_current();
+  if (current.fd >= 0) {
+    close_descriptor();
+    drop_on_host();
+  }
+  return jsc_value_new_undefined(context);
+}
+
+void add_function(JSCContext* context, JSCValue* object, const char* name, GCallback callback,
+                  guint parameters) {
+  JSCValue* fn = parameters == 0 ? jsc_value_new_function(context, name, callback, nullptr, nullptr,
+                                                          JSC_TYPE_VALUE, 0, G_TYPE_NONE)
+                                 : jsc_value_new_function(context, name, callback, nullptr, nullptr,
+                                                          JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE);
+  jsc_value_object_set_property(object, name, fn);
+  g_object_unref(fn);
+}
+
+void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
+                              gpointer) {
+  if (!webkit_frame_is_main_frame(frame)) return;
+  const char* uri = webkit_frame_get_uri(frame);
+  if (!uri || !g_str_has_prefix(uri, kAppPrefix)) return;
+  // A new page never finishes the old page's save.
+  if (current.fd >= 0) {
+    close_descriptor();
+    drop_on_host();
+  }
+  current.page = page;
+  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
+  JSCValue* object = jsc_value_new_object(context, nullptr, nullptr);
+  add_function(context, object, "beginnen", G_CALLBACK(begin), 1);
+  add_function(context, object, "teil", G_CALLBACK(piece), 1);
+  add_function(context, object, "abschliessen", G_CALLBACK(commit), 0);
+  add_function(context, object, "abbrechen", G_CALLBACK(drop), 0);
+  jsc_context_set_value(context, "__PRIVANTO_SPEICHERN__", object);
+  g_object_unref(object);
+  g_object_unref(context);
+}
+
+}  // namespace
+
+extern "C" G_MODULE_EXPORT void webkit_web_process_extension_initialize(
+    WebKitWebProcessExtension*) {
+  g_signal_connect(webkit_script_world_get_default(), "window-object-cleared",
+                   G_CALLBACK(on_window_object_cleared), nullptr);
+}

@@ -1,0 +1,85 @@
+/* global db */
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { APP, startApp, until } from './harness.mjs';
+
+const LENT_TEMP = 'privanto-data.json.seite.tmp';
+
+describe('saving through the lent descriptor', () => {
+  it('writes a 30 MB database byte for byte as the page serialised it', async () => {
+    const app = await startApp();
+    try {
+      await app.started();
+      assert.equal(await app.run(() => typeof window.__PRIVANTO_SPEICHERN__), 'object');
+      const seite = await app.run(async () => {
+        // Letters of every width, a pair straddling each piece boundary included.
+        db.firma.notizen = 'äö😀x—'.repeat(5_000_000);
+        if (!(await window.saveDb('Große Speicherung'))) return null;
+        const text = JSON.stringify(db, null, 2);
+        const hash = await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text));
+        return { laenge: text.length, hash: [...new Uint8Array(hash)].map((b) => b.toString(16).padStart(2, '0')).join('') };
+      });
+      assert.ok(seite, 'the save succeeded');
+      const datei = readFileSync(path.join(app.dataDir, 'privanto-data.json'));
+      assert.ok(datei.length > 30_000_000, `${datei.length} bytes`);
+      assert.equal(createHash('sha256').update(datei).digest('hex'), seite.hash);
+      assert.equal(existsSync(path.join(app.dataDir, LENT_TEMP)), false);
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it('keeps the old file whole and leaves no temporary file when the web process dies', async () => {
+    const app = await startApp();
+    try {
+      await app.started();
+      await app.run(async () => {
+        db.firma.name = 'Vorher GmbH';
+        await window.saveDb('Stand');
+      });
+      const vorher = readFileSync(path.join(app.dataDir, 'privanto-data.json'));
+      await app.run(async () => {
+        await window.__PRIVANTO_SPEICHERN__.beginnen('');
+        window.__PRIVANTO_SPEICHERN__.teil('{"firma": {"name": "Halb');
+      });
+      const temp = path.join(app.dataDir, LENT_TEMP);
+      assert.equal(existsSync(temp), true, 'the save is open');
+      process.kill(app.webProcessPid(), 'SIGKILL');
+      await until(() => !existsSync(temp), 'the temporary file to be removed');
+      assert.ok(readFileSync(path.join(app.dataDir, 'privanto-data.json')).equals(vorher));
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it('falls back to the command bridge when the extension is not installed', async () => {
+    const ohne = mkdtempSync(path.join(tmpdir(), 'privanto-ohne-'));
+    const binary = path.join(ohne, 'privanto');
+    copyFileSync(APP, binary);
+    execFileSync('chmod', ['755', binary]);
+    const app = await startApp({ binary });
+    try {
+      await app.started();
+      assert.equal(await app.run(() => typeof window.__PRIVANTO_SPEICHERN__), 'undefined');
+      const hinweise = await app.run(async () => {
+        const gesehen = [];
+        const warnen = console.warn;
+        console.warn = (...teile) => { gesehen.push(teile.join(' ')); warnen(...teile); };
+        db.firma.name = 'Brücke GmbH';
+        await window.saveDb('Über die Brücke');
+        await window.saveDb('Noch einmal');
+        console.warn = warnen;
+        return gesehen;
+      });
+      assert.deepEqual(hinweise, ['Speichern über die Befehlsbrücke: die Speicher-Erweiterung ist nicht geladen.'], 'said once');
+      assert.equal(JSON.parse(readFileSync(path.join(app.dataDir, 'privanto-data.json'), 'utf8')).firma.name, 'Brücke GmbH');
+    } finally {
+      await app.stop();
+    }
+  });
+});
