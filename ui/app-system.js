@@ -51,7 +51,7 @@ function sysNeuLaden(ms) {
 
 /* ------------------------------------------------------------------ Small pure helpers */
 
-// The page's local date and time stamp (Part 2.2's today(), and the time after "_").
+// The page's local date (today()) and its time stamp (the date, "_" and the local time).
 function sysHeute() {
   return today();
 }

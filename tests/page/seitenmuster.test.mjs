@@ -8,9 +8,9 @@ const UI = path.resolve(import.meta.dirname, '../../ui');
 const QUELLEN = [...readdirSync(path.join(UI, 'app')).filter((n) => n.endsWith('.js')).map((n) => `app/${n}`),
   ...readdirSync(UI).filter((n) => /^app-.*\.js$/.test(n))].map((n) => [n, readFileSync(path.join(UI, n), 'utf8')]);
 
-// The Parts whose scripts have landed. A Part that lands adds itself here; its names must then
-// be defined, under exactly the names the frame looks up.
-const GEBAUT = ['2.1', '2.2', '2.3', '2.4', '3.1', '3.2', '3.4', '4.1', '4.2', '5.1', '5.3'];
+// The areas that have landed. An area that lands adds itself here; its names must then be
+// defined, under exactly the names the frame looks up.
+const GEBAUT = ['System', 'PDF'];
 
 describe('names of later scripts', () => {
   it('every name the frame looks up late is on the table', () => {
@@ -40,12 +40,12 @@ describe('names of later scripts', () => {
     });
   });
 
-  it('a name is defined exactly when its Part has landed', async () => {
+  it('a name is defined exactly when its area has landed', async () => {
     const page = await loadPage({ host: fakeHost() });
     for (const [name, teil] of Object.entries(page.json('SPAETE_NAMEN'))) {
       const definiert = page.get(`typeof ${name}`) !== 'undefined';
-      if (GEBAUT.includes(teil)) assert.ok(definiert, `${name} of Part ${teil} is missing: landed under another name?`);
-      else assert.ok(!definiert, `${name} of Part ${teil} is defined: add ${teil} to GEBAUT`);
+      if (GEBAUT.includes(teil)) assert.ok(definiert, `${name} of ${teil} is missing: landed under another name?`);
+      else assert.ok(!definiert, `${name} of ${teil} is defined: add ${teil} to GEBAUT`);
     }
     assert.throws(() => page.get('hookVorhanden')('vorlagenPickerOeffnen'), /steht nicht in SPAETE_NAMEN/);
     page.close();

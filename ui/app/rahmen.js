@@ -86,24 +86,24 @@ function fehlerText(e) {
 
 /**
  * Every name the frame looks up at the moment of use, because a later script defines it,
- * with the Part that does. Lookups of a name not listed here throw: a Part that lands under
- * another name is found by the page tests, not by a user whose button stays grey.
+ * with the area that brings it. Lookups of a name not listed here throw: an area that lands
+ * under other names is found by the page tests, not by a user whose button stays grey.
  */
 const SPAETE_NAMEN = {
-  sysDirArg: '2.4', sysInit: '2.4', sysDataDir: '2.4', sysVorSchreiben: '2.4', renderEinstellungen: '2.4',
-  ablageRenderPanel: '2.5', instRenderPanel: '2.8',
-  openVorlagenPicker: '3.3', applyVvzVorlage: '3.3', renderVorlagen: '5.2',
-  renderDsfaList: '3.5', renderDsfaEditor: '3.5', dsfaAusVerarbeitung: '3.5',
-  renderAdv: '4.3', renderAvEditor: '4.3',
-  LOESCHREGEL_KATALOG: '4.4', loeschregelEffective: '4.4', renderLoeschkonzept: '4.4', vorrangTiaAnonymEnsureSchema: '4.4',
-  renderVvzTabAnonymisierung: '4.6',
-  renderRisikoTomTabRisiko: '4.7', renderRisikoTomTabMatrix: '4.7',
-  writePdfFromDocxParts: '5.3',
-  renderLeitlinien: '6.1', leitlinienHinweiseEnsureSchema: '6.1', renderHinweise: '6.2',
-  renderMitarbeiter: '7.1', renderMitarbeiterEditor: '7.1', renderSchulungEditor: '7.1', personenEreignisseEnsureSchema: '7.1',
-  renderAuskunft: '7.2', renderAnfrageEditor: '7.2', BETROFFENENRECHTE_ARTEN: '7.2',
-  renderVorfaelle: '7.3', renderVorfallEditor: '7.3', renderBerichte: '7.4', dsbMeldungEnsureSchema: '7.5',
-  detectMasterMode: '9.1', renderMasterSidebar: '9.1', appendMasterSettings: '9.1', renderMasterDashboard: '9.1', renderMasterView: '9.1',
+  sysDirArg: 'System', sysInit: 'System', sysDataDir: 'System', sysVorSchreiben: 'System', renderEinstellungen: 'System',
+  ablageRenderPanel: 'Ablage', instRenderPanel: 'Beispieldaten',
+  openVorlagenPicker: 'Vorlagen', applyVvzVorlage: 'Vorlagen', renderVorlagen: 'Word-Vorlagen',
+  renderDsfaList: 'DSFA', renderDsfaEditor: 'DSFA', dsfaAusVerarbeitung: 'DSFA',
+  renderAdv: 'Auftragsverarbeiter', renderAvEditor: 'Auftragsverarbeiter',
+  LOESCHREGEL_KATALOG: 'Löschkonzept', loeschregelEffective: 'Löschkonzept', renderLoeschkonzept: 'Löschkonzept', vorrangTiaAnonymEnsureSchema: 'Löschkonzept',
+  renderVvzTabAnonymisierung: 'Anonymisierung',
+  renderRisikoTomTabRisiko: 'Risiko-Register', renderRisikoTomTabMatrix: 'Risiko-Register',
+  writePdfFromDocxParts: 'PDF',
+  renderLeitlinien: 'Leitlinien', leitlinienHinweiseEnsureSchema: 'Leitlinien', renderHinweise: 'Hinweise',
+  renderMitarbeiter: 'Mitarbeiter', renderMitarbeiterEditor: 'Mitarbeiter', renderSchulungEditor: 'Mitarbeiter', personenEreignisseEnsureSchema: 'Mitarbeiter',
+  renderAuskunft: 'Betroffenenrechte', renderAnfrageEditor: 'Betroffenenrechte', BETROFFENENRECHTE_ARTEN: 'Betroffenenrechte',
+  renderVorfaelle: 'Vorfälle', renderVorfallEditor: 'Vorfälle', renderBerichte: 'Jahresbericht', dsbMeldungEnsureSchema: 'DSB-Meldung',
+  detectMasterMode: 'Master', renderMasterSidebar: 'Master', appendMasterSettings: 'Master', renderMasterDashboard: 'Master', renderMasterView: 'Master',
 };
 
 /** A function of a later script, or undefined while that script is not there. */
