@@ -146,7 +146,7 @@ async function schreibenErlaubt(was) {
 const SPEICHER_STUECK = 1 << 20;
 let speicherWegGemeldet = false;
 
-function naechsterFrameOderTakt() {
+function ereignisschleifeFreigeben() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
@@ -174,7 +174,7 @@ async function datenSchreiben(text) {
       if (ende < text.length && letztes >= 0xd800 && letztes <= 0xdbff) ende -= 1;
       seite.teil(text.slice(start, ende));
       start = ende;
-      if (start < text.length) await naechsterFrameOderTakt();
+      if (start < text.length) await ereignisschleifeFreigeben();
     }
   } catch (e) {
     seite.abbrechen();
