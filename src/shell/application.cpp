@@ -153,9 +153,9 @@ void on_initialize_extensions(WebKitWebContext* context, gpointer data) {
   webkit_web_context_set_web_process_extensions_directory(context, state.extensions.c_str());
 }
 
-// Loads the save extension from "extensions" beside the executable, if it is there; without it
-// the page saves through the command bridge (and says so on its console).
-void use_save_extension(AppState& state, WebKitWebContext* context) {
+// Loads the data file extension from "extensions" beside the executable, if it is there;
+// without it the page loads and saves through the command bridge (and says so on its console).
+void use_data_file_extension(AppState& state, WebKitWebContext* context) {
   std::error_code error;
   std::filesystem::path folder = state.platform.executable_path().parent_path() / "extensions";
   if (!std::filesystem::exists(folder / "libprivanto-seite.so", error)) return;
@@ -175,7 +175,7 @@ void on_activate(GtkApplication* app, gpointer data) {
 
   WebKitWebContext* context = webkit_web_context_get_default();
   register_app_scheme(context);
-  use_save_extension(state, context);
+  use_data_file_extension(state, context);
   if (state.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &state);

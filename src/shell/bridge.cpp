@@ -141,7 +141,7 @@ Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, DesktopPl
   std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
   message_handler_ = g_signal_connect(content_, signal.c_str(), G_CALLBACK(on_message), this);
   load_handler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
-  save_channel_ = std::make_unique<SaveChannel>(view_, worker_, platform_);
+  data_file_channel_ = std::make_unique<DataFileChannel>(view_, worker_, platform_);
 }
 
 // The bridge holds references to the view and its content manager, so both are still objects

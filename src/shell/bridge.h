@@ -10,8 +10,8 @@
 
 #include "host/bridge_protocol.h"
 #include "shell/command_worker.h"
+#include "shell/data_file_channel.h"
 #include "shell/desktop_platform.h"
-#include "shell/save_channel.h"
 #include "shell/url_allowlist.h"
 
 namespace privanto::shell {
@@ -48,7 +48,7 @@ class Bridge {
   // Long string arguments arrive in pieces before their call.
   bridge::Protocol protocol_;
   // Destroyed after the worker, whose last jobs may still answer a save.
-  std::unique_ptr<SaveChannel> save_channel_;
+  std::unique_ptr<DataFileChannel> data_file_channel_;
   // Declared last: destroyed first, so queued commands finish while the rest still exists.
   CommandWorker worker_;
 };

@@ -1,21 +1,61 @@
-/* global db */
+/* global db, erweiterungFehltGemeldet */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, existsSync, mkdtempSync, readFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { APP, startApp, until } from './harness.mjs';
 
 const LENT_TEMP = 'privanto-data.json.seite.tmp';
 
+// A home whose data file holds `text` as raw bytes.
+function homeMitDatei(bytes) {
+  const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
+  const dir = path.join(home, 'Documents', 'Kalvera Privanto');
+  mkdirSync(dir, { recursive: true });
+  writeFileSync(path.join(dir, 'privanto-data.json'), bytes);
+  return home;
+}
+
+describe('loading through the lent descriptor', () => {
+  it('reads a large data file with a byte order mark and letters of every width', async () => {
+    const name = 'Łódź – Müller 😀 GmbH';
+    const gespeichert = { meta: { schema_version: 1 }, firma: { name, notizen: 'äö😀—'.repeat(2_000_000) } };
+    const home = homeMitDatei(Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(JSON.stringify(gespeichert))]));
+    const app = await startApp({ home });
+    try {
+      await app.started();
+      const geladen = await app.run(() => ({ name: db.firma.name, notizen: db.firma.notizen }));
+      assert.equal(geladen.name, name);
+      assert.equal(geladen.notizen, gespeichert.firma.notizen);
+      assert.equal(await app.run(() => erweiterungFehltGemeldet), false, 'no fallback');
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it('keeps a file with a NUL byte as unreadable instead of loading what is before it', async () => {
+    const home = homeMitDatei(Buffer.concat([Buffer.from('{"firma": {"name": "Vorne GmbH"}}'), Buffer.from([0]), Buffer.from('Rest')]));
+    const app = await startApp({ home });
+    try {
+      await app.started();
+      assert.notEqual(await app.run(() => db.firma.name), 'Vorne GmbH');
+      const dir = path.join(home, 'Documents', 'Kalvera Privanto');
+      await until(() => readdirSync(dir).some((f) => f.startsWith('privanto-data.unlesbar-')), 'the unreadable copy');
+    } finally {
+      await app.stop();
+    }
+  });
+});
+
 describe('saving through the lent descriptor', () => {
   it('writes a 30 MB database byte for byte as the page serialised it', async () => {
     const app = await startApp();
     try {
       await app.started();
-      assert.equal(await app.run(() => typeof window.__PRIVANTO_SPEICHERN__), 'object');
+      assert.equal(await app.run(() => typeof window.__PRIVANTO_DATENDATEI__), 'object');
       const seite = await app.run(async () => {
         // Letters of every width, a pair straddling each piece boundary included.
         db.firma.notizen = 'äö😀x—'.repeat(5_000_000);
@@ -44,8 +84,8 @@ describe('saving through the lent descriptor', () => {
       });
       const vorher = readFileSync(path.join(app.dataDir, 'privanto-data.json'));
       await app.run(async () => {
-        await window.__PRIVANTO_SPEICHERN__.beginnen('');
-        window.__PRIVANTO_SPEICHERN__.teil('{"firma": {"name": "Halb');
+        await window.__PRIVANTO_DATENDATEI__.beginnen('');
+        window.__PRIVANTO_DATENDATEI__.teil('{"firma": {"name": "Halb');
       });
       const temp = path.join(app.dataDir, LENT_TEMP);
       assert.equal(existsSync(temp), true, 'the save is open');
@@ -62,10 +102,14 @@ describe('saving through the lent descriptor', () => {
     const binary = path.join(ohne, 'privanto');
     copyFileSync(APP, binary);
     execFileSync('chmod', ['755', binary]);
-    const app = await startApp({ binary });
+    const home = homeMitDatei(JSON.stringify({ firma: { name: 'Geladen GmbH' } }));
+    const app = await startApp({ binary, home });
     try {
       await app.started();
-      assert.equal(await app.run(() => typeof window.__PRIVANTO_SPEICHERN__), 'undefined');
+      assert.equal(await app.run(() => typeof window.__PRIVANTO_DATENDATEI__), 'undefined');
+      assert.equal(await app.run(() => db.firma.name), 'Geladen GmbH');
+      // The console said so while loading; the saves do not say it again.
+      assert.equal(await app.run(() => erweiterungFehltGemeldet), true);
       const hinweise = await app.run(async () => {
         const gesehen = [];
         const warnen = console.warn;
@@ -76,7 +120,7 @@ describe('saving through the lent descriptor', () => {
         console.warn = warnen;
         return gesehen;
       });
-      assert.deepEqual(hinweise, ['Speichern über die Befehlsbrücke: die Speicher-Erweiterung ist nicht geladen.'], 'said once');
+      assert.deepEqual(hinweise, []);
       assert.equal(JSON.parse(readFileSync(path.join(app.dataDir, 'privanto-data.json'), 'utf8')).firma.name, 'Brücke GmbH');
     } finally {
       await app.stop();

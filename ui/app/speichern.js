@@ -2,7 +2,7 @@
 /* global APP_VERSION, AUDIT_MAX, DESKTOP_HOST, START_STOERUNG, currentModule: writable, db:
    writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
    hookVorhanden, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
-// Offers: neueId, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, letzteSpeicherung,
+// Offers: neueId, datenLesen, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, letzteSpeicherung,
 //   saveDb, nurLeseMeldung, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
 //   schliessenFragen, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
@@ -31,9 +31,28 @@ function neueId(prefix, sammlung) {
 /* ------------------------------------------------------------------ Loading and saving */
 
 
+// The desktop window's extension that reads and writes the data file through descriptors the
+// host lends; without it the text goes through the command bridge, which the console says once.
+let erweiterungFehltGemeldet = false;
+
+function datenDateiErweiterung() {
+  const erweiterung = DESKTOP_HOST ? window.__PRIVANTO_DATENDATEI__ : undefined;
+  if (DESKTOP_HOST && !erweiterung && !erweiterungFehltGemeldet) {
+    erweiterungFehltGemeldet = true;
+    console.warn('Laden und Speichern über die Befehlsbrücke: die Datendatei-Erweiterung ist nicht geladen.');
+  }
+  return erweiterung;
+}
+
+/** The data file's text without a byte order mark, or null when there is none yet. */
+function datenLesen() {
+  const erweiterung = datenDateiErweiterung();
+  return erweiterung ? erweiterung.laden(dbDirArg().dir || '') : invoke('load_db', dbDirArg());
+}
+
 /** Loads the data file into `db`, or starts a new database when there is none. */
 async function loadDb() {
-  const raw = await invoke('load_db', dbDirArg());
+  const raw = await datenLesen();
   const neueUuid = () => invoke('new_uuid');
   if (typeof raw === 'string' && raw !== '') {
     try {
@@ -144,24 +163,19 @@ async function schreibenErlaubt(was) {
 // Pieces of the data file's text that the page writes through the lent descriptor; between
 // two the page yields, so that a large save does not freeze the window.
 const SPEICHER_STUECK = 1 << 20;
-let speicherWegGemeldet = false;
 
 function ereignisschleifeFreigeben() {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
 /**
- * Writes the data file's complete new text. With the save extension of the desktop window the
+ * Writes the data file's complete new text. With the data file extension of the desktop window the
  * page writes it itself, in pieces, into the temporary file the host lent; the host then checks
  * and renames it. Without the extension it goes through save_db.
  */
 async function datenSchreiben(text) {
-  const seite = window.__PRIVANTO_SPEICHERN__;
-  if (!DESKTOP_HOST || !seite) {
-    if (DESKTOP_HOST && !speicherWegGemeldet) {
-      speicherWegGemeldet = true;
-      console.warn('Speichern über die Befehlsbrücke: die Speicher-Erweiterung ist nicht geladen.');
-    }
+  const seite = datenDateiErweiterung();
+  if (!seite) {
     await invoke('save_db', dbDirArg({ data: text }));
     return;
   }

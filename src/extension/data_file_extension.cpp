@@ -1,9 +1,11 @@
-// Web process extension: lets the application's own page write a save straight into the
-// temporary file the host opened, through the one descriptor the host lends for that save.
-// The page gets window.__PRIVANTO_SPEICHERN__ with beginnen(dir), teil(text), abschliessen()
-// and abbrechen(); nothing else of the file system is visible to it, and other pages get
-// nothing at all.
+// Web process extension: lets the application's own page read the data file and write a save
+// straight into the temporary file the host opened, through the one descriptor the host lends
+// for that load or save, so that the text never passes through the command bridge.
+// The page gets window.__PRIVANTO_DATENDATEI__ with laden(dir), beginnen(dir), teil(text),
+// abschliessen() and abbrechen(); nothing else of the file system is visible to it, and other
+// pages get nothing at all.
 #include <gio/gunixfdlist.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <webkit/webkit-web-process-extension.h>
 
@@ -37,13 +39,21 @@ void keep_settlers(JSCValue* resolve, JSCValue* reject, gpointer data) {
   pending->reject = JSC_VALUE(g_object_ref(reject));
 }
 
-void settle(Pending* pending, bool ok, const char* text) {
-  JSCValue* result = jsc_value_function_call(ok ? pending->resolve : pending->reject, G_TYPE_STRING,
-                                             text, G_TYPE_NONE);
+void settle_with(Pending* pending, bool ok, JSCValue* value) {
+  JSCValue* result = jsc_value_function_call(ok ? pending->resolve : pending->reject,
+                                             JSC_TYPE_VALUE, value, G_TYPE_NONE);
   if (result) g_object_unref(result);
   g_object_unref(pending->resolve);
   g_object_unref(pending->reject);
   delete pending;
+}
+
+// Settles with a text, or with null when `text` is null.
+void settle(Pending* pending, bool ok, const char* text) {
+  JSCContext* context = jsc_value_get_context(pending->resolve);
+  JSCValue* value = text ? jsc_value_new_string(context, text) : jsc_value_new_null(context);
+  settle_with(pending, ok, value);
+  g_object_unref(value);
 }
 
 // A failed answer's text: the host's German reason, or the message layer's own.
@@ -79,6 +89,78 @@ void on_opened(GObject* source, GAsyncResult* result, gpointer data) {
   if (answer) g_object_unref(answer);
   if (error) g_error_free(error);
   settle(pending, opened, opened ? "" : fault.c_str());
+}
+
+// Reads everything behind `fd` from `offset` on; sets `fault` on an error.
+void read_all(int fd, off_t offset, std::string& text, std::string& fault) {
+  struct stat info;
+  if (::fstat(fd, &info) == 0 && info.st_size > offset) {
+    text.reserve(static_cast<std::size_t>(info.st_size - offset));
+  }
+  char buffer[1 << 16];
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      fault = std::string("Lesen fehlgeschlagen: ") + g_strerror(errno);
+      return;
+    }
+    if (n == 0) return;
+    text.append(buffer, static_cast<std::size_t>(n));
+    offset += n;
+  }
+}
+
+void on_lent_for_reading(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* pending = static_cast<Pending*>(data);
+  GError* error = nullptr;
+  WebKitUserMessage* answer =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+  const char* name = answer ? webkit_user_message_get_name(answer) : "";
+  std::string fault;
+  if (std::strcmp(name, "keine-datei") == 0) {
+    settle(pending, true, nullptr);
+  } else if (std::strcmp(name, "geoeffnet") == 0) {
+    GUnixFDList* fds = webkit_user_message_get_fd_list(answer);
+    GVariant* parameters = webkit_user_message_get_parameters(answer);
+    int fd = fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
+    off_t skip = parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)
+                     ? static_cast<off_t>(g_variant_get_uint64(parameters))
+                     : 0;
+    std::string text;
+    if (fd < 0) {
+      fault = "Die Datendatei wurde nicht übergeben.";
+    } else {
+      read_all(fd, skip, text, fault);
+      ::close(fd);
+    }
+    if (fault.empty()) {
+      // By length: a NUL byte in the file must reach JSON.parse, not cut the text short.
+      GBytes* bytes = g_bytes_new_static(text.data(), text.size());
+      JSCValue* value =
+          jsc_value_new_string_from_bytes(jsc_value_get_context(pending->resolve), bytes);
+      settle_with(pending, true, value);
+      g_object_unref(value);
+      g_bytes_unref(bytes);
+    }
+  } else {
+    fault = answer_fault(answer, error);
+  }
+  if (!fault.empty()) settle(pending, false, fault.c_str());
+  if (answer) g_object_unref(answer);
+  if (error) g_error_free(error);
+}
+
+JSCValue* load(JSCValue* dir, gpointer) {
+  JSCContext* context = jsc_context_get_current();
+  auto* pending = new Pending;
+  JSCValue* promise = jsc_value_new_promise(context, keep_settlers, pending);
+  char* text = jsc_value_is_string(dir) ? jsc_value_to_string(dir) : g_strdup("");
+  WebKitUserMessage* message = webkit_user_message_new("laden", g_variant_new_string(text));
+  g_free(text);
+  webkit_web_page_send_message_to_view(current.page, message, nullptr, on_lent_for_reading,
+                                       pending);
+  return promise;
 }
 
 JSCValue* begin(JSCValue* dir, gpointer) {
@@ -198,11 +280,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
   current.page = page;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   JSCValue* object = jsc_value_new_object(context, nullptr, nullptr);
+  add_function(context, object, "laden", G_CALLBACK(load), 1);
   add_function(context, object, "beginnen", G_CALLBACK(begin), 1);
   add_function(context, object, "teil", G_CALLBACK(piece), 1);
   add_function(context, object, "abschliessen", G_CALLBACK(commit), 0);
   add_function(context, object, "abbrechen", G_CALLBACK(drop), 0);
-  jsc_context_set_value(context, "__PRIVANTO_SPEICHERN__", object);
+  jsc_context_set_value(context, "__PRIVANTO_DATENDATEI__", object);
   g_object_unref(object);
   g_object_unref(context);
 }

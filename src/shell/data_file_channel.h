@@ -1,8 +1,8 @@
-// The host's half of the lent-descriptor save: answers the web process extension's messages
-// ("speichern-beginnen", "-abschliessen", "-abbrechen") with the LentSave of src/host. File
-// work runs on the command worker, so these saves and the bridge's commands keep one order.
-// A save that is open when the web process dies or the page reloads is dropped, and a begin
-// that arrives while one is open waits for it.
+// The host's half of loading and saving through lent descriptors: answers the web process
+// extension's messages ("laden", "speichern-beginnen", "-abschliessen", "-abbrechen") with
+// lend_data_file and the LentSave of src/host. File work runs on the command worker, so these
+// and the bridge's commands keep one order. A save that is open when the web process dies or
+// the page reloads is dropped, and a begin that arrives while one is open waits for it.
 #pragma once
 
 #include <webkit/webkit.h>
@@ -10,24 +10,26 @@
 #include <deque>
 #include <memory>
 
+#include "host/lent_read.h"
 #include "host/lent_save.h"
 #include "host/platform.h"
 #include "shell/command_worker.h"
 
 namespace privanto::shell {
 
-class SaveChannel {
+class DataFileChannel {
  public:
-  SaveChannel(WebKitWebView* view, CommandWorker& worker, Platform& platform);
-  SaveChannel(const SaveChannel&) = delete;
-  SaveChannel& operator=(const SaveChannel&) = delete;
-  ~SaveChannel();
+  DataFileChannel(WebKitWebView* view, CommandWorker& worker, Platform& platform);
+  DataFileChannel(const DataFileChannel&) = delete;
+  DataFileChannel& operator=(const DataFileChannel&) = delete;
+  ~DataFileChannel();
 
  private:
   static gboolean on_message(WebKitWebView*, WebKitUserMessage* message, gpointer self);
   static void on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self);
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
+  void load(WebKitUserMessage* message);
   void begin(WebKitUserMessage* message);
   void commit(WebKitUserMessage* message);
   void drop();

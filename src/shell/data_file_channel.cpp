@@ -1,4 +1,4 @@
-#include "shell/save_channel.h"
+#include "shell/data_file_channel.h"
 
 #include <gio/gunixfdlist.h>
 #include <unistd.h>
@@ -27,7 +27,7 @@ std::optional<std::string> dir_of(WebKitUserMessage* message) {
 
 }  // namespace
 
-SaveChannel::SaveChannel(WebKitWebView* view, CommandWorker& worker, Platform& platform)
+DataFileChannel::DataFileChannel(WebKitWebView* view, CommandWorker& worker, Platform& platform)
     : view_(WEBKIT_WEB_VIEW(g_object_ref(view))), worker_(worker), platform_(platform) {
   message_handler_ = g_signal_connect(view_, "user-message-received", G_CALLBACK(on_message), this);
   terminated_handler_ =
@@ -35,7 +35,7 @@ SaveChannel::SaveChannel(WebKitWebView* view, CommandWorker& worker, Platform& p
   load_handler_ = g_signal_connect(view_, "load-changed", G_CALLBACK(on_load_changed), this);
 }
 
-SaveChannel::~SaveChannel() {
+DataFileChannel::~DataFileChannel() {
   for (gulong* handler : {&message_handler_, &terminated_handler_, &load_handler_}) {
     if (g_signal_handler_is_connected(view_, *handler))
       g_signal_handler_disconnect(view_, *handler);
@@ -49,10 +49,12 @@ SaveChannel::~SaveChannel() {
   g_object_unref(view_);
 }
 
-gboolean SaveChannel::on_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
-  auto* channel = static_cast<SaveChannel*>(self);
+gboolean DataFileChannel::on_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
+  auto* channel = static_cast<DataFileChannel*>(self);
   const char* name = webkit_user_message_get_name(message);
-  if (std::strcmp(name, "speichern-beginnen") == 0) {
+  if (std::strcmp(name, "laden") == 0) {
+    channel->load(WEBKIT_USER_MESSAGE(g_object_ref(message)));
+  } else if (std::strcmp(name, "speichern-beginnen") == 0) {
     channel->begin(WEBKIT_USER_MESSAGE(g_object_ref(message)));
   } else if (std::strcmp(name, "speichern-abschliessen") == 0) {
     channel->commit(WEBKIT_USER_MESSAGE(g_object_ref(message)));
@@ -64,17 +66,52 @@ gboolean SaveChannel::on_message(WebKitWebView*, WebKitUserMessage* message, gpo
   return TRUE;
 }
 
-void SaveChannel::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-  static_cast<SaveChannel*>(self)->drop();
+void DataFileChannel::on_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                    gpointer self) {
+  static_cast<DataFileChannel*>(self)->drop();
 }
 
-void SaveChannel::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+void DataFileChannel::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   // A new page never finishes the old page's save.
-  if (event == WEBKIT_LOAD_STARTED) static_cast<SaveChannel*>(self)->drop();
+  if (event == WEBKIT_LOAD_STARTED) static_cast<DataFileChannel*>(self)->drop();
+}
+
+// Takes ownership of `message`. Answers "geoeffnet" with the data file's descriptor and the
+// length of its byte order mark, "keine-datei", or "fehler" with the reason.
+void DataFileChannel::load(WebKitUserMessage* message) {
+  auto dir = dir_of(message);
+  if (!dir || dir->find('\0') != std::string::npos) {
+    reply_fault(message, "Ungültiger Datenordner.");
+    g_object_unref(message);
+    return;
+  }
+  Platform& platform = platform_;
+  worker_.post([&platform, message, dir = std::move(*dir)] {
+    std::optional<LentRead> lent;
+    std::string fault;
+    try {
+      lent = lend_data_file(platform, dir.empty() ? std::nullopt : std::optional<std::string>(dir));
+    } catch (const CommandError& error) {
+      fault = error.what();
+    }
+    run_on_main_loop([message, lent, fault] {
+      if (lent) {
+        GUnixFDList* fds = g_unix_fd_list_new_from_array(&lent->fd, 1);  // takes the descriptor
+        webkit_user_message_send_reply(
+            message, webkit_user_message_new_with_fd_list("geoeffnet",
+                                                          g_variant_new_uint64(lent->skip), fds));
+      } else if (fault.empty()) {
+        webkit_user_message_send_reply(message, webkit_user_message_new("keine-datei", nullptr));
+      } else {
+        reply_fault(message, fault);
+      }
+      g_object_unref(message);
+    });
+  });
 }
 
 // Takes ownership of `message`.
-void SaveChannel::begin(WebKitUserMessage* message) {
+void DataFileChannel::begin(WebKitUserMessage* message) {
   if (open_) {
     waiting_.push_back(message);
     return;
@@ -115,7 +152,7 @@ void SaveChannel::begin(WebKitUserMessage* message) {
 }
 
 // Takes ownership of `message`.
-void SaveChannel::commit(WebKitUserMessage* message) {
+void DataFileChannel::commit(WebKitUserMessage* message) {
   GVariant* parameters = webkit_user_message_get_parameters(message);
   if (!open_ || !parameters || !g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)) {
     reply_fault(message, "Keine Speicherung offen.");
@@ -144,14 +181,14 @@ void SaveChannel::commit(WebKitUserMessage* message) {
   });
 }
 
-void SaveChannel::drop() {
+void DataFileChannel::drop() {
   if (!open_) return;
   open_ = false;
   worker_.post([save = save_] { save->abort(); });
   next();
 }
 
-void SaveChannel::next() {
+void DataFileChannel::next() {
   if (open_ || waiting_.empty()) return;
   WebKitUserMessage* message = waiting_.front();
   waiting_.pop_front();
