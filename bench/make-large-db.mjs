@@ -1,12 +1,13 @@
-// Writes a realistic large data file (about 10 MB): 5,000 records of processing, 500
-// processors, 2,000 requests and 2,000 incidents. Usage: node bench/make-large-db.mjs FILE
+// Writes a realistic large data file (about 10 MB at scale 1): 5,000 records of processing,
+// 500 processors, 2,000 requests and 2,000 incidents. Usage: node bench/make-large-db.mjs FILE
 import { writeFileSync } from 'node:fs';
 
 const pad = (n) => String(n).padStart(4, '0');
 const datum = (i) => `2026-${String((i % 12) + 1).padStart(2, '0')}-${String((i % 28) + 1).padStart(2, '0')}`;
 
-export function grosseDatenbank() {
-  const verarbeitungen = Array.from({ length: 5000 }, (_, i) => ({
+export function grosseDatenbank(massstab = 1) {
+  const anzahl = (n) => Math.round(n * massstab);
+  const verarbeitungen = Array.from({ length: anzahl(5000) }, (_, i) => ({
     id: `v-${pad(i + 1)}`,
     bezeichnung: `Verarbeitung ${i + 1}: Bewerbermanagement und Personalakte`,
     status: i % 7 === 0 ? 'entwurf' : 'aktiv',
@@ -22,15 +23,15 @@ export function grosseDatenbank() {
     dsfa_erforderlich: i % 50 === 0 ? 'ja' : 'nein',
     av_ids: [`av-${pad((i % 500) + 1)}`],
   }));
-  const avs = Array.from({ length: 500 }, (_, i) => ({
+  const avs = Array.from({ length: anzahl(500) }, (_, i) => ({
     id: `av-${pad(i + 1)}`, name: `Dienstleister ${i + 1} GmbH`, dpa_vorhanden: i % 10 !== 0,
     leistung: 'Hosting und Wartung der Personalsoftware', land: i % 20 === 0 ? 'US' : 'DE', letzte_pruefung: datum(i),
   }));
-  const auskunftsanfragen = Array.from({ length: 2000 }, (_, i) => ({
+  const auskunftsanfragen = Array.from({ length: anzahl(2000) }, (_, i) => ({
     id: `a-${pad(i + 1)}`, art: 'auskunft', status: i % 4 === 0 ? 'offen' : 'erledigt', eingang_datum: datum(i),
     absender: { name: `Person ${i + 1}`, anschrift: `Musterstraße ${i + 1}, 80331 München` }, verarbeitungen_ids: [`v-${pad((i % 5000) + 1)}`],
   }));
-  const vorfaelle = Array.from({ length: 2000 }, (_, i) => ({
+  const vorfaelle = Array.from({ length: anzahl(2000) }, (_, i) => ({
     id: `vf-${pad(i + 1)}`, beschreibung: 'Fehlversand einer E-Mail mit Personaldaten an einen falschen Empfänger',
     status: i % 5 === 0 ? 'offen' : 'geschlossen', entdeckt_am: `${datum(i)}T08:00:00.000Z`,
     betroffen_verarbeitungen_ids: [`v-${pad((i % 5000) + 1)}`], schaden_kategorien: ['vertraulichkeit'],

@@ -1,7 +1,7 @@
-// Times save_db for data files of 1, 10 and 100 MB against writing and fsyncing the same bytes
-// to a new file with plain POSIX calls, and prints the medians and their ratio.
-// With "--raw MB [RUNS]" it prints only the median of writing, fsyncing and renaming MB
-// megabytes: the reference for the saves through the window's bridge.
+// Times save_db for data files of 1, 10 and 100 MB against the same durable replacement with
+// plain POSIX calls (write, fsync, rename, fsync of the folder), and prints the medians and
+// their ratio. With "--raw MB [RUNS]" it prints only the median of that POSIX sequence for MB
+// megabytes: the reference for the saves through the window.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -26,9 +26,10 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-double raw_write(const fs::path& path, const std::string& bytes, bool rename_after = false) {
+// Writes `bytes` to `temporary`, flushes it, renames it over `target` and flushes the folder.
+double raw_replace(const fs::path& temporary, const fs::path& target, const std::string& bytes) {
   auto start = Clock::now();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -39,11 +40,10 @@ double raw_write(const fs::path& path, const std::string& bytes, bool rename_aft
   }
   ::fsync(fd);
   ::close(fd);
-  if (rename_after) {
-    fs::path target = path;
-    target.replace_extension(".json");
-    ::rename(path.c_str(), target.c_str());
-  }
+  ::rename(temporary.c_str(), target.c_str());
+  int folder = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(folder);
+  ::close(folder);
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
@@ -52,8 +52,10 @@ double raw_write(const fs::path& path, const std::string& bytes, bool rename_aft
 int raw_only(std::size_t megabytes, int runs, const fs::path& folder) {
   std::string bytes(megabytes << 20, 'x');
   std::vector<double> times;
-  for (int i = 0; i < runs; ++i) times.push_back(raw_write(folder / "raw.tmp", bytes, true));
-  std::printf("%.1f\n", median(times));
+  for (int i = 0; i < runs; ++i) {
+    times.push_back(raw_replace(folder / "raw.tmp", folder / "raw.json", bytes));
+  }
+  std::printf("%.2f\n", median(times));
   fs::remove_all(folder);
   return 0;
 }
@@ -65,10 +67,10 @@ int main(int argc, char** argv) {
     return raw_only(std::strtoul(argv[2], nullptr, 10),
                     argc > 3 ? std::max(1, std::atoi(argv[3])) : 5, folder);
   }
-  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   privanto::PosixPlatform platform;
 
-  std::printf("%8s %14s %14s %8s\n", "size", "save_db ms", "raw write ms", "ratio");
+  std::printf("%8s %14s %14s %8s\n", "Größe", "save_db ms", "POSIX ms", "Faktor");
   for (std::size_t megabytes : {1, 10, 100}) {
     nlohmann::json args = {{"dir", folder.string()}, {"data", std::string(megabytes << 20, 'x')}};
     const std::string& bytes = args["data"].get_ref<const std::string&>();
@@ -81,11 +83,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "save_db: %s\n", reply.error.c_str());
         return 1;
       }
-      fs::remove(folder / "raw.bin");
-      raws.push_back(raw_write(folder / "raw.bin", bytes));
+      raws.push_back(raw_replace(folder / "raw.tmp", folder / "raw.json", bytes));
     }
     double save = median(saves), raw = median(raws);
-    std::printf("%6zuMB %14.1f %14.1f %8.2f\n", megabytes, save, raw, save / raw);
+    std::printf("%6zuMB %14.2f %14.2f %8.2f\n", megabytes, save, raw, save / raw);
   }
   fs::remove_all(folder);
   return 0;

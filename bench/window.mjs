@@ -1,5 +1,7 @@
-// Start-up, memory and bridge figures of the real window against a bare WebKitGTK window.
-// Run through bench/run (under Xvfb, after a build).
+// Figures of the real window: memory against a bare WebKitGTK window, saves through the lent
+// descriptor against the same POSIX sequence in C, the longest freeze of a save, start-up with
+// a large data file and typing in the records search. Medians; run through bench/run (under
+// Xvfb, after a build).
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -7,9 +9,9 @@ import path from 'node:path';
 import { BUILD_DIR, startApp } from '../tests/e2e/harness.mjs';
 import { grosseDatenbank } from './make-large-db.mjs';
 
-const RUNS = Number(process.env.BENCH_RUNS || 5);
+const RUNS = Number(process.env.BENCH_RUNS || 3);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-const fmt = (x) => x.toFixed(1).padStart(9);
+const fmt = (x) => x.toFixed(2).padStart(10);
 
 // PSS of a process and all its descendants, in MiB.
 function pssTree(rootPid) {
@@ -39,113 +41,132 @@ function pidOf(binary) {
   return Number(execFileSync('pgrep', ['-n', '-f', binary], { encoding: 'utf8' }).trim());
 }
 
-// Milliseconds from asking the driver for a session to the page's first contentful paint.
-async function startAndPaint(options, markName) {
-  const asked = Date.now();
+function rawReplace(mb) {
+  return Number(execFileSync(path.join(BUILD_DIR, 'bench', 'bench_save_db'), ['--raw', String(mb), String(RUNS)], { encoding: 'utf8' }));
+}
+
+// A home whose data folder holds `datenbank` as the page would have saved it.
+function homeMit(datenbank) {
+  const home = mkdtempSync(path.join(tmpdir(), 'privanto-bench-'));
+  const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
+  mkdirSync(dataDir, { recursive: true });
+  const text = JSON.stringify(datenbank, null, 2);
+  writeFileSync(path.join(dataDir, 'privanto-data.json'), text);
+  return { home, megabytes: Buffer.byteLength(text) / 1e6 };
+}
+
+// Starts the window, waits until the page is ready and returns the milliseconds from the page's
+// load to its ready mark (null for the bare window) together with the app.
+async function starten(options) {
   const app = await startApp(options);
-  const figures = await app.run(async (mark) => {
-    for (let i = 0; i < 500 && (mark && performance.getEntriesByName(mark).length === 0); i++) await new Promise((r) => setTimeout(r, 10));
-    await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
-    const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
-    const ready = mark ? performance.getEntriesByName(mark)[0].startTime : null;
-    return { origin: performance.timeOrigin, paint: paint ? paint.startTime : null, ready };
-  }, markName);
-  await new Promise((r) => setTimeout(r, 1500));
-  const binary = options.binary || path.join(BUILD_DIR, 'privanto');
-  const pss = pssTree(pidOf(binary));
-  return { app, paint: figures.origin + figures.paint - asked, ready: figures.ready === null ? null : figures.origin + figures.ready - asked, pss };
+  const bereit = await app.run(async (mitMarke) => {
+    if (!mitMarke) return null;
+    await window.PRIVANTO_START;
+    return performance.getEntriesByName('privanto-bereit')[0].startTime;
+  }, !options.binary);
+  return { app, bereit };
 }
 
-async function startupFigures() {
-  const bare = path.join(BUILD_DIR, 'bench', 'bench_bare_window');
-  const rows = { app: [], bare: [], appPss: [], barePss: [] };
-  for (let i = 0; i < RUNS; i++) {
-    const a = await startAndPaint({}, 'privanto-bereit');
-    rows.app.push(a.paint);
-    rows.appPss.push(a.pss);
-    await a.app.stop();
-    const b = await startAndPaint({ binary: bare, browserName: 'Bare' }, null);
-    rows.bare.push(b.paint);
-    rows.barePss.push(b.pss);
-    await b.app.stop();
-  }
-  console.log('\nStart bis erster Paint (ms) und PSS (MiB), Median');
-  console.log(`  Privanto     ${fmt(median(rows.app))} ms ${fmt(median(rows.appPss))} MiB`);
-  console.log(`  leeres Fenster${fmt(median(rows.bare))} ms ${fmt(median(rows.barePss))} MiB`);
-  console.log(`  Verhältnis   ${fmt(median(rows.app) / median(rows.bare))}    ${fmt(median(rows.appPss) / median(rows.barePss))}`);
-}
-
-async function bridgeFigures() {
-  const app = await startApp();
-  await app.started();
-  console.log('\nsave_db über die Brücke gegen write+fsync+rename in C (ms), Median');
-  for (const mb of [1, 20, 100]) {
-    const times = await app.run(async (size, runs) => {
-      const data = 'x'.repeat(size * 1024 * 1024);
+async function speicherFiguren() {
+  console.log('\nSpeichern: Text der Seite bis zur dauerhaften Umbenennung (ms), Median');
+  console.log('  Größe      Seite       POSIX   Faktor');
+  const { app } = await starten({});
+  for (const mb of [20, 100]) {
+    const zeiten = await app.run(async (groesse, runs) => {
+      const text = 'x'.repeat(groesse * 1024 * 1024);
       const out = [];
       for (let i = 0; i < runs; i++) {
         const t = performance.now();
-        await window.__HOST__.core.invoke('save_db', { data });
+        await window.datenSchreiben(text);
         out.push(performance.now() - t);
       }
       return out;
     }, mb, RUNS);
-    const raw = Number(execFileSync(path.join(BUILD_DIR, 'bench', 'bench_save_db'), ['--raw', String(mb), String(RUNS)], { encoding: 'utf8' }));
-    console.log(`  ${String(mb).padStart(3)} MB ${fmt(median(times))} ${fmt(raw)}  ×${(median(times) / raw).toFixed(2)}`);
+    const roh = rawReplace(mb);
+    console.log(`  ${String(mb).padStart(3)} MB ${fmt(median(zeiten))}  ${fmt(roh)}   ×${(median(zeiten) / roh).toFixed(2)}`);
   }
   await app.stop();
+
+  // The longest pause between two animation frames while a 6 MB database is saved, less the
+  // part of it spent in the one synchronous JSON.stringify the save is made of.
+  const { home, megabytes } = homeMit(grosseDatenbank(1));
+  const gross = await starten({ home });
+  const pausen = await gross.app.run(async (runs) => {
+    const out = [];
+    const stringify = JSON.stringify;
+    for (let i = 0; i < runs; i++) {
+      let serialisiert = [0, 0];
+      JSON.stringify = (...args) => {
+        const anfang = performance.now();
+        const text = stringify(...args);
+        serialisiert = [anfang, performance.now()];
+        return text;
+      };
+      const frames = [];
+      let laeuft = true;
+      const zaehlen = (zeit) => { frames.push(zeit); if (laeuft) requestAnimationFrame(zaehlen); };
+      await new Promise((r) => requestAnimationFrame((zeit) => { zaehlen(zeit); r(); }));
+      await window.saveDb('Messung', { still: true });
+      laeuft = false;
+      JSON.stringify = stringify;
+      await new Promise((r) => requestAnimationFrame(r));
+      let laengste = 0;
+      for (let k = 1; k < frames.length; k++) {
+        const ueberlappung = Math.max(0, Math.min(frames[k], serialisiert[1]) - Math.max(frames[k - 1], serialisiert[0]));
+        laengste = Math.max(laengste, frames[k] - frames[k - 1] - ueberlappung);
+      }
+      out.push({ laengste, stringify: serialisiert[1] - serialisiert[0] });
+    }
+    return out;
+  }, RUNS);
+  await gross.app.stop();
+  const laengste = median(pausen.map((p) => p.laengste));
+  const stringify = median(pausen.map((p) => p.stringify));
+  console.log(`  längste Pause beim Speichern von ${megabytes.toFixed(2)} MB ohne JSON.stringify (${stringify.toFixed(2)} ms): ${laengste.toFixed(2)} ms`);
 }
 
-async function largeDatabaseFigures() {
-  const text = JSON.stringify(grosseDatenbank(), null, 2);
-  const starts = { leer: [], gross: [] };
-  let renders = [];
-  let saves = [];
+async function startFiguren() {
+  const { home, megabytes } = homeMit(grosseDatenbank(1.6));
+  const leer = [];
+  const gross = [];
   for (let i = 0; i < RUNS; i++) {
-    const leer = await startAndPaint({}, 'privanto-bereit');
-    starts.leer.push(leer.ready);
-    await leer.app.stop();
-    const home = mkdtempSync(path.join(tmpdir(), 'privanto-bench-'));
-    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
-    mkdirSync(dataDir, { recursive: true });
-    writeFileSync(path.join(dataDir, 'privanto-data.json'), text);
-    const gross = await startAndPaint({ home }, 'privanto-bereit');
-    starts.gross.push(gross.ready);
-    const inPage = await gross.app.run(async () => {
-      const r = [];
-      for (let k = 0; k < 5; k++) {
-        const t = performance.now();
-        window.render();
-        r.push(performance.now() - t);
-      }
-      const t = performance.now();
-      await window.saveDb();
-      return { r, s: performance.now() - t };
-    });
-    renders = renders.concat(inPage.r);
-    saves.push(inPage.s);
-    await gross.app.stop();
+    const a = await starten({});
+    leer.push(a.bereit);
+    await a.app.stop();
+    const b = await starten({ home });
+    gross.push(b.bereit);
+    await b.app.stop();
   }
-  const mb = Math.round(Buffer.byteLength(text) / (1 << 20));
-  const raw = Number(execFileSync(path.join(BUILD_DIR, 'bench', 'bench_save_db'), ['--raw', String(mb), String(RUNS)], { encoding: 'utf8' }));
-  console.log(`\nGroße Datenbank (${(Buffer.byteLength(text) / 1e6).toFixed(1)} MB), Median in ms`);
-  console.log(`  Start bis Dashboard, leer  ${fmt(median(starts.leer))}`);
-  console.log(`  Start bis Dashboard, groß  ${fmt(median(starts.gross))}  ×${(median(starts.gross) / median(starts.leer)).toFixed(2)}`);
-  console.log(`  render() des Dashboards    ${fmt(median(renders))}`);
-  console.log(`  saveDb                     ${fmt(median(saves))}  ×${(median(saves) / raw).toFixed(2)} gegen ${raw.toFixed(1)} roh`);
+  console.log(`\nStart vom Laden der Seite bis zum Dashboard (ms), Median`);
+  console.log(`  leere Datenbank        ${fmt(median(leer))}`);
+  console.log(`  ${megabytes.toFixed(2)} MB Datendatei  ${fmt(median(gross))}   ×${(median(gross) / median(leer)).toFixed(2)}`);
+}
+
+async function speicherbedarf() {
+  const bare = path.join(BUILD_DIR, 'bench', 'bench_bare_window');
+  const privanto = [];
+  const leer = [];
+  for (let i = 0; i < RUNS; i++) {
+    for (const [binary, ziel] of [[path.join(BUILD_DIR, 'privanto'), privanto], [bare, leer]]) {
+      const { app } = await starten(binary.endsWith('privanto') ? {} : { binary, browserName: 'Bare' });
+      // Memory settles after the first paints; wait for two frames and a quiet second.
+      await app.run(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(r, 1000)))));
+      ziel.push(pssTree(pidOf(binary)));
+      await app.stop();
+    }
+  }
+  console.log('\nSpeicher (PSS) auf dem Dashboard gegen ein leeres WebKitGTK-Fenster (MiB), Median');
+  console.log(`  Privanto        ${fmt(median(privanto))}`);
+  console.log(`  leeres Fenster  ${fmt(median(leer))}   ×${(median(privanto) / median(leer)).toFixed(2)}`);
 }
 
 // Typing in the records list's search: from the keystroke to the next painted frame.
-async function searchFigures() {
+async function suchFiguren() {
   console.log('\nSuche im Verarbeitungsverzeichnis: Tastendruck bis gemalter Frame (ms), Median');
-  for (const count of [1000, 10000]) {
+  for (const anzahl of [1000, 10000]) {
     const datenbank = grosseDatenbank();
-    datenbank.verarbeitungen = Array.from({ length: count }, (_, i) => ({ ...datenbank.verarbeitungen[i % 5000], id: `v-${String(i + 1).padStart(5, '0')}` }));
-    const home = mkdtempSync(path.join(tmpdir(), 'privanto-bench-'));
-    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
-    mkdirSync(dataDir, { recursive: true });
-    writeFileSync(path.join(dataDir, 'privanto-data.json'), JSON.stringify(datenbank));
-    const { app } = await startAndPaint({ home }, 'privanto-bereit');
+    datenbank.verarbeitungen = Array.from({ length: anzahl }, (_, i) => ({ ...datenbank.verarbeitungen[i % 5000], id: `v-${String(i + 1).padStart(5, '0')}` }));
+    const { app } = await starten({ home: homeMit(datenbank).home });
     const zeiten = await app.run(async () => {
       window.go('verarbeitungen');
       const feld = document.getElementById('vvzSuche');
@@ -162,11 +183,11 @@ async function searchFigures() {
       return r;
     });
     await app.stop();
-    console.log(`  ${String(count).padStart(6)} Verarbeitungen  ${fmt(median(zeiten))}`);
+    console.log(`  ${String(anzahl).padStart(6)} Verarbeitungen  ${fmt(median(zeiten))}`);
   }
 }
 
-await startupFigures();
-await bridgeFigures();
-await largeDatabaseFigures();
-await searchFigures();
+await speicherbedarf();
+await speicherFiguren();
+await startFiguren();
+await suchFiguren();

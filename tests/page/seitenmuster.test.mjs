@@ -115,13 +115,24 @@ describe('a search that keeps up', () => {
     const verarbeitungen = Array.from({ length: 250 }, (_, i) => ({ id: `v-${String(i + 1).padStart(4, '0')}`, bezeichnung: i % 2 ? `Kunden ${i}` : `Lohn ${i}` }));
     const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify({ verarbeitungen }) } }) });
     page.get('go')('verarbeitungen');
-    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 200);
-    assert.equal(page.text('#vvzWeitere'), '… und 50 weitere (Suche oder Filter eingrenzen)');
-    const suche = page.document.getElementById('vvzSuche');
-    suche.value = 'lohn';
-    suche.dispatchEvent(new page.window.Event('input', { bubbles: true }));
-    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 125);
+    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 100);
+    assert.equal(page.text('#vvzWeitere'), '… und 150 weitere (Suche oder Filter eingrenzen)');
+    const tippen = (text) => {
+      const suche = page.document.getElementById('vvzSuche');
+      suche.value = text;
+      suche.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+    };
+    tippen('lohn');
+    assert.equal(page.document.querySelectorAll('#content tbody tr').length, 100);
+    assert.equal(page.text('#vvzWeitere'), '… und 25 weitere (Suche oder Filter eingrenzen)');
+    tippen('lohn 24');
+    assert.deepEqual([...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.dataset.id), ['v-0025', 'v-0241', 'v-0243', 'v-0245', 'v-0247', 'v-0249']);
     assert.equal(page.document.getElementById('vvzWeitere'), null);
+    // A record edited since is found by its new name once the page is drawn again.
+    page.window.eval("db.verarbeitungen[1].bezeichnung = 'Lohn neu'");
+    page.get('render')();
+    tippen('lohn neu');
+    assert.deepEqual([...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.dataset.id), ['v-0002']);
     page.close();
   });
 });

@@ -1,7 +1,7 @@
 'use strict';
 /* global esc, fehlerText, saveDb, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   kachel, tabLeiste, statusTag, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   kachel, tabLeiste, statusTag, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
 //   saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
@@ -113,6 +113,34 @@ function tabLeiste(tabs, aktiv, aktion) {
 /** A status tag: green, orange, red or (anything else) grey. */
 function statusTag(text, farbe = '', titel = '') {
   return html`<span class="tag ${farbe}"${titel && html` title="${titel}"`}>${text}</span>`;
+}
+
+/* ------------------------------------------------------------------ Lists filtered per keystroke */
+
+// Such lists draw at most this many rows; more would make every keystroke slow.
+const ZEILEN_JE_SEITE = 100;
+
+/** The line under a list that names the matches not drawn, or nothing. */
+function weitereTreffer(id, anzahl) {
+  const weitere = anzahl - ZEILEN_JE_SEITE;
+  return weitere > 0 && html`<p class="note" id="${id}">… und ${weitere} weitere (Suche oder Filter eingrenzen)</p>`;
+}
+
+/**
+ * A search over `felder` of records: the lower-case text of a record is made on first use and
+ * kept for the records of this drawing of the page, so that typing only compares strings. A
+ * list page makes a new one each time it is drawn as a whole, which is after every edit.
+ */
+function suchIndex(felder) {
+  const texte = new WeakMap();
+  return (eintrag, suche) => {
+    let text = texte.get(eintrag);
+    if (text === undefined) {
+      text = felder.map((f) => eintrag[f] || '').join(' ').toLowerCase();
+      texte.set(eintrag, text);
+    }
+    return text.includes(suche);
+  };
 }
 
 /* ------------------------------------------------------------------ Actions */

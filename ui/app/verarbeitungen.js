@@ -3,11 +3,11 @@
    VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable,
    db, dirty: writable, dsfaPflichtig, exportVvzReport, fehlerText, feldWert, formFeld, getSetPath,
    hookAufrufen, hookVorhanden, html, karte, liste, neueId, render, roh, saveDbMitMeldung, setPath,
-   spaet, statusTag, tabLeiste, toast, today */
+   spaet, statusTag, suchIndex, tabLeiste, toast, today, weitereTreffer, ZEILEN_JE_SEITE */
 // Offers: vvzFilter, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung, vvzSensibel, vvzName,
-//   vvzGefiltert, vvzKategorien, vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen,
+//   VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien, vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen,
 //   neueVerarbeitung, neueVerarbeitungAusVorlage, vvzKopie, duplicateVerarbeitung, vvzLoeschen,
-//   vvzBerichtKnopf, VVZ_ZEILEN_HOECHSTENS, vvzTabelle, renderVerarbeitungen, vvzAuswahlListe,
+//   vvzBerichtKnopf, vvzTabelle, renderVerarbeitungen, vvzAuswahlListe,
 //   vvzTabInhalt, vvzChips, vvzTabSicherheit, vvzTabStatus, renderVerarbeitungEditor, vvzImEditor,
 //   vvzListeAendern, vvzBerichtFehler.
 /* ------------------------------------------------------------------ Records of processing */
@@ -46,11 +46,14 @@ function vvzName(v) {
 }
 
 /** The records the list shows for the current filter. */
+const VVZ_SUCHFELDER = ['bezeichnung', 'zweck', 'verantwortlicher_intern', 'fachbereich'];
+let vvzSuchtreffer = suchIndex(VVZ_SUCHFELDER);
+
 function vvzGefiltert(filter = vvzFilter) {
   const suche = String(filter.search || '').toLowerCase();
   return liste(db.verarbeitungen).filter((v) => (!filter.status || v.status === filter.status)
     && (!filter.kategorie || v.kategorie === filter.kategorie)
-    && (!suche || [v.bezeichnung, v.zweck, v.verantwortlicher_intern, v.fachbereich].map((t) => t || '').join(' ').toLowerCase().includes(suche)));
+    && (!suche || vvzSuchtreffer(v, suche)));
 }
 
 function vvzKategorien() {
@@ -135,9 +138,6 @@ function vvzBerichtKnopf(id, aktion, text) {
   return html`<button type="button" class="btn" id="${id}" data-aktion="${aktion}"${liste(db.verarbeitungen).length > 0 ? '' : ' disabled'}>${text}</button>`;
 }
 
-// At most this many rows are drawn; more would make each keystroke in the search slow.
-const VVZ_ZEILEN_HOECHSTENS = 200;
-
 function vvzTabelle(alle, treffer) {
   if (alle.length === 0) {
     return html`<div class="empty"><h4>Noch keine Verarbeitung erfasst</h4><p class="note">Legen Sie Ihre erste Verarbeitung an — z.B. Personalverwaltung, Kundenverwaltung, Newsletter-Versand, Webseite (Server-Logs).</p></div>`;
@@ -145,20 +145,20 @@ function vvzTabelle(alle, treffer) {
   if (treffer.length === 0) {
     return html`<div class="empty"><h4>Kein Treffer im Filter</h4><p class="note">Filter zurücksetzen oder neue Verarbeitung anlegen.</p></div>`;
   }
-  const zeilen = treffer.slice(0, VVZ_ZEILEN_HOECHSTENS).map((v) => html`<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${v.id}" data-aktion="vvz.oeffnen">
+  const zeilen = treffer.slice(0, ZEILEN_JE_SEITE).map((v) => html`<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${v.id}" data-aktion="vvz.oeffnen">
     <td class="mono">${v.nummer || v.id}</td>
     <td><b>${v.bezeichnung || '(ohne Titel)'}</b>${v.kategorie && html`<div class="note">${v.kategorie}</div>`}</td>
     <td>${vvzRechtsgrundlageKurz(v)}</td><td>${vvzStatusTag(v.status)}</td>
     <td>${dsfaPflichtig(v) ? statusTag('Pflicht', 'red') : 'nein'}</td>
     <td>${v['geprüft_am'] || '—'}</td>
     <td class="actions"><button type="button" class="btn btn-small" title="Duplizieren" data-dup="${v.id}" data-aktion="vvz.duplizieren">⧉</button><button type="button" class="btn btn-small btn-danger" title="Löschen" data-del="${v.id}" data-aktion="vvz.loeschen">✕</button></td></tr>`);
-  const weitere = treffer.length - VVZ_ZEILEN_HOECHSTENS;
   return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Nr.</th><th>Bezeichnung</th><th>Rechtsgrundlage</th><th>Status</th><th>DSFA</th><th>Zuletzt geprüft</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>
-    ${weitere > 0 && html`<p class="note" id="vvzWeitere">… und ${weitere} weitere (Suche oder Filter eingrenzen)</p>`}`;
+    ${weitereTreffer('vvzWeitere', treffer.length)}`;
 }
 
 function renderVerarbeitungen(c) {
   const alle = liste(db.verarbeitungen);
+  vvzSuchtreffer = suchIndex(VVZ_SUCHFELDER);
   const firma = db.firma && String(db.firma.name || '').trim() ? db.firma.name : '(Firma nicht gesetzt)';
   const statusOptionen = [['', '— alle —'], ['entwurf', 'Entwurf'], ['aktiv', 'Aktiv'], ['archiviert', 'Archiviert']];
   const kategorieOptionen = [['', '— alle —'], ...vvzKategorien().map((k) => [k, k])];
