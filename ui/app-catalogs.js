@@ -562,3 +562,89 @@ const TOM_STATUS = [
   { key: 'vollstaendig', label: 'Vollständig', score: 2, farbe: '#d1fae5', textcol: '#065f46' },
   { key: 'na', label: 'Nicht anwendbar', score: 0, farbe: '#e2e8f0', textcol: '#334155' },
 ];
+
+/* ------------------------------------------------------------------ Processors (Art. 28) */
+
+/** Legal bases on which data is passed to a processor. */
+const ADV_RECHTSGRUNDLAGEN = [
+  { key: 'keine_notw', label: 'Keine notwendig — Kernaufgabe, keine Verarbeitung pers.-bez. Daten' },
+  { key: 'geheimnistraeger', label: 'Gesetzliche Dienstleistung durch Geheimnisträger (Bank, Post, Steuerberater, Rechtsanwalt)' },
+  { key: 'av_28', label: 'Auftragsverarbeitung nach Art. 28 DSGVO' },
+  { key: 'datenuebermittlung', label: 'Datenübermittlung / Fremde Fachleistung / Funktionsübertragung Art. 6 Abs. 1 lit. f DSGVO' },
+  { key: 'gemeinsam_26', label: 'Gemeinsame Verantwortung Art. 26 DSGVO' },
+];
+
+/** Legal grounds of transfers to third countries (Chapter V). */
+const ADV_DRITTLAND_GRUNDLAGEN = [
+  { key: 'eu_std_46', label: 'EU-Standardvertragsklauseln 2021/914 (Art. 46 DSGVO)' },
+  { key: 'angemessen_45', label: 'Angemessenheitsbeschluss der EU-Kommission (Art. 45 DSGVO)' },
+  { key: 'bcr_46_2b', label: 'Verbindliche interne Konzern-Datenschutzvorschriften (BCR) — Art. 46 Abs. 2 lit. b, Art. 47' },
+  { key: 'std_klauseln_46_2cd', label: 'Standarddatenschutzklauseln der Kommission oder einer Aufsichtsbehörde (Art. 46 Abs. 2 lit. c und d)' },
+  { key: 'verhaltensregeln_46_2ef', label: 'Genehmigte Verhaltensregeln / Zertifizierungsmechanismus (Art. 46 Abs. 2 lit. e und f)' },
+  { key: 'individual_46_3', label: 'Einzeln ausgehandelte Vertragsklauseln (Art. 46 Abs. 3)' },
+  { key: 'einwilligung_49_1a', label: 'Einwilligung der Betroffenen (Art. 49 Abs. 1 lit. a)' },
+  { key: 'vertrag_49_1bc', label: 'Erforderlichkeit zur Vertragserfüllung (Art. 49 Abs. 1 lit. b und c)' },
+  { key: 'oeffent_49_1d', label: 'Wichtige Gründe des öffentlichen Interesses (Art. 49 Abs. 1 lit. d)' },
+  { key: 'rechtsanspr_49_1e', label: 'Verfolgung von Rechtsansprüchen (Art. 49 Abs. 1 lit. e)' },
+  { key: 'lebenswichtig_49_1f', label: 'Schutz lebenswichtiger Interessen (Art. 49 Abs. 1 lit. f)' },
+  { key: 'berechtigt_49_2', label: 'Wahrung zwingender berechtigter Interessen (Art. 49 Abs. 1 Unterabsatz 2 Satz 1)' },
+];
+
+function pruefpunkt(key, kategorie, rechtsbezug, text) {
+  return { key, kategorie, rechtsbezug, text };
+}
+
+/** What an Art. 28 contract must settle, in the order the editor and the report show it. */
+const ADV_PRUEFPUNKTE = [
+  pruefpunkt('pp_gegenstand', 'vertrag', 'Art. 4 Nr. 2 und Art. 28 DSGVO', 'Gibt es eine Regelung zum Gegenstand des Vertrages?'),
+  pruefpunkt('pp_dauer', 'vertrag', '—', 'Sind Beginn und Ende des Auftrages im Vertrag geregelt?'),
+  pruefpunkt('pp_verarbeitungen', 'vertrag', 'Art. 4 Nr. 2 DSGVO', 'Gibt es Anweisungen, welche Verarbeitungen vom Auftragnehmer vorzunehmen sind?'),
+  pruefpunkt('pp_zweck', 'vertrag', '—', 'Ist der Verwendungszweck im Vertrag geregelt?'),
+  pruefpunkt('pp_datenarten', 'vertrag', 'Art. 4 Nr. 1, 13, 14 und 15 DSGVO', 'Sind die Datenarten vertraglich festgehalten oder bestimmt bzw. bestimmbar?'),
+  pruefpunkt('pp_betroffene', 'vertrag', 'Art. 4 Nr. 1', 'Ist der Kreis der Betroffenen dem Vertrag zu entnehmen?'),
+  pruefpunkt('pp_vertraulich', 'tom', 'Art. 32 DSGVO', 'Gibt es Regelungen zur Gewährleistung der Vertraulichkeit, angemessen zur Risikoabschätzung?'),
+  pruefpunkt('pp_verfuegbar', 'tom', 'Art. 32 DSGVO', 'Gibt es Regelungen zur Gewährleistung der Verfügbarkeit, angemessen zur Risikoabschätzung?'),
+  pruefpunkt('pp_integritaet', 'tom', 'Art. 32 DSGVO', 'Gibt es Regelungen zur Gewährleistung der Integrität, angemessen zur Risikoabschätzung?'),
+  pruefpunkt('pp_belastbarkeit', 'tom', 'Art. 32 DSGVO', 'Gibt es Regelungen zur Gewährleistung der Belastbarkeit der Systeme auf Dauer?'),
+  pruefpunkt('pp_wiederherstell', 'tom', 'Art. 32 DSGVO', 'Gibt es Regelungen des Auftragsverarbeiters, die Verfügbarkeit wiederherzustellen?'),
+  pruefpunkt('pp_wirksamkeit', 'tom', 'Art. 32 DSGVO', 'Gibt es Regelungen zur regelmäßigen Überprüfung der Wirksamkeit der TOMs?'),
+  pruefpunkt('pp_weisung', 'steuerung', '—', 'Ist das Weisungsrecht des Auftraggebers geregelt?'),
+  pruefpunkt('pp_verpflichtung', 'steuerung', 'Art. 28 Abs. 3 Satz 2 lit. b und Art. 29 DSGVO', 'Verpflichtung der Beschäftigten des AN zur Vertraulichkeit / zum Datenschutz?'),
+  pruefpunkt('pp_subav', 'subav', '—', 'Gibt es eine Regelung zur Zulässigkeit von Unterauftragsverhältnissen / Sub-Auftragsverarbeitern?'),
+  pruefpunkt('pp_subav_widerspruch', 'subav', '—', 'Falls Ja: Genehmigungsvorbehalt und Widerspruchsrecht des AG vorhanden?'),
+  pruefpunkt('pp_kontrollrecht', 'kontrolle', 'Art. 28 Abs. 3 Satz 2 lit. h DSGVO', 'Gibt es eine Regelung zu Kontrollrechten des Auftraggebers, auch gegenüber Subdienstleistern?'),
+  pruefpunkt('pp_meldung', 'kontrolle', 'Art. 33 und 34 DSGVO', 'Regelung zur Meldung von DSGVO-Verstößen, oder Weisungen vorhanden? Mit Fristsetzung?'),
+  pruefpunkt('pp_loeschung', 'loeschung', 'Art. 17 DSGVO', 'Gibt es eine Regelung zur Herausgabe überlassener Daten und Löschung, sowie zur Dokumentation?'),
+  pruefpunkt('pp_drittland', 'drittland', 'Art. 44 ff. DSGVO', 'Verarbeitung von Daten in Drittländern geregelt?'),
+  pruefpunkt('pp_haftung', 'haftung', 'Art. 82 DSGVO', 'Regelung zur Haftung im Innen- sowie Außenverhältnis?'),
+  pruefpunkt('pp_poenale', 'haftung', '—', 'Pönale geregelt?'),
+];
+
+/** Headings of the check point groups. */
+const ADV_PRUEFPUNKT_GRUPPEN = {
+  vertrag: 'Vertrags-Regelungen',
+  tom: 'TOM-Regelungen (Art. 32)',
+  steuerung: 'Steuerung & Weisung',
+  subav: 'Sub-Auftragsverarbeiter',
+  kontrolle: 'Kontrolle & Meldung',
+  loeschung: 'Löschung & Herausgabe',
+  drittland: 'Drittland-Uebermittlung',
+  haftung: 'Haftung & Poenale',
+};
+
+/** Measures a processor can assure by contract; its own list beside the TOM categories. */
+const ADV_TOM_ZUSICHERUNGEN_MENU = [
+  { key: 'zutritt', label: 'Zutrittskontrolle zu Systemen' },
+  { key: 'zugang', label: 'Zugangskontrolle zu Gebäuden' },
+  { key: 'zugriff', label: 'Zugriffskontrolle / Berechtigungen zu Systemen' },
+  { key: 'datentraeger', label: 'Datenträgerkontrolle' },
+  { key: 'trennung', label: 'Trennungskontrolle / Mandantentrennung' },
+  { key: 'pseudonymisierung', label: 'Pseudonymisierung' },
+  { key: 'integritaet', label: 'Integrität (Weitergabe- und Eingabekontrolle)' },
+  { key: 'weitergabe', label: 'Weitergabekontrolle (verschlüsselte Übertragung, DIN 66399)' },
+  { key: 'eingabe', label: 'Eingabekontrolle (Protokollierung)' },
+  { key: 'verfuegbarkeit', label: 'Verfügbarkeit und Belastbarkeit' },
+  { key: 'wiederherstellung', label: 'Rasche Wiederherstellbarkeit (Backup / Restore)' },
+  { key: 'pruefung', label: 'Regelmäßige Überprüfung (Audit / Pentest)' },
+  { key: 'anonymisierung', label: 'Anonymisierung nach Zweckerreichung' },
+];

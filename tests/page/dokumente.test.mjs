@@ -1,10 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
 import JSZip from 'jszip';
+import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 import { fakeHost, loadPage } from './harness.mjs';
 
 const PNG_1x1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
@@ -23,28 +20,6 @@ async function seite(daten, before) {
 async function entries(bytes) {
   const zip = await JSZip.loadAsync(bytes);
   return { zip, names: Object.keys(zip.files).filter((n) => !zip.files[n].dir).sort() };
-}
-
-// The text of a document as a word processor and a PDF reader see it.
-function tempFile(name, bytes) {
-  const dir = mkdtempSync(path.join(tmpdir(), 'privanto-doc-'));
-  const file = path.join(dir, name);
-  writeFileSync(file, bytes);
-  return { dir, file };
-}
-
-function libreOfficeText(bytes) {
-  const { dir, file } = tempFile('bericht.docx', bytes);
-  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${dir}/profil`, '--convert-to', 'txt:Text', '--outdir', dir, file], { stdio: 'ignore', timeout: 120000 });
-  return readFileSync(path.join(dir, 'bericht.txt'), 'utf8').replace(/^\uFEFF/, '');
-}
-
-function pdfText(bytes) {
-  const { file } = tempFile('bericht.pdf', bytes);
-  return {
-    text: execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' }),
-    seiten: Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' }))[1]),
-  };
 }
 
 describe('DOCX writer', () => {

@@ -1,9 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { libreOfficeText } from './dokumente-lesen.mjs';
 import { fakeHost, loadPage } from './harness.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
@@ -138,20 +135,13 @@ describe('editing', () => {
 });
 
 describe('TOM report', () => {
-  function libreOfficeText(bytes) {
-    const dir = mkdtempSync(path.join(tmpdir(), 'privanto-tom-'));
-    writeFileSync(path.join(dir, 'tom.docx'), bytes);
-    execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${dir}/profil`, '--convert-to', 'txt:Text', '--outdir', dir, path.join(dir, 'tom.docx')], { stdio: 'ignore', timeout: 120000 });
-    return readFileSync(path.join(dir, 'tom.txt'), 'utf8').replace(/^\uFEFF/, '').split('\n');
-  }
-
   it('writes the four sections with maturity and the gap, readable in LibreOffice', async () => {
     const firma = { name: 'Muster GmbH', anschrift: { strasse: 'Weg 1', plz: '10115', ort: 'Berlin' } };
     const page = await loadPage({ host: fakeHost({ files: datei({ firma, verarbeitungen: [{ id: 'v-0001', datenkategorien_keys: ['bonitaet'] }] }) }), vendor: true });
     page.get('db').toms = { ...bewertung(page, [['vollstaendig', 24], ['teilweise', 2]]), tom_zutr_01: { status: 'vollstaendig', verantwortlicher: 'Haustechnik', notiz: 'Transponder', 'geprüft_am': '2026-12-01' } };
     await page.get('exportTomBericht')();
     const name = `exports/TOM-Bericht-Art32_Muster_GmbH_${page.get('today')()}.docx`;
-    const zeilen = libreOfficeText(page.host.files[name]);
+    const zeilen = libreOfficeText(page.host.files[name]).split('\n');
     for (const zeile of ['TOM-Bericht nach Art. 32 DSGVO', 'Reifegrad global: 47 % (50/106 Punkte)', 'Kumulierte Schutzklasse: SK 2 — Intern',
       'Benötigte Schutzklasse: SK 4 — Streng vertraulich', 'Delta: Handlungsbedarf: +2 Stufe(n)',
       '1. Vertraulichkeit (Art. 32 Abs. 1 lit. b DSGVO)', '2. Integrität (Art. 32 Abs. 1 lit. b DSGVO)',

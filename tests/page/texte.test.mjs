@@ -1,20 +1,10 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import path from 'node:path';
+import { libreOfficeText } from './dokumente-lesen.mjs';
 import { fakeHost, loadPage } from './harness.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const FIRMA = { name: 'Müller GmbH', anschrift: { strasse: 'Hauptstraße 5', plz: '80331', ort: 'München' } };
-
-function libreOfficeText(bytes) {
-  const dir = mkdtempSync(path.join(tmpdir(), 'privanto-doc-'));
-  writeFileSync(path.join(dir, 'd.docx'), bytes);
-  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${dir}/profil`, '--convert-to', 'txt:Text', '--outdir', dir, path.join(dir, 'd.docx')], { stdio: 'ignore', timeout: 120000 });
-  return readFileSync(path.join(dir, 'd.txt'), 'utf8').replace(/^\uFEFF/, '');
-}
 
 describe('document XML', () => {
   it('drops the characters XML forbids and turns a vertical tab or form feed into a line break', async () => {

@@ -79,7 +79,7 @@ function auswahlOptionen(optionen, gewaehlt) {
  * `nachAenderung` when the field is left); `optionen` makes a select of [value, label] pairs,
  * `zeilen` a text area, `typ` "checkbox" a check box.
  */
-function formFeld({ label, attr = '', pfad = '', eingabe = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
+function formFeld({ label, attr = '', pfad = '', eingabe = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, min = null, max = null, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
   const merkmale = roh([
     id ? ` id="${esc(id)}"` : '',
     attr ? ` ${attr}="${esc(pfad)}"` : '',
@@ -94,7 +94,7 @@ function formFeld({ label, attr = '', pfad = '', eingabe = '', nachAenderung = f
   let control;
   if (optionen) control = html`<select${merkmale}>${auswahlOptionen(optionen, text)}</select>`;
   else if (zeilen) control = html`<textarea rows="${zeilen}"${merkmale}${placeholder && html` placeholder="${placeholder}"`}>${text}</textarea>`;
-  else control = html`<input type="${typ}"${merkmale} value="${text}"${placeholder && html` placeholder="${placeholder}"`}${maxlength > 0 && html` maxlength="${maxlength}"`}>`;
+  else control = html`<input type="${typ}"${merkmale} value="${text}"${placeholder && html` placeholder="${placeholder}"`}${maxlength > 0 && html` maxlength="${maxlength}"`}${min !== null && html` min="${min}"`}${max !== null && html` max="${max}"`}>`;
   const unten = hinweis && html`<span class="field-hint ${hinweisKlasse}">${hinweis}</span>`;
   return html`<label class="field">${label}${control}${unten}</label>`;
 }

@@ -91,7 +91,7 @@ function fehlerText(e) {
  */
 const SPAETE_NAMEN = {
   sysDirArg: 'System', sysInit: 'System', sysDataDir: 'System', sysVorSchreiben: 'System', renderEinstellungen: 'System',
-  ablageRenderPanel: 'Ablage', instRenderPanel: 'Beispieldaten',
+  ablageRenderPanel: 'Ablage', ablageOeffnen: 'Ablage', instRenderPanel: 'Beispieldaten',
   openVorlagenPicker: 'Vorlagen', applyVvzVorlage: 'Vorlagen', renderVorlagen: 'Word-Vorlagen',
   renderDsfaList: 'DSFA', renderDsfaEditor: 'DSFA', dsfaAusVerarbeitung: 'DSFA',
   renderAdv: 'Auftragsverarbeiter', renderAvEditor: 'Auftragsverarbeiter',
