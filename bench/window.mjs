@@ -160,34 +160,45 @@ async function speicherbedarf() {
   console.log(`  leeres Fenster  ${fmt(median(leer))}   ×${(median(privanto) / median(leer)).toFixed(2)}`);
 }
 
-// Typing in the records list's search: from the keystroke to the next painted frame.
+// Typing into a list's search field: milliseconds from the keystroke to the next painted frame.
+function tippen(app, modul, feldId, texte) {
+  return app.run(async (m, id, folge) => {
+    window.go(m);
+    const feld = document.getElementById(id);
+    const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    await frame();
+    const r = [];
+    for (const text of folge) {
+      const t = performance.now();
+      feld.value = text;
+      feld.dispatchEvent(new Event('input', { bubbles: true }));
+      await frame();
+      r.push(performance.now() - t);
+    }
+    return r;
+  }, modul, feldId, texte);
+}
+
 async function suchFiguren() {
-  console.log('\nSuche im Verarbeitungsverzeichnis: Tastendruck bis gemalter Frame (ms), Median');
+  console.log('\nSuche: Tastendruck bis gemalter Frame (ms), Median');
   for (const anzahl of [1000, 10000]) {
     const datenbank = grosseDatenbank();
     datenbank.verarbeitungen = Array.from({ length: anzahl }, (_, i) => ({ ...datenbank.verarbeitungen[i % 5000], id: `v-${String(i + 1).padStart(5, '0')}` }));
     const { app } = await starten({ home: homeMit(datenbank).home });
-    const zeiten = await app.run(async () => {
-      window.go('verarbeitungen');
-      const feld = document.getElementById('vvzSuche');
-      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
-      await frame();
-      const r = [];
-      for (const text of ['B', 'Be', 'Bew', 'Bewe', 'Bewer', 'Bewerb', 'Bewerbe', 'Bewerber', 'Bewerbe', 'Bewerb', 'Bewer']) {
-        const t = performance.now();
-        feld.value = text;
-        feld.dispatchEvent(new Event('input', { bubbles: true }));
-        await frame();
-        r.push(performance.now() - t);
-      }
-      return r;
-    });
+    const zeiten = await tippen(app, 'verarbeitungen', 'vvzSuche', ['B', 'Be', 'Bew', 'Bewe', 'Bewer', 'Bewerb', 'Bewerbe', 'Bewerber', 'Bewerbe', 'Bewerb', 'Bewer']);
     await app.stop();
-    console.log(`  ${String(anzahl).padStart(6)} Verarbeitungen  ${fmt(median(zeiten))}`);
+    console.log(`  Verarbeitungsverzeichnis, ${String(anzahl).padStart(5)} Verarbeitungen      ${fmt(median(zeiten))}`);
   }
+  // The processor register counts each row's links to 2,000 records.
+  const datenbank = grosseDatenbank();
+  datenbank.verarbeitungen = datenbank.verarbeitungen.slice(0, 2000);
+  const { app } = await starten({ home: homeMit(datenbank).home });
+  const zeiten = await tippen(app, 'adv', 'avSuche', ['D', 'Di', 'Die', 'Dien', 'Diens', 'Dienst', 'Dienstl', 'Dienstle', 'Dienstl', 'Dienst', 'Diens']);
+  await app.stop();
+  console.log(`  AV-Register, ${datenbank.avs.length} AVs und ${datenbank.verarbeitungen.length} Verarbeitungen      ${fmt(median(zeiten))}`);
 }
 
-await speicherbedarf();
-await speicherFiguren();
-await startFiguren();
-await suchFiguren();
+// BENCH_NUR=suche,start runs only the named groups.
+const GRUPPEN = { speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren };
+const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
+for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();
