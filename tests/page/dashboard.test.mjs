@@ -37,9 +37,9 @@ describe('dashboard', () => {
     page.document.getElementById('btnFirmaEinrichten').click();
     assert.equal(page.get('currentModule'), 'organisation');
     assert.equal(page.text('#pageTitle'), 'Organisation');
-    page.get('go')('loeschkonzept');
-    assert.equal(page.text('#pageTitle'), 'Löschkonzept');
-    assert.match(page.text('#content'), /LöschkonzeptDieses Modul folgt in Kürze\./);
+    page.get('go')('vorfaelle');
+    assert.equal(page.text('#pageTitle'), 'Vorfälle');
+    assert.match(page.text('#content'), /VorfälleDieses Modul folgt in Kürze\./);
     page.close();
   });
 

@@ -96,6 +96,7 @@ const SPAETE_NAMEN = {
   renderDsfaList: 'DSFA', renderDsfaEditor: 'DSFA', dsfaAusVerarbeitung: 'DSFA',
   renderAdv: 'Auftragsverarbeiter', renderAvEditor: 'Auftragsverarbeiter',
   LOESCHREGEL_KATALOG: 'Löschkonzept', loeschregelEffective: 'Löschkonzept', renderLoeschkonzept: 'Löschkonzept', vorrangTiaAnonymEnsureSchema: 'Löschkonzept',
+  loeschregelEffectiveMitVorrang: 'Löschkonzept', loeschKonfliktRadar: 'Löschkonzept', renderLoeschTabKonflikt: 'Löschkonzept',
   renderVvzTabAnonymisierung: 'Anonymisierung',
   renderRisikoTomTabRisiko: 'Risiko-Register', renderRisikoTomTabMatrix: 'Risiko-Register',
   writePdfFromDocxParts: 'PDF',

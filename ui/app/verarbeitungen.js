@@ -2,7 +2,7 @@
 /* global LOESCHREGEL_KATALOG, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable,
    db, dirty: writable, dsfaPflichtig, exportVvzReport, fehlerText, feldWert, formFeld, getSetPath,
-   hookAufrufen, hookVorhanden, html, karte, liste, neueId, render, roh, saveDbMitMeldung, setPath,
+   hookAufrufen, hookVorhanden, html, karte, liste, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath,
    spaet, statusTag, suchIndex, tabLeiste, toast, today, weitereTreffer, ZEILEN_JE_SEITE */
 // Offers: vvzFilter, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung, vvzSensibel, vvzName,
 //   VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien, vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen,
@@ -217,13 +217,11 @@ function vvzChips(eintraege, attr, aktion, leerText) {
 }
 
 function vvzTabSicherheit(v, k) {
-  const regelKatalog = typeof LOESCHREGEL_KATALOG !== 'undefined' && Array.isArray(LOESCHREGEL_KATALOG) ? LOESCHREGEL_KATALOG : [];
-  const regelWirksam = spaet('loeschregelEffective');
-  const effektiv = (r) => (regelWirksam ? regelWirksam(r.key) || r : r);
+  // Rules with the company's overrides, as the deletion plan counts them.
   const regelKeys = Array.isArray(v.loeschregel_keys) ? v.loeschregel_keys : [];
-  const regelChips = regelKeys.map((key) => regelKatalog.find((r) => r.key === key)).filter(Boolean)
-    .map((r) => { const e = effektiv(r); return [r.key, `${e.datenart} (${e.jahre} J)`]; });
-  const freieRegeln = regelKatalog.filter((r) => !regelKeys.includes(r.key)).map((r) => [r.key, `${r.datenart} (${r.jahre} J)`]);
+  const regelChips = regelKeys.map(loeschregelEffective).filter(Boolean).map((e) => [e.key, `${e.datenart} (${e.jahre} J)`]);
+  const freieRegeln = LOESCHREGEL_KATALOG.filter((r) => !regelKeys.includes(r.key))
+    .map((r) => loeschregelEffective(r.key)).map((e) => [e.key, `${e.datenart} (${e.jahre} J)`]);
   const avs = liste(db.avs);
   const avIds = Array.isArray(v.av_ids) ? v.av_ids : [];
   const avChips = avIds.map((id) => avs.find((a) => a.id === id)).filter(Boolean)
