@@ -1,3 +1,4 @@
+/* global loeschKonfliktRadar, loeschPlan, loeschVerwendungNachRegel */
 // Figures of the real window: memory against a bare WebKitGTK window, saves through the lent
 // descriptor against the same POSIX sequence in C, the longest freeze of a save, start-up with
 // a large data file and typing in the records search. Medians; run through bench/run (under
@@ -198,7 +199,47 @@ async function suchFiguren() {
   console.log(`  AV-Register, ${datenbank.avs.length} AVs und ${datenbank.verarbeitungen.length} Verarbeitungen      ${fmt(median(zeiten))}`);
 }
 
+// The deletion plan, the usage by rule and the conflict radar, and the plan tab drawn, for
+// records that link three rules each and were created over 17 years.
+async function loeschFiguren() {
+  console.log('\nLöschkonzept: Plan, Verwendung und Konfliktradar berechnet, Plan-Tab gezeichnet (ms), Median');
+  console.log('  Verarbeitungen   berechnet   je Verknüpfung (µs)   Plan-Tab');
+  const schluessel = ['lr_buchungsbelege', 'lr_geschaeftsbriefe_zugegangene_und_kopien_', 'lr_handelsbuecher'];
+  for (const anzahl of [500, 1000, 2000, 5000]) {
+    const datenbank = grosseDatenbank();
+    datenbank.verarbeitungen = Array.from({ length: anzahl }, (_, i) => ({
+      ...datenbank.verarbeitungen[i % 5000], id: `v-${String(i + 1).padStart(5, '0')}`,
+      erstellt_am: `${2010 + (i % 17)}-03-01`, loeschregel_keys: schluessel,
+    }));
+    datenbank.loeschregeln_vorrang = { lr_handelsbuecher: { regulatorik: 'IVDR', mindestfrist_jahre: 15 } };
+    const { app } = await starten({ home: homeMit(datenbank).home });
+    const figuren = await app.run(async (runs) => {
+      const rechnen = [];
+      const zeichnen = [];
+      for (let i = 0; i < runs; i++) {
+        let t = performance.now();
+        loeschPlan();
+        loeschVerwendungNachRegel();
+        loeschKonfliktRadar();
+        rechnen.push(performance.now() - t);
+        window.go('dashboard');
+        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        // eslint-disable-next-line no-undef -- the page's own tab state
+        loeschTab = 'plan';
+        t = performance.now();
+        window.go('loeschkonzept');
+        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        zeichnen.push(performance.now() - t);
+      }
+      return { rechnen, zeichnen };
+    }, RUNS);
+    await app.stop();
+    const rechnen = median(figuren.rechnen);
+    console.log(`  ${String(anzahl).padStart(14)} ${fmt(rechnen)} ${fmt((rechnen * 1000) / (anzahl * schluessel.length))}            ${fmt(median(figuren.zeichnen))}`);
+  }
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
-const GRUPPEN = { speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren };
+const GRUPPEN = { speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();

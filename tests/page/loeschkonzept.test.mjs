@@ -177,6 +177,20 @@ describe('deletion concept page', () => {
     page.close();
   });
 
+  it('draws the first rows of a busy year until all are asked for', async () => {
+    const C = new Date().getFullYear();
+    const verarbeitungen = Array.from({ length: 30 }, (_, i) => ({ id: `v-${String(i + 1).padStart(4, '0')}`, erstellt_am: `${C - 10}-01-01`, loeschregel_keys: [ZEHN] }));
+    const page = await seite({ verarbeitungen });
+    page.get('go')('loeschkonzept');
+    page.document.querySelector('[data-tab="plan"]').click();
+    const abschnitt = () => [...page.document.querySelectorAll('#content h4')].find((h) => h.textContent === `Ende ${C} fällig (30)`).nextElementSibling;
+    assert.equal(abschnitt().querySelectorAll('tbody tr').length, 25);
+    assert.equal(abschnitt().nextElementSibling.textContent, '… und 5 weitere Alle anzeigen');
+    abschnitt().nextElementSibling.querySelector('button').click();
+    assert.equal(abschnitt().querySelectorAll('tbody tr').length, 30);
+    page.close();
+  });
+
   it('shows where rules are used and opens a record on its deletion tab', async () => {
     const page = await seite({ verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Lohn', loeschregel_keys: [ZEHN, 'lr_unbekannt'] }, { id: 'v-0002', bezeichnung: 'Leer' }] });
     page.get('go')('loeschkonzept');

@@ -7,7 +7,8 @@
 //   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschVerarbeitungName,
 //   loeschJahreOptionen, loeschGefiltert, renderLoeschRegelEditor, loeschKatalogTitel,
 //   loeschKatalogTabelle,
-//   renderLoeschTabKatalog, loeschPlan, renderLoeschTabPlan, loeschVerwendungNachRegel,
+//   renderLoeschTabKatalog, loeschPlan, LOESCH_PLAN_ZEILEN, loeschPlanAlle, loeschPlanAbschnitt,
+//   renderLoeschTabPlan, loeschVerwendungNachRegel,
 //   renderLoeschTabVerwendung, renderLoeschkonzept, loeschOverrideAusFormular.
 /* ------------------------------------------------------------------ Deletion concept */
 
@@ -134,12 +135,23 @@ function loeschPlan(jahr = new Date().getFullYear()) {
   return [jahr - 1, jahr, jahr + 1, jahr + 2].map((y) => ({ jahr: y, zeilen: faellige.filter((z) => z.faellig >= y - 1 && z.faellig <= y) }));
 }
 
-function renderLoeschTabPlan() {
-  const abschnitte = loeschPlan().map(({ jahr, zeilen }) => html`<h4 class="check-group">Ende ${jahr} fällig (${zeilen.length})</h4>
+// A plan year shows this many rows until the user asks for all of them: a large register
+// would otherwise draw thousands of rows at once.
+const LOESCH_PLAN_ZEILEN = 25;
+const loeschPlanAlle = new Set();
+
+function loeschPlanAbschnitt({ jahr, zeilen }) {
+  const gezeigt = loeschPlanAlle.has(jahr) ? zeilen : zeilen.slice(0, LOESCH_PLAN_ZEILEN);
+  const weitere = zeilen.length - gezeigt.length;
+  return html`<h4 class="check-group">Ende ${jahr} fällig (${zeilen.length})</h4>
     ${zeilen.length === 0 ? html`<p class="note">Keine Regel wird in diesem Zeitraum fällig.</p>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Verarbeitung</th><th>Datenart</th><th>Aufbewahrung</th><th>Start</th><th>Löschung ab</th><th>Verfahren</th></tr></thead>
-      <tbody>${zeilen.map((z) => html`<tr><td>${loeschVerarbeitungName(z.v)}</td><td>${z.regel.datenart}</td><td>${z.regel.jahre} Jahre</td><td>${z.start}</td><td><b>${z.faellig}</b></td><td class="mono">${z.regel.verfahren}</td></tr>`)}</tbody></table></div>`}`);
-  return karte('Löschplan nach Jahr', html`<p class="note">Zeigt für die kommenden Jahre, welche Verarbeitungen aufgrund ihrer verknüpften Löschregeln ausläufig werden. Basis: verarbeitung.erstellt_am + Aufbewahrungsjahre der Regel.</p>${abschnitte}`);
+      <tbody>${gezeigt.map((z) => html`<tr><td>${loeschVerarbeitungName(z.v)}</td><td>${z.regel.datenart}</td><td>${z.regel.jahre} Jahre</td><td>${z.start}</td><td><b>${z.faellig}</b></td><td class="mono">${z.regel.verfahren}</td></tr>`)}</tbody></table></div>
+      ${weitere > 0 && html`<p class="note">… und ${weitere} weitere <button type="button" class="btn btn-small" data-jahr="${jahr}" data-aktion="loesch.planAlle">Alle anzeigen</button></p>`}`}`;
+}
+
+function renderLoeschTabPlan() {
+  return karte('Löschplan nach Jahr', html`<p class="note">Zeigt für die kommenden Jahre, welche Verarbeitungen aufgrund ihrer verknüpften Löschregeln ausläufig werden. Basis: verarbeitung.erstellt_am + Aufbewahrungsjahre der Regel.</p>${loeschPlan().map(loeschPlanAbschnitt)}`);
 }
 
 /** Linked keys in the order of first use, each with the records that link it. */
@@ -233,6 +245,10 @@ aktionenAnmelden('loesch', {
     katalog.innerHTML = String(loeschKatalogTabelle(treffer));
     document.getElementById('loeschKatalogTitel').textContent = loeschKatalogTitel(treffer.length);
     document.getElementById('loeschEditor').textContent = '';
+  },
+  planAlle(el) {
+    loeschPlanAlle.add(Number(el.dataset.jahr));
+    render();
   },
   regel(el) {
     loeschEditorKey = el.dataset.key;
