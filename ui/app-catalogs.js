@@ -840,3 +840,54 @@ const LOESCHREGEL_KATALOG = [
   loeschregel('lr_patientendatenauswertung', 'A', 'Patientendatenauswertung'),
   loeschregel('lr_webhosting_durch_externen_dienstleister', 'J', 'Webhosting durch externen Dienstleister'),
 ];
+
+/* ------------------------------------------------------------------ Word templates and reports */
+
+/**
+ * Every document of the templates page: Word templates filled from the master data, and the
+ * reports built by code. The record-bound reports of later modules append their entries.
+ */
+const TEMPLATES_INDEX = [
+  {
+    id: 'bestellung-dsb', kind: 'template', label: 'Bestellung DSB',
+    beschreibung: 'Formale Bestellung des Datenschutzbeauftragten gemäß Art. 37 DSGVO / § 38 BDSG.',
+    file: 'templates/Bestellung-DSB.template.docx', filenameHint: 'Bestellung-DSB', requireModule: 'organisation',
+    original: '1.Orga/Bestellung zum betrieblichen Datenschutzbeauftragten.docx',
+    placeholderKeys: ['firma_name', 'firma_anschrift', 'dsb_name', 'dsb_anschrift', 'dsb_ansprechpartner', 'heute'],
+  },
+  {
+    id: 'datenschutzleitlinie', kind: 'template', label: 'Datenschutzleitlinie der Geschäftsführung',
+    beschreibung: 'Erklärung der Geschäftsführung zu Stellenwert, Zielen und Organisation des Datenschutzes im Unternehmen.',
+    file: 'templates/Datenschutzleitlinie.template.docx', filenameHint: 'Datenschutzleitlinie', requireModule: 'organisation',
+    original: '2.Leitlinien/Datenschutzleitlinie der Geschäftsführung.docx',
+    placeholderKeys: ['firma_name', 'firma_anschrift', 'firma_ort', 'gf_name', 'gf_funktion', 'heute'],
+  },
+  {
+    id: 'mitarbeiterverpflichtung', kind: 'template', label: 'Mitarbeiterverpflichtung',
+    beschreibung: 'Verpflichtung eines Beschäftigten auf Vertraulichkeit und Datenschutz, mit Merkblatt zum Datengeheimnis.',
+    file: 'templates/Mitarbeiterverpflichtung.template.docx', filenameHint: 'Mitarbeiterverpflichtung', requireModule: 'organisation',
+    original: '3.Mitarbeiter/Mitarbeiterverpflichtung zum Datenschutz.docx',
+    placeholderKeys: ['firma_name', 'firma_strasse', 'firma_plz_ort', 'firma_telefon', 'mitarbeiter_name'],
+    needsMitarbeiterName: true,
+  },
+  {
+    id: 'vvz-report', kind: 'generator', label: 'Verarbeitungsverzeichnis (VVZ, Art. 30 DSGVO)',
+    beschreibung: 'Das Verzeichnis aller aktiven Verarbeitungstätigkeiten mit Zwecken, Rechtsgrundlagen, Empfängern und Löschfristen.',
+    generator: 'vvz', filenameHint: 'Verarbeitungsverzeichnis', requireModule: 'verarbeitungen',
+  },
+  {
+    id: 'tom-bericht', kind: 'generator', label: 'TOM-Bericht (Art. 32 DSGVO)',
+    beschreibung: 'Die technischen und organisatorischen Maßnahmen mit Umsetzungsstand und Reifegrad.',
+    generator: 'tom', filenameHint: 'TOM-Bericht-Art32', requireModule: 'organisation',
+  },
+  {
+    id: 'av-verzeichnis', kind: 'generator', label: 'AV-Verzeichnis (Art. 28 DSGVO)',
+    beschreibung: 'Alle Auftragsverarbeiter mit Vertrag, Drittlandbezug, Sub-Auftragsverarbeitern und zugesicherten Maßnahmen.',
+    generator: 'av-liste', filenameHint: 'AV-Verzeichnis', requireModule: 'organisation',
+  },
+  {
+    id: 'loeschkonzept', kind: 'generator', label: 'Löschkonzept (Art. 5 Abs. 1 lit. e / Art. 17 DSGVO)',
+    beschreibung: 'Der Katalog der Aufbewahrungsfristen mit den Abweichungen der Firma und ihrer Verknüpfung mit den Verarbeitungen.',
+    generator: 'loesch', filenameHint: 'Löschkonzept', requireModule: 'organisation',
+  },
+];

@@ -1,8 +1,9 @@
 // Loads the real page into jsdom: index.html's markup and its program scripts in their load
 // order (read from index.html), with a fake host or none (plain browser mode).
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { JSDOM } from 'jsdom';
+import { packTemplate } from '../../tools/pack-template.mjs';
 
 const UI = path.resolve(import.meta.dirname, '../../ui');
 const INDEX = readFileSync(path.join(UI, 'index.html'), 'utf8');
@@ -103,14 +104,26 @@ export async function loadPage({ host = null, before = null, vendor = false } = 
   // JSZip schedules its work with setImmediate, which jsdom's window lacks (browsers it
   // serves through postMessage, which jsdom does not deliver the way the library expects).
   window.setImmediate = (fn, ...args) => window.setTimeout(fn, 0, ...args);
-  // The page reads the PDF fonts from its own assets; here they come from node_modules.
+  // The page reads the PDF fonts and the Word templates from its own assets; here the fonts
+  // come from node_modules and the templates are packed as the build packs them.
   if (vendor) {
+    // The bytes in an ArrayBuffer of the page's own realm, as its fetch would give them.
+    const antwort = (bytes) => ({
+      ok: true,
+      status: 200,
+      arrayBuffer: async () => {
+        const puffer = new window.ArrayBuffer(bytes.length);
+        new window.Uint8Array(puffer).set(bytes);
+        return puffer;
+      },
+    });
     window.fetch = async (url) => {
-      const treffer = /vendor\/pdf\/IBMPlexSans-(\w+)\.ttf$/.exec(String(url));
-      const datei = treffer && PDF_FONTS[treffer[1]];
-      if (!datei) return { ok: false, status: 404 };
-      const bytes = readFileSync(path.join(NODE_MODULES, '@expo-google-fonts/ibm-plex-sans', datei));
-      return { ok: true, status: 200, arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.length) };
+      const schrift = /vendor\/pdf\/IBMPlexSans-(\w+)\.ttf$/.exec(String(url));
+      if (schrift && PDF_FONTS[schrift[1]]) return antwort(readFileSync(path.join(NODE_MODULES, '@expo-google-fonts/ibm-plex-sans', PDF_FONTS[schrift[1]])));
+      const vorlage = /^templates\/([\w-]+)\.template\.docx$/.exec(String(url));
+      const ordner = vorlage && path.join(UI, 'templates', vorlage[1]);
+      if (ordner && existsSync(ordner)) return antwort(Buffer.from(await packTemplate(ordner)));
+      return { ok: false, status: 404 };
     };
   }
   if (before) before(window);

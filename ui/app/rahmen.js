@@ -102,8 +102,8 @@ const SPAETE_NAMEN = {
   writePdfFromDocxParts: 'PDF',
   renderLeitlinien: 'Leitlinien', leitlinienHinweiseEnsureSchema: 'Leitlinien', renderHinweise: 'Hinweise',
   renderMitarbeiter: 'Mitarbeiter', renderMitarbeiterEditor: 'Mitarbeiter', renderSchulungEditor: 'Mitarbeiter', personenEreignisseEnsureSchema: 'Mitarbeiter',
-  renderAuskunft: 'Betroffenenrechte', renderAnfrageEditor: 'Betroffenenrechte', BETROFFENENRECHTE_ARTEN: 'Betroffenenrechte',
-  renderVorfaelle: 'Vorfälle', renderVorfallEditor: 'Vorfälle', renderBerichte: 'Jahresbericht', dsbMeldungEnsureSchema: 'DSB-Meldung',
+  renderAuskunft: 'Betroffenenrechte', renderAnfrageEditor: 'Betroffenenrechte', BETROFFENENRECHTE_ARTEN: 'Betroffenenrechte', exportAuskunftsantwort: 'Betroffenenrechte',
+  renderVorfaelle: 'Vorfälle', renderVorfallEditor: 'Vorfälle', exportMeldungArt33: 'Vorfälle', exportInfoArt34: 'Vorfälle', renderBerichte: 'Jahresbericht', dsbMeldungEnsureSchema: 'DSB-Meldung',
   detectMasterMode: 'Master', renderMasterSidebar: 'Master', appendMasterSettings: 'Master', renderMasterDashboard: 'Master', renderMasterView: 'Master',
 };
 
