@@ -1,0 +1,715 @@
+'use strict';
+/* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf,
+   currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
+   effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h2, h3,
+   html, istObjekt, kachel, karte, kv, leer, liste, neueId, nowIso, p, render, saveDbMitMeldung,
+   statusTag, tabLeiste, toast, today, vvzLabel, writeDocx */
+// People and events: employees with their commitment and trainings, and the requests of data
+// subjects with their deadline.
+
+/* ------------------------------------------------------------------ Schema */
+
+/** Adds the collections of this script where a data file lacks them; replaces nothing. */
+function personenEreignisseEnsureSchema() {
+  for (const name of ['mitarbeiter', 'schulungen', 'auskunftsanfragen', 'vorfaelle', 'jahresberichte']) {
+    if (db[name] === undefined || db[name] === null) db[name] = [];
+  }
+  if (db.selbstcheck === undefined || db.selbstcheck === null) db.selbstcheck = { antworten: {}, letzte_pruefung: '', notiz: '' };
+}
+
+/* ------------------------------------------------------------------ Calendar dates */
+// A date text (YYYY-MM-DD) is a calendar date. It is computed as UTC midnight, so that neither
+// the time zone nor a change of summer time moves it; only timestamps have a local date.
+
+const TAG_MS = 86400000;
+
+function kalenderTag(wert) {
+  const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+  if (m) {
+    const d = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])));
+    return d.getUTCMonth() === Number(m[2]) - 1 && d.getUTCDate() === Number(m[3]) ? d : null;
+  }
+  if (!/^\d{4}-\d{2}-\d{2}T/.test(text)) return null;
+  const zeitpunkt = new Date(text);
+  return Number.isNaN(zeitpunkt.getTime()) ? null : kalenderTag(datumText(zeitpunkt));
+}
+
+function isoTag(d) {
+  return `${d.getUTCFullYear()}-${String(d.getUTCMonth() + 1).padStart(2, '0')}-${String(d.getUTCDate()).padStart(2, '0')}`;
+}
+
+/** The date `tage` calendar days after `datum`; "" for an empty or invalid date. */
+function addDaysIso(datum, tage) {
+  const d = kalenderTag(datum);
+  if (!d || !Number.isFinite(Number(tage))) return '';
+  d.setUTCDate(d.getUTCDate() + Number(tage));
+  return isoTag(d);
+}
+
+/**
+ * The date `monate` calendar months after `datum`; a day the target month lacks becomes its
+ * last day (31 January + 1 month = 28 February, 29 in a leap year).
+ */
+function addMonthsIso(datum, monate) {
+  const d = kalenderTag(datum);
+  if (!d || !Number.isFinite(Number(monate))) return '';
+  const jahr = d.getUTCFullYear();
+  const monat = d.getUTCMonth() + Number(monate);
+  const letzter = new Date(Date.UTC(jahr, monat + 1, 0)).getUTCDate();
+  return isoTag(new Date(Date.UTC(jahr, monat, Math.min(d.getUTCDate(), letzter))));
+}
+
+/** Whole days from `a` to `b`; null when either is empty or invalid. */
+function daysBetween(a, b) {
+  const von = kalenderTag(a);
+  const bis = kalenderTag(b);
+  return von && bis ? Math.floor((bis - von) / TAG_MS) : null;
+}
+
+/** DD.MM.YYYY: a date text as itself, a timestamp by its local date; "—" when empty. */
+function fmtDate(wert) {
+  const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  if (text === '') return '—';
+  const d = kalenderTag(text);
+  if (!d) return text;
+  return `${String(d.getUTCDate()).padStart(2, '0')}.${String(d.getUTCMonth() + 1).padStart(2, '0')}.${d.getUTCFullYear()}`;
+}
+
+/* ------------------------------------------------------------------ Employees and trainings */
+
+window._maTab = window._maTab || 'mitarbeiter';
+window._maFilter = window._maFilter || '';
+
+function maName(ma) {
+  return `${ma.vorname || ''} ${ma.name || ''}`.trim();
+}
+
+/** Appends an employee with the defaults and returns it; the caller saves. */
+function neuerMitarbeiter() {
+  const ma = {
+    id: neueId('ma', db.mitarbeiter), name: '', vorname: '', position: '', abteilung: '', eintritt_am: today(),
+    austritt_am: '', email: '', verpflichtung: { unterschrieben_am: '', vorlage: 'Mitarbeiterverpflichtung', nachweis: '' },
+    schulungsintervall_monate: 12, berechtigt_fuer_verarbeitungen: [], notiz: '', aktiv: true,
+  };
+  db.mitarbeiter.push(ma);
+  return ma;
+}
+
+function neueSchulung() {
+  const s = { id: neueId('sch', db.schulungen), datum: today(), thema: '', teilnehmer_ids: [], dauer_stunden: 1, trainer: '', nachweis: '', notiz: '' };
+  db.schulungen.push(s);
+  return s;
+}
+
+/** Employees still with the company: not set inactive and without exit date (a future one too). */
+function mitarbeiterAktiv() {
+  return liste(db.mitarbeiter).filter((ma) => ma.aktiv !== false && leer(ma.austritt_am));
+}
+
+/** The training with the latest date that lists the employee; the first stored wins a tie. */
+function letzteSchulungFuerMa(id) {
+  let letzte = null;
+  for (const s of liste(db.schulungen)) {
+    if (!Array.isArray(s.teilnehmer_ids) || !s.teilnehmer_ids.includes(id)) continue;
+    if (!letzte || (s.datum && (!letzte.datum || String(s.datum) > String(letzte.datum)))) letzte = s;
+  }
+  return letzte;
+}
+
+function maIntervall(ma) {
+  const monate = parseInt(ma.schulungsintervall_monate, 10);
+  return Number.isFinite(monate) && monate > 0 ? monate : 12;
+}
+
+/** The date of the next training: the last one plus the employee's interval; "" when never trained. */
+function naechsteSchulung(ma) {
+  const letzte = letzteSchulungFuerMa(ma.id);
+  return letzte && kalenderTag(letzte.datum) ? addMonthsIso(letzte.datum, maIntervall(ma)) : '';
+}
+
+/**
+ * The training status on the local calendar day of `jetzt`: due from the due date on, so the
+ * day before reads "Fällig in 1 Tag(en)" and the due date "Fällig in 0 Tag(en)".
+ */
+function schulungFaellig(ma, jetzt = new Date()) {
+  const faelligAm = naechsteSchulung(ma);
+  if (!faelligAm) return { faellig: true, warum: 'Noch nie geschult', tage_ueber: null };
+  const tage = daysBetween(datumText(jetzt), faelligAm);
+  return { faellig: tage <= 0, warum: tage < 0 ? `Überfällig seit ${-tage} Tag(en)` : `Fällig in ${tage} Tag(en)`, tage_ueber: tage };
+}
+
+function verpflichtungOffen(ma) {
+  return !istObjekt(ma.verpflichtung) || leer(ma.verpflichtung.unterschrieben_am);
+}
+
+function maSchulungTag(ma, jetzt) {
+  const st = schulungFaellig(ma, jetzt);
+  return st.faellig ? statusTag(st.warum, 'yellow') : statusTag(`OK (${st.warum})`, 'green');
+}
+
+function maTabelle() {
+  const alle = liste(db.mitarbeiter);
+  if (alle.length === 0) {
+    return html`<div class="empty"><h4>Noch keine Mitarbeiter</h4><p class="note">Legen Sie Mitarbeiter an, um Verpflichtungen und Schulungen zu verwalten.</p></div>`;
+  }
+  const suche = String(window._maFilter || '').toLowerCase();
+  const treffer = alle.filter((ma) => !suche || [ma.name, ma.vorname, ma.position, ma.abteilung].map((t) => t || '').join(' ').toLowerCase().includes(suche));
+  const jetzt = new Date();
+  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Name</th><th>Position</th><th>Abteilung</th><th>Eintritt</th><th>Verpflichtung</th><th>Schulung</th><th>Berechtigt</th><th></th></tr></thead>
+    <tbody>${treffer.slice(0, 100).map((ma) => html`<tr>
+      <td><b>${maName(ma) || '—'}</b>${!leer(ma.austritt_am) && html` ${statusTag(`ausgetreten ${ma.austritt_am}`)}`}</td>
+      <td>${ma.position || '—'}</td><td>${ma.abteilung || '—'}</td><td>${ma.eintritt_am || '—'}</td>
+      <td>${verpflichtungOffen(ma) ? statusTag('offen', 'red') : statusTag(ma.verpflichtung.unterschrieben_am, 'green')}</td>
+      <td>${maSchulungTag(ma, jetzt)}</td>
+      <td>${Array.isArray(ma.berechtigt_fuer_verarbeitungen) ? ma.berechtigt_fuer_verarbeitungen.length : 0}</td>
+      <td class="actions"><button type="button" class="btn btn-small" data-id="${ma.id}" data-aktion="ma.bearbeiten">Bearbeiten</button><button type="button" class="btn btn-small" title="Verpflichtungserklärung als DOCX" data-id="${ma.id}" data-aktion="ma.verpflichtung">Verpflichtung</button></td></tr>`)}</tbody></table></div>
+    ${treffer.length > 100 && html`<p class="note" id="maWeitere">… und ${treffer.length - 100} weitere (Suche oder Filter eingrenzen)</p>`}`;
+}
+
+function schulungenNeuesteZuerst(schulungen) {
+  return [...schulungen].sort((a, b) => String(b.datum || '').localeCompare(String(a.datum || '')));
+}
+
+function maTabSchulungen() {
+  const alle = liste(db.schulungen);
+  const inhalt = alle.length === 0
+    ? html`<div class="empty"><h4>Noch keine Schulungen</h4><p class="note">Dokumentieren Sie Schulungen für Mitarbeiter mit Datum, Thema und Teilnehmerliste.</p></div>`
+    : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datum</th><th>Thema</th><th>Teilnehmer</th><th>Dauer</th><th>Trainer</th><th>Nachweis</th><th></th></tr></thead>
+      <tbody>${schulungenNeuesteZuerst(alle).map((s) => html`<tr><td>${s.datum || '—'}</td><td>${s.thema || '—'}</td><td>${Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids.length : 0}</td>
+        <td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td><td>${s.nachweis || '—'}</td>
+        <td class="actions"><button type="button" class="btn btn-small" data-id="${s.id}" data-aktion="ma.schulungBearbeiten">Bearbeiten</button></td></tr>`)}</tbody></table></div>`;
+  return karte('Schulungshistorie', inhalt, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeueSchulung" data-aktion="ma.schulungNeu">Neue Schulung</button>` });
+}
+
+/** Active employees by next due date; never trained last. */
+function schulungsKalender(jetzt = new Date()) {
+  return mitarbeiterAktiv().map((ma) => ({ ma, letzte: letzteSchulungFuerMa(ma.id), naechste: naechsteSchulung(ma), status: schulungFaellig(ma, jetzt) }))
+    .sort((a, b) => (!a.naechste) - (!b.naechste) || a.naechste.localeCompare(b.naechste));
+}
+
+function maTabKalender() {
+  const zeilen = schulungsKalender().map(({ ma, letzte, naechste, status }) => {
+    const farbe = status.tage_ueber === null || status.tage_ueber < 0 ? 'red' : status.tage_ueber <= 30 ? 'yellow' : 'green';
+    return html`<tr><td>${maName(ma) || ma.id}</td><td>${ma.position || '—'}</td>
+      <td>${letzte ? [letzte.datum, letzte.thema].filter((t) => !leer(t)).join(' · ') : 'nie'}</td><td>${naechste || '—'}</td><td>${statusTag(status.warum, farbe)}</td></tr>`;
+  });
+  return karte('Schulungs-Fälligkeit — chronologisch', html`<p class="note">Sortiert nach nächster Fälligkeit. Rot = überfällig, Gelb = fällig in ≤ 30 Tagen, Grün = OK.</p>
+    <div class="table-wrap"><table class="tbl"><thead><tr><th>Mitarbeiter</th><th>Position</th><th>Letzte Schulung</th><th>Nächste Fälligkeit</th><th>Status</th></tr></thead><tbody>${zeilen}</tbody></table></div>`);
+}
+
+function renderMitarbeiter(c) {
+  personenEreignisseEnsureSchema();
+  const aktiv = mitarbeiterAktiv();
+  const offen = aktiv.filter(verpflichtungOffen).length;
+  const jetzt = new Date();
+  const faellig = aktiv.filter((ma) => schulungFaellig(ma, jetzt).faellig).length;
+  const tabs = [['mitarbeiter', `Mitarbeiter (${db.mitarbeiter.length})`], ['schulungen', `Schulungen (${db.schulungen.length})`], ['kalender', 'Fälligkeits-Kalender']];
+  let inhalt;
+  if (window._maTab === 'schulungen') inhalt = maTabSchulungen();
+  else if (window._maTab === 'kalender') inhalt = maTabKalender();
+  else {
+    inhalt = karte('Mitarbeiterliste', html`<div class="filter-row">${formFeld({ label: '', id: 'maFilter', wert: window._maFilter, placeholder: 'Filter: Name, Position, Abteilung…', eingabe: 'ma.filter' })}</div>
+      <div id="maTabelle">${maTabelle()}</div>`, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeuerMitarbeiter" data-aktion="ma.neu">Neuer Mitarbeiter</button>` });
+  }
+  c.innerHTML = String(html`<div class="page-head"><h2>Mitarbeiter & Schulung</h2>
+    <p>Modul 3 — Verpflichtung auf das Datengeheimnis (§ 53 BDSG, Art. 5 DSGVO) und regelmäßige Schulung nach Art. 39 Abs. 1 lit. b DSGVO.</p></div>
+    ${(offen > 0 || faellig > 0) && html`<div class="card card-warn"><h3>Handlungsbedarf</h3>
+      ${offen > 0 && html`<p><b>${offen}</b> Mitarbeiter ohne unterschriebene Verpflichtung</p>`}${faellig > 0 && html`<p><b>${faellig}</b> Schulung fällig oder überfällig</p>`}</div>`}
+    <div class="tiles">
+      ${kachel({ titel: 'Aktive Mitarbeiter', wert: aktiv.length, unter: 'Ohne Austritt' })}
+      ${kachel({ titel: 'Verpflichtung offen', wert: offen, unter: '§ 53 BDSG', klasse: 'val-warn' })}
+      ${kachel({ titel: 'Schulung fällig', wert: faellig, unter: 'Art. 39 DSGVO', klasse: 'val-warn' })}
+      ${kachel({ titel: 'Schulungen gesamt', wert: db.schulungen.length, unter: 'Historie' })}</div>
+    ${tabLeiste(tabs, window._maTab, 'ma.tab')}${inhalt}`);
+}
+
+function renderMitarbeiterEditor(c, id) {
+  personenEreignisseEnsureSchema();
+  const ma = liste(db.mitarbeiter).find((x) => x.id === id);
+  if (!ma) {
+    c.innerHTML = String(html`<div class="card"><p>Mitarbeiter nicht gefunden.</p><button type="button" class="btn" data-aktion="ma.schliessen">Zurück</button></div>`);
+    return;
+  }
+  const v = istObjekt(ma.verpflichtung) ? ma.verpflichtung : {};
+  const feld = (label, fid, wert, opt = {}) => formFeld({ label, id: fid, wert, ...opt });
+  const berechtigt = Array.isArray(ma.berechtigt_fuer_verarbeitungen) ? ma.berechtigt_fuer_verarbeitungen : [];
+  const verarbeitungen = liste(db.verarbeitungen);
+  const schulungen = schulungenNeuesteZuerst(liste(db.schulungen).filter((s) => Array.isArray(s.teilnehmer_ids) && s.teilnehmer_ids.includes(ma.id)));
+  c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
+    <div><h2>${maName(ma) || '(neuer Mitarbeiter)'}</h2><div class="note mono">${ma.id}</div></div></div>
+    ${karte('Stammdaten', html`<div class="form-grid">${feld('Vorname', 'f_vorname', ma.vorname)}${feld('Nachname', 'f_name', ma.name)}
+      ${feld('Position / Funktion', 'f_position', ma.position)}${feld('Abteilung', 'f_abteilung', ma.abteilung)}${feld('E-Mail', 'f_email', ma.email, { typ: 'email' })}
+      ${feld('Eintrittsdatum', 'f_eintritt', ma.eintritt_am, { typ: 'date' })}${feld('Austrittsdatum (leer = aktiv)', 'f_austritt', ma.austritt_am, { typ: 'date' })}
+      ${feld('Schulungsintervall (Monate)', 'f_intervall', ma.schulungsintervall_monate, { typ: 'number', min: 1, max: 60 })}</div>`)}
+    ${karte('Verpflichtung auf das Datengeheimnis', html`<p class="note">Nach § 53 BDSG und Art. 5 Abs. 1 lit. f DSGVO. Die Vorlage „Mitarbeiterverpflichtung“ finden Sie unter „Vorlagen“.</p>
+      <div class="form-grid">${feld('Unterschrieben am', 'f_unterschrieben', v.unterschrieben_am, { typ: 'date' })}${feld('Nachweis / Ablage-Ref', 'f_nachweis', v.nachweis, { placeholder: 'z.B. Ordner 3.Mitarbeiterverpflichtungen' })}</div>
+      <button type="button" class="btn" data-id="${ma.id}" data-aktion="ma.verpflichtung">Verpflichtungserklärung als DOCX erzeugen</button>`)}
+    ${karte('Berechtigt für Verarbeitungen (VVZ-Verknüpfung)', html`<p class="note">Auswahl bestimmt, welche Verarbeitungen der Mitarbeiter bearbeiten darf.</p>
+      ${verarbeitungen.length === 0 ? html`<p class="note">Noch keine Verarbeitungen im VVZ. Erst Modul 4 füllen.</p>`
+        : html`<div class="scroll-box">${verarbeitungen.map((vv) => html`<label class="check-row"><input type="checkbox" data-berechtigt value="${vv.id}"${berechtigt.includes(vv.id) ? ' checked' : ''}><span>${vv.bezeichnung || vv.id}</span></label>`)}</div>`}`)}
+    ${karte('Schulungshistorie', schulungen.length === 0 ? html`<p class="note">Noch keine Schulungen für diesen Mitarbeiter dokumentiert.</p>`
+      : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datum</th><th>Thema</th><th>Dauer</th><th>Trainer</th></tr></thead>
+        <tbody>${schulungen.map((s) => html`<tr><td>${s.datum || '—'}</td><td>${s.thema || '—'}</td><td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td></tr>`)}</tbody></table></div>`)}
+    ${karte('Notiz', feld('', 'f_notiz', ma.notiz, { zeilen: 4 }))}
+    <div class="form-footer"><button type="button" class="btn btn-danger" data-id="${ma.id}" data-aktion="ma.loeschen">Löschen</button><span class="spacer"></span>
+    <button type="button" class="btn btn-primary" id="btnMaSpeichern" data-id="${ma.id}" data-aktion="ma.speichern">Speichern</button></div>`);
+}
+
+function renderSchulungEditor(c, id) {
+  personenEreignisseEnsureSchema();
+  const s = liste(db.schulungen).find((x) => x.id === id);
+  if (!s) {
+    c.innerHTML = String(html`<div class="card"><p>Schulung nicht gefunden.</p><button type="button" class="btn" data-aktion="ma.schliessen">Zurück</button></div>`);
+    return;
+  }
+  const teilnehmer = Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : [];
+  const aktiv = mitarbeiterAktiv();
+  const feld = (label, fid, wert, opt = {}) => formFeld({ label, id: fid, wert, ...opt });
+  c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
+    <div><h2>Schulung ${s.id}</h2></div></div>
+    ${karte('Grunddaten', html`<div class="form-grid">${feld('Datum', 's_datum', s.datum, { typ: 'date' })}${feld('Thema', 's_thema', s.thema, { placeholder: 'z.B. DSGVO-Grundschulung, Phishing-Awareness' })}
+      ${feld('Dauer (Stunden)', 's_dauer', s.dauer_stunden, { typ: 'number', min: 0 })}${feld('Trainer / Referent', 's_trainer', s.trainer)}
+      ${feld('Nachweis / Zertifikat', 's_nachweis', s.nachweis, { placeholder: 'z.B. Ordner 4.Schulung/Zertifikat_2026-07.pdf' })}</div>${feld('Notiz', 's_notiz', s.notiz, { zeilen: 3 })}`)}
+    ${karte('Teilnehmer', aktiv.length === 0 ? html`<p class="note">Keine aktiven Mitarbeiter im System.</p>`
+      : html`<div class="scroll-box">${aktiv.map((ma) => html`<label class="check-row"><input type="checkbox" data-teilnehmer value="${ma.id}"${teilnehmer.includes(ma.id) ? ' checked' : ''}><span>${maName(ma) || ma.id} <span class="note">${ma.position}</span></span></label>`)}</div>`)}
+    <div class="form-footer"><button type="button" class="btn btn-danger" data-id="${s.id}" data-aktion="ma.schulungLoeschen">Löschen</button><span class="spacer"></span>
+    <button type="button" class="btn btn-primary" id="btnSchulungSpeichern" data-id="${s.id}" data-aktion="ma.schulungSpeichern">Speichern</button></div>`);
+  document.getElementById('s_dauer').step = '0.5';
+}
+
+function wertVon(id) {
+  const el = document.getElementById(id);
+  return el ? el.value : '';
+}
+
+// The commitment letter of an employee as stored, from the Word template.
+function verpflichtungErzeugen(ma) {
+  const vorlage = TEMPLATES_INDEX.find((t) => t.id === 'mitarbeiterverpflichtung');
+  if (!vorlage) {
+    toast('Vorlage nicht gefunden', true);
+    return Promise.resolve();
+  }
+  return exportFromTemplate(vorlage, { mitarbeiter_name: maName(ma) || 'MITARBEITER' });
+}
+
+function maEditorSchliessen() {
+  currentEditor = null;
+  render();
+}
+
+const personenFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
+
+aktionenAnmelden('ma', {
+  tab(el) {
+    window._maTab = el.dataset.tab;
+    render();
+  },
+  // Only the list is drawn anew; the filter field keeps its caret.
+  filter(el) {
+    window._maFilter = el.value;
+    const tabelle = document.getElementById('maTabelle');
+    if (tabelle) tabelle.innerHTML = String(maTabelle());
+  },
+  async neu() {
+    personenEreignisseEnsureSchema();
+    const ma = neuerMitarbeiter();
+    await saveDbMitMeldung(`Mitarbeiter angelegt: ${ma.id}`);
+    currentEditor = { type: 'mitarbeiter', id: ma.id };
+    render();
+  },
+  bearbeiten(el) {
+    currentEditor = { type: 'mitarbeiter', id: el.dataset.id };
+    render();
+  },
+  verpflichtung(el) {
+    const ma = liste(db.mitarbeiter).find((x) => x.id === el.dataset.id);
+    return ma ? verpflichtungErzeugen(ma).catch(personenFehler) : undefined;
+  },
+  schliessen: () => maEditorSchliessen(),
+  async speichern(el) {
+    const ma = liste(db.mitarbeiter).find((x) => x.id === el.dataset.id);
+    if (!ma) return;
+    for (const [feld, id] of [['vorname', 'f_vorname'], ['name', 'f_name'], ['position', 'f_position'], ['abteilung', 'f_abteilung'], ['email', 'f_email'], ['eintritt_am', 'f_eintritt'], ['austritt_am', 'f_austritt']]) {
+      ma[feld] = wertVon(id).trim();
+    }
+    const intervall = parseInt(wertVon('f_intervall'), 10);
+    ma.schulungsintervall_monate = Number.isFinite(intervall) && intervall > 0 ? intervall : 12;
+    if (!istObjekt(ma.verpflichtung)) ma.verpflichtung = { vorlage: 'Mitarbeiterverpflichtung' };
+    ma.verpflichtung.unterschrieben_am = wertVon('f_unterschrieben').trim();
+    ma.verpflichtung.nachweis = wertVon('f_nachweis').trim();
+    const angeboten = [...document.querySelectorAll('[data-berechtigt]')];
+    if (angeboten.length) ma.berechtigt_fuer_verarbeitungen = angeboten.filter((b) => b.checked).map((b) => b.value);
+    ma.notiz = wertVon('f_notiz');
+    if (await saveDbMitMeldung(`Mitarbeiter gespeichert: ${ma.id}`)) maEditorSchliessen();
+  },
+  async loeschen(el) {
+    const i = liste(db.mitarbeiter).findIndex((x) => x.id === el.dataset.id);
+    if (i < 0 || !window.confirm('Mitarbeiter wirklich löschen? Zugeordnete Schulungen bleiben erhalten.')) return;
+    const [ma] = db.mitarbeiter.splice(i, 1);
+    await saveDbMitMeldung(`Mitarbeiter gelöscht: ${ma.id}`);
+    maEditorSchliessen();
+  },
+  async schulungNeu() {
+    personenEreignisseEnsureSchema();
+    const s = neueSchulung();
+    await saveDbMitMeldung(`Schulung angelegt: ${s.id}`);
+    currentEditor = { type: 'schulung', id: s.id };
+    render();
+  },
+  schulungBearbeiten(el) {
+    currentEditor = { type: 'schulung', id: el.dataset.id };
+    render();
+  },
+  async schulungSpeichern(el) {
+    const s = liste(db.schulungen).find((x) => x.id === el.dataset.id);
+    if (!s) return;
+    s.datum = wertVon('s_datum');
+    s.thema = wertVon('s_thema').trim();
+    s.trainer = wertVon('s_trainer').trim();
+    s.nachweis = wertVon('s_nachweis').trim();
+    const dauer = parseFloat(wertVon('s_dauer'));
+    s.dauer_stunden = Number.isFinite(dauer) ? dauer : 0;
+    s.notiz = wertVon('s_notiz');
+    // Participants who are no longer offered (left, inactive, deleted) stay recorded.
+    const boxen = [...document.querySelectorAll('[data-teilnehmer]')];
+    const angeboten = new Set(boxen.map((b) => b.value));
+    const bisher = Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : [];
+    s.teilnehmer_ids = [...boxen.filter((b) => b.checked).map((b) => b.value), ...bisher.filter((tid) => !angeboten.has(tid))];
+    if (await saveDbMitMeldung(`Schulung gespeichert: ${s.id}`)) maEditorSchliessen();
+  },
+  async schulungLoeschen(el) {
+    const i = liste(db.schulungen).findIndex((x) => x.id === el.dataset.id);
+    if (i < 0 || !window.confirm('Schulung wirklich löschen?')) return;
+    const [s] = db.schulungen.splice(i, 1);
+    await saveDbMitMeldung(`Schulung gelöscht: ${s.id}`);
+    maEditorSchliessen();
+  },
+});
+
+/* ------------------------------------------------------------------ Data subject requests */
+
+const BETROFFENENRECHTE_ARTEN = [
+  { key: 'auskunft', artikel: 'Art. 15', label: 'Auskunft', beschreibung: 'Recht auf Bestätigung, welche personenbezogenen Daten verarbeitet werden, inkl. Kopie der Daten.' },
+  { key: 'berichtigung', artikel: 'Art. 16', label: 'Berichtigung', beschreibung: 'Recht auf unverzügliche Berichtigung unrichtiger sowie Vervollständigung unvollständiger Daten.' },
+  { key: 'loeschung', artikel: 'Art. 17', label: 'Löschung', beschreibung: '„Recht auf Vergessenwerden“ — Löschung, wenn Zweck weggefallen, Einwilligung widerrufen oder unrechtmäßig verarbeitet.' },
+  { key: 'einschraenkung', artikel: 'Art. 18', label: 'Einschränkung', beschreibung: 'Sperrung der Verarbeitung bei Streit über Richtigkeit oder Rechtmäßigkeit.' },
+  { key: 'uebertragbarkeit', artikel: 'Art. 20', label: 'Datenübertragbarkeit', beschreibung: 'Herausgabe der Daten in einem strukturierten, gängigen, maschinenlesbaren Format.' },
+  { key: 'widerspruch', artikel: 'Art. 21', label: 'Widerspruch', beschreibung: 'Widerspruch gegen Verarbeitung auf Grundlage berechtigter Interessen oder für Direktwerbung.' },
+];
+
+// Badge colours by the tag classes of the style sheet (the catalogue's background and text).
+const ANFRAGE_STATUS = [
+  { key: 'neu', label: 'Neu / eingegangen', bg: '#dbeafe', fg: '#1e3a8a', klasse: 'blue' },
+  { key: 'in_bearbeitung', label: 'In Bearbeitung', bg: '#fef3c7', fg: '#92400e', klasse: 'yellow' },
+  { key: 'beantwortet', label: 'Beantwortet', bg: '#d1fae5', fg: '#065f46', klasse: 'green' },
+  { key: 'abgelehnt', label: 'Abgelehnt', bg: '#fecaca', fg: '#991b1b', klasse: 'red' },
+  { key: 'verlaengert', label: 'Frist verlängert (3 Monate)', bg: '#fde68a', fg: '#78350f', klasse: 'amber' },
+];
+
+const ANFRAGE_SCHRITTE = ['Anfrage erfassen', 'Identifikation', 'Recht klassifizieren', 'Verarbeitungen zuordnen', 'Antwort & Frist'];
+
+function anfrageStatusMeta(key) {
+  return ANFRAGE_STATUS.find((s) => s.key === key) || { key, label: key || '—', bg: '#e5e7eb', fg: '#374151', klasse: '' };
+}
+
+function anfrageArt(key) {
+  return BETROFFENENRECHTE_ARTEN.find((a) => a.key === key) || { key, artikel: '?', label: key || '—', beschreibung: '' };
+}
+
+function anfrageOffen(a) {
+  return a.status !== 'beantwortet' && a.status !== 'abgelehnt';
+}
+
+/** The statutory deadline: one month after receipt (Art. 12 Abs. 3 DSGVO). */
+function anfrageGesetzlicheFrist(eingang) {
+  return addMonthsIso(eingang, 1);
+}
+
+function neueAnfrage() {
+  const eingang = today();
+  const a = {
+    id: neueId('ba', db.auskunftsanfragen), eingegangen_am: eingang, absender: { name: '', email: '', anschrift: '' }, identifiziert: false,
+    art: 'auskunft', beschreibung: '', verarbeitungen_ids: [], status: 'neu', frist_bis: anfrageGesetzlicheFrist(eingang),
+    frist_verlaengert_bis: '', frist_verlaengert_grund: '', beantwortet_am: '', ablehnung_grund: '', notiz: '',
+    historie: [{ ts: nowIso(), aktion: 'Anfrage angelegt' }],
+  };
+  db.auskunftsanfragen.push(a);
+  return a;
+}
+
+/**
+ * The deadline that counts: an extension as entered, but never beyond three months after
+ * receipt (Art. 12 Abs. 3 Satz 2 DSGVO); `begrenzt` says when the limit applied.
+ */
+function anfrageWirksameFrist(a) {
+  const eingang = a.eingegangen_am || a.eingang_datum;
+  const verlaengert = kalenderTag(a.frist_verlaengert_bis) ? a.frist_verlaengert_bis : '';
+  if (!verlaengert) return { datum: kalenderTag(a.frist_bis) ? a.frist_bis : '', begrenzt: false };
+  const grenze = addMonthsIso(eingang, 3);
+  if (grenze && verlaengert > grenze) return { datum: grenze, begrenzt: true };
+  return { datum: verlaengert, begrenzt: false };
+}
+
+function anfrageFrist(a, jetzt = new Date()) {
+  const { datum } = anfrageWirksameFrist(a);
+  if (!datum) return { tage_verbleibend: null, kritisch: false, abgelaufen: false };
+  const tage = daysBetween(datumText(jetzt), datum);
+  return { tage_verbleibend: tage, kritisch: tage < 5 && ['neu', 'in_bearbeitung', 'verlaengert'].includes(a.status), abgelaufen: tage < 0 };
+}
+
+function anfrageFristTag(a, jetzt) {
+  const f = anfrageFrist(a, jetzt);
+  if (f.tage_verbleibend === null) return statusTag('—');
+  const text = f.tage_verbleibend < 0 ? `überfällig ${-f.tage_verbleibend} Tage` : `${f.tage_verbleibend} Tage`;
+  return statusTag(text, f.abgelaufen ? 'red' : f.kritisch ? 'yellow' : 'green');
+}
+
+function anfrageStatusTag(key) {
+  const meta = anfrageStatusMeta(key);
+  return statusTag(meta.label, meta.klasse);
+}
+
+function renderAuskunft(c) {
+  personenEreignisseEnsureSchema();
+  const alle = liste(db.auskunftsanfragen);
+  const jetzt = new Date();
+  const offen = alle.filter(anfrageOffen);
+  const kritisch = offen.filter((a) => anfrageFrist(a, jetzt).kritisch).length;
+  const abgelaufen = offen.filter((a) => anfrageFrist(a, jetzt).abgelaufen).length;
+  const eingang = (a) => String(a.eingegangen_am || a.eingang_datum || '');
+  const sortiert = [...alle].sort((x, y) => eingang(y).localeCompare(eingang(x)));
+  const tabelle = alle.length === 0
+    ? html`<div class="empty"><h4>Noch keine Anfragen</h4><p class="note">Erfassen Sie hier eingehende Auskunfts-, Berichtigungs-, Löschungs-, Einschränkungs-, Übertragungs- oder Widerspruchsanträge.</p></div>`
+    : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Eingang</th><th>Absender</th><th>Recht</th><th>Frist</th><th>Status</th><th></th></tr></thead>
+      <tbody>${sortiert.slice(0, 100).map((a) => {
+        const art = anfrageArt(a.art);
+        const absender = istObjekt(a.absender) ? a.absender : {};
+        return html`<tr><td>${eingang(a) || '—'}</td><td><b>${absender.name || '—'}</b>${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
+          <td>${statusTag(art.artikel, 'blue')} ${art.label}</td><td>${anfrageFristTag(a, jetzt)}</td><td>${anfrageStatusTag(a.status)}</td>
+          <td class="actions"><button type="button" class="btn btn-small" data-id="${a.id}" data-aktion="anfr.bearbeiten">Bearbeiten</button></td></tr>`;
+      })}</tbody></table></div>${sortiert.length > 100 && html`<p class="note">… und ${sortiert.length - 100} weitere</p>`}`;
+  c.innerHTML = String(html`<div class="page-head"><h2>Betroffenenrechte</h2>
+    <p>Modul 9 — 6 Rechte nach Art. 15–21 DSGVO. Frist: 1 Monat (Art. 12 Abs. 3 DSGVO), Verlängerung auf 3 Monate möglich.</p></div>
+    ${(kritisch > 0 || abgelaufen > 0) && html`<div class="alert alert-error"><b>Fristen-Alarm</b>
+      ${abgelaufen > 0 && html`<div>${abgelaufen} Anfrage(n) mit abgelaufener Frist</div>`}${kritisch > 0 && html`<div>${kritisch} Anfrage(n) mit weniger als 5 Tagen Restfrist</div>`}</div>`}
+    <div class="tiles">
+      ${kachel({ titel: 'Anfragen gesamt', wert: alle.length, unter: 'Alle Zeiten' })}
+      ${kachel({ titel: 'Offen', wert: offen.length, unter: 'In Bearbeitung', klasse: 'val-warn' })}
+      ${kachel({ titel: 'Frist < 5 Tage', wert: kritisch, unter: 'Handeln!', klasse: 'val-crit' })}
+      ${kachel({ titel: 'Frist abgelaufen', wert: abgelaufen, unter: 'Art. 12 Abs. 3', klasse: 'val-crit' })}</div>
+    ${karte('Alle Anfragen', tabelle, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeueAnfrage" data-aktion="anfr.neu">Neue Anfrage</button>` })}`);
+}
+
+function anfrageSchrittInhalt(a, schritt) {
+  const feld = (label, fid, wert, opt = {}) => formFeld({ label, id: fid, wert, ...opt });
+  const absender = istObjekt(a.absender) ? a.absender : {};
+  switch (schritt) {
+    case 2:
+      return karte('2. Identifikation der antragstellenden Person', html`<p class="note">Vor einer Auskunft muss die Identität geprüft werden (Art. 12 Abs. 6 DSGVO). Zulässig: Ausweiskopie (Schwärzung erlaubt), Rückruf, Bestätigung über bekannte E-Mail.</p>
+        <label class="check-row"><input type="checkbox" id="a_ident"${a.identifiziert ? ' checked' : ''}><span>Identität wurde geprüft und ist eindeutig</span></label>
+        ${feld('Notiz zur Identifikation', 'a_identnotiz', a.identifikation_notiz, { zeilen: 3 })}`);
+    case 3: {
+      const art = anfrageArt(a.art);
+      return karte('3. Recht klassifizieren', html`${feld('Betroffenenrecht', 'a_art', a.art, { optionen: BETROFFENENRECHTE_ARTEN.map((r) => [r.key, `${r.artikel} — ${r.label}`]) })}
+        <p class="note">${art.beschreibung}</p>`);
+    }
+    case 4: {
+      const gewaehlt = Array.isArray(a.verarbeitungen_ids) ? a.verarbeitungen_ids : [];
+      const verarbeitungen = liste(db.verarbeitungen);
+      return karte('4. Betroffene Verarbeitungen zuordnen', verarbeitungen.length === 0 ? html`<p class="note">Kein VVZ-Eintrag vorhanden.</p>`
+        : html`<div class="scroll-box">${verarbeitungen.map((v) => html`<label class="check-row"><input type="checkbox" data-anfrage-vvz value="${v.id}"${gewaehlt.includes(v.id) ? ' checked' : ''}><span>${v.bezeichnung || v.id} <span class="note">(${vvzRechtsgrundlageText(v) || '—'})</span></span></label>`)}</div>`);
+    }
+    case 5:
+      return karte('5. Bearbeitung, Frist & Antwort', html`<div class="form-grid">${feld('Status', 'a_status', a.status, { optionen: ANFRAGE_STATUS.map((s) => [s.key, s.label]) })}
+        ${feld('Beantwortet am', 'a_beantwortet', a.beantwortet_am, { typ: 'date' })}${feld('Frist verlängert bis (max. +2 Monate)', 'a_verlaengert', a.frist_verlaengert_bis, { typ: 'date' })}
+        ${feld('Verlängerungsgrund', 'a_grund', a.frist_verlaengert_grund, { placeholder: 'z.B. Komplexität, Vielzahl von Anträgen' })}</div>
+        ${feld('Bei Ablehnung — Begründung', 'a_ablgrund', a.ablehnung_grund, { zeilen: 3 })}${feld('Interne Notiz', 'a_notiz', a.notiz, { zeilen: 3 })}`);
+    default:
+      return karte('1. Anfrage erfassen', html`<div class="form-grid">${feld('Eingegangen am', 'a_eingang', a.eingegangen_am, { typ: 'date' })}
+        ${feld('Absender-Name', 'a_name', absender.name)}${feld('Absender-E-Mail', 'a_email', absender.email, { typ: 'email' })}${feld('Anschrift', 'a_anschrift', absender.anschrift)}</div>
+        ${feld('Beschreibung des Antrags', 'a_beschr', a.beschreibung, { zeilen: 4, placeholder: 'Wörtlich, was der Betroffene möchte…' })}`);
+  }
+}
+
+function anfrageSchritt(a) {
+  const n = parseInt(a._wizard_step, 10);
+  return n >= 1 && n <= 5 ? n : 1;
+}
+
+function renderAnfrageEditor(c, id) {
+  personenEreignisseEnsureSchema();
+  const a = liste(db.auskunftsanfragen).find((x) => x.id === id);
+  if (!a) {
+    c.innerHTML = String(html`<div class="card"><p>Anfrage nicht gefunden.</p><button type="button" class="btn" data-aktion="anfr.schliessen">Zurück</button></div>`);
+    return;
+  }
+  const schritt = anfrageSchritt(a);
+  const frist = anfrageFrist(a);
+  const wirksam = anfrageWirksameFrist(a);
+  const fristKarte = wirksam.datum && html`<div class="alert ${frist.abgelaufen ? 'alert-error' : frist.kritisch ? 'alert-warn' : 'alert-ok'}" id="anfrageFrist">
+    <b>Frist:</b> ${fmtDate(wirksam.datum)} — ${frist.tage_verbleibend < 0 ? `überfällig seit ${-frist.tage_verbleibend} Tag(en)` : `${frist.tage_verbleibend} Tag(e) verbleibend`}
+    ${wirksam.begrenzt && html`<div class="note">Die eingetragene Verlängerung bis ${fmtDate(a.frist_verlaengert_bis)} liegt über der Höchstfrist von drei Monaten nach Eingang (Art. 12 Abs. 3 DSGVO); es gilt der ${fmtDate(wirksam.datum)}.</div>`}</div>`;
+  const leiste = html`<div class="steps">${ANFRAGE_SCHRITTE.map((name, i) => html`<button type="button" class="step${i + 1 === schritt ? ' active' : i + 1 < schritt ? ' done' : ''}" data-schritt="${i + 1}" data-aktion="anfr.schritt">${i + 1}. ${name}</button>`)}</div>`;
+  c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="anfr.schliessen">← Zurück zur Liste</button>
+    <div><h2>Anfrage ${a.id} ${anfrageStatusTag(a.status)}</h2></div></div>
+    ${fristKarte}${leiste}${anfrageSchrittInhalt(a, schritt)}
+    <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="anfr.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>
+    <button type="button" class="btn" id="btnAnfrageSpeichern" data-aktion="anfr.speichern">Speichern</button>
+    ${schritt < 5 ? html`<button type="button" class="btn btn-primary" data-schritt="${schritt + 1}" data-aktion="anfr.schritt">Weiter →</button>`
+      : html`<button type="button" class="btn btn-primary" id="btnAntwortDocx" data-aktion="anfr.docx">📄 Antwort (DOCX)</button><button type="button" class="btn" id="btnAntwortPdf" data-aktion="anfr.pdf">📕 PDF</button>`}</div>`);
+}
+
+/** Copies the fields of the step on screen into the request; nothing is saved. */
+function anfrageSchrittUebernehmen(a) {
+  const da = (id) => document.getElementById(id) !== null;
+  switch (anfrageSchritt(a)) {
+    case 1:
+      if (!da('a_eingang')) return;
+      a.eingegangen_am = wertVon('a_eingang');
+      if (!istObjekt(a.absender)) a.absender = {};
+      a.absender.name = wertVon('a_name').trim();
+      a.absender.email = wertVon('a_email').trim();
+      a.absender.anschrift = wertVon('a_anschrift').trim();
+      a.beschreibung = wertVon('a_beschr');
+      a.frist_bis = anfrageGesetzlicheFrist(a.eingegangen_am);
+      break;
+    case 2:
+      if (!da('a_ident')) return;
+      a.identifiziert = document.getElementById('a_ident').checked;
+      a.identifikation_notiz = wertVon('a_identnotiz');
+      break;
+    case 3:
+      if (da('a_art')) a.art = wertVon('a_art');
+      break;
+    case 4:
+      if (document.querySelector('[data-anfrage-vvz]')) a.verarbeitungen_ids = [...document.querySelectorAll('[data-anfrage-vvz]')].filter((b) => b.checked).map((b) => b.value);
+      break;
+    default:
+      if (!da('a_status')) return;
+      a.status = wertVon('a_status');
+      a.beantwortet_am = wertVon('a_beantwortet');
+      a.frist_verlaengert_bis = wertVon('a_verlaengert');
+      a.frist_verlaengert_grund = wertVon('a_grund');
+      a.ablehnung_grund = wertVon('a_ablgrund');
+      a.notiz = wertVon('a_notiz');
+  }
+  dirty = true;
+}
+
+function anfrageImEditor() {
+  return currentEditor && currentEditor.type === 'anfrage' ? liste(db.auskunftsanfragen).find((x) => x.id === currentEditor.id) || null : null;
+}
+
+// The legal basis of a processing record as text: its own text, else its catalogue bases.
+function vvzRechtsgrundlageText(v) {
+  if (!leer(v.rechtsgrundlage)) return String(v.rechtsgrundlage);
+  const keys = Array.isArray(v.rechtsgrundlage_keys) ? v.rechtsgrundlage_keys : [];
+  return keys.map((k) => vvzLabel(VVZ_RECHTSGRUNDLAGEN, k)).join('; ');
+}
+
+function anfrageAntwortTeile(a, firma) {
+  const ad = firma.anschrift || {};
+  const adresse = [ad.strasse, `${ad.plz || ''} ${ad.ort || ''}`.trim()].filter((t) => !leer(t)).join(', ');
+  const kontakt = firma.kontakt || {};
+  const absender = istObjekt(a.absender) ? a.absender : {};
+  const vo = firma.verantwortlicher || {};
+  const dsb = firma.dsb || {};
+  const art = anfrageArt(a.art);
+  const behoerde = effectiveAufsichtsbehoerde();
+  const behoerdeName = (behoerde && behoerde.name) || (firma.aufsichtsbehoerde && firma.aufsichtsbehoerde.name) || 'des zuständigen Bundeslandes';
+  const verknuepft = (Array.isArray(a.verarbeitungen_ids) ? a.verarbeitungen_ids : [])
+    .map((id) => liste(db.verarbeitungen).find((v) => v.id === id)).filter(Boolean);
+  const teile = [
+    p(firma.name, true, 20), p(adresse, false, 18), p(`Telefon: ${kontakt.telefon || '—'} · E-Mail: ${kontakt.email || '—'}`, false, 16), p(''),
+    p(absender.name || 'Antragstellende Person', true, 20), p(absender.anschrift || '—', false, 18), p(absender.email || '', false, 18), p(''),
+    p(`Ort, Datum: ${ad.ort || '—'}, ${today()}`, false, 18), p(''),
+    h2(`Antwort auf Ihren Antrag nach ${art.artikel} DSGVO`),
+    p('Sehr geehrte Damen und Herren,'),
+    p(`wir bestätigen den Eingang Ihres Antrags vom ${fmtDate(a.eingegangen_am || a.eingang_datum)} und beantworten diesen wie folgt.`), p(''),
+    h3('1. Verantwortlicher'),
+    p(`${firma.name}, ${adresse}${leer(vo.name) ? '' : `, vertreten durch ${vo.name} (${vo.funktion || ''})`}`),
+    h3('2. Datenschutzbeauftragter'),
+    p(`${dsb.name || '—'}${leer(dsb.email) ? '' : ` · ${dsb.email}`}${leer(dsb.telefon) ? '' : ` · ${dsb.telefon}`}`),
+    h3('3. Zusammenfassung Ihres Antrags'),
+    p(leer(a.beschreibung) ? '(keine Beschreibung erfasst)' : a.beschreibung),
+    h3('4. Betroffene Verarbeitungen'),
+  ];
+  if (verknuepft.length === 0) teile.push(p('Nach Prüfung liegen zu Ihrer Person keine Daten in unseren Verzeichnissen vor, die den Antrag betreffen.'));
+  for (const v of verknuepft) {
+    const zeilen = [
+      ['Zweck der Verarbeitung', v.zweck],
+      ['Rechtsgrundlage', vvzRechtsgrundlageText(v)],
+      ['Datenkategorien', (Array.isArray(v.datenkategorien_keys) ? v.datenkategorien_keys : []).map((k) => vvzLabel(VVZ_DATENKATEGORIEN, k)).join(', ')],
+      ['Empfänger', [...(Array.isArray(v.empfaenger_kategorien) ? v.empfaenger_kategorien : []), v.empfaenger_bemerkung].filter((t) => !leer(t)).join(', ')],
+      ['Speicherdauer', v.loeschfrist_text],
+      ['Drittland-Übermittlung', v.drittland === true ? `Ja${leer(v.drittland_laender) ? '' : ` (${v.drittland_laender})`}` : ''],
+    ];
+    teile.push(p(`• ${v.bezeichnung || v.id}`, true, 20), ...zeilen.filter(([, wert]) => !leer(wert)).map(([k, wert]) => kv(k, wert)), p(''));
+  }
+  teile.push(h3('5. Ihre Rechte'),
+    p(`Ihnen stehen die Rechte nach Art. 15–22 DSGVO zu: Auskunft, Berichtigung, Löschung, Einschränkung, Datenübertragbarkeit, Widerspruch sowie ein Beschwerderecht bei der Aufsichtsbehörde ${behoerdeName}.`));
+  if (a.status === 'abgelehnt' && !leer(a.ablehnung_grund)) teile.push(h3('6. Ablehnung'), p(`Ihr Antrag wird aus folgendem Grund abgelehnt: ${a.ablehnung_grund}`));
+  teile.push(p(''), p('Mit freundlichen Grüßen'), p(''), p(vo.name || firma.name), p(vo.funktion || ''));
+  return teile;
+}
+
+/** The Art. 15 answer letter of a request as a Word document (or PDF while that switch is set). */
+async function exportAuskunftsantwort(a) {
+  const firma = firmaFuerBericht('Bitte zuerst Firma-Stammdaten setzen.');
+  if (!firma || !a) return;
+  await writeDocx(anfrageAntwortTeile(a, firma), `Auskunftsantwort_${a.id}_${today()}.docx`, 'Auskunftsantwort exportiert');
+}
+
+TEMPLATES_INDEX.push({
+  id: 'auskunftsantwort', kind: 'generator', label: 'Auskunftsantwort (Art. 15 DSGVO)',
+  beschreibung: 'Antwortschreiben auf einen Auskunftsantrag mit Angaben zu Zweck, Kategorien, Empfängern, Speicherdauer, Rechtsgrundlage und Rechten — pro Anfrage aus Modul 9.',
+  filenameHint: 'Auskunftsantwort', requireModule: 'organisation', generator: 'auskunftsantwort',
+});
+
+aktionenAnmelden('anfr', {
+  async neu() {
+    personenEreignisseEnsureSchema();
+    const a = neueAnfrage();
+    await saveDbMitMeldung(`Betroffenenanfrage angelegt: ${a.id}`);
+    currentModule = 'auskunft';
+    currentEditor = { type: 'anfrage', id: a.id };
+    render();
+  },
+  bearbeiten(el) {
+    currentEditor = { type: 'anfrage', id: el.dataset.id };
+    render();
+  },
+  schliessen() {
+    currentEditor = null;
+    render();
+  },
+  // Stepping keeps what was typed: the step on screen goes into the record first (no save).
+  schritt(el) {
+    const a = anfrageImEditor();
+    if (!a) return;
+    anfrageSchrittUebernehmen(a);
+    a._wizard_step = Math.min(5, Math.max(1, Number(el.dataset.schritt)));
+    render();
+  },
+  async speichern() {
+    const a = anfrageImEditor();
+    anfrageSchrittUebernehmen(a);
+    await saveDbMitMeldung(`Anfrage gespeichert: ${a.id}`);
+    render();
+  },
+  async docx() {
+    const a = anfrageImEditor();
+    anfrageSchrittUebernehmen(a);
+    if (!(await saveDbMitMeldung(`Anfrage gespeichert vor Export: ${a.id}`))) return;
+    await exportAuskunftsantwort(a).catch(personenFehler);
+    render();
+  },
+  async pdf() {
+    const a = anfrageImEditor();
+    anfrageSchrittUebernehmen(a);
+    if (!(await saveDbMitMeldung(`Anfrage gespeichert vor PDF-Export: ${a.id}`))) return;
+    await alsPdf(() => exportAuskunftsantwort(a)).catch(personenFehler);
+    render();
+  },
+});
