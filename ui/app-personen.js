@@ -85,10 +85,14 @@ function maName(ma) {
   return `${ma.vorname || ''} ${ma.name || ''}`.trim();
 }
 
-/** Appends an employee with the defaults and returns it; the caller saves. */
+/**
+ * Appends an employee with the defaults and returns it; the caller saves. Ids still listed as
+ * training participants count as taken, so that nobody inherits a deleted colleague's trainings.
+ */
 function neuerMitarbeiter() {
+  const teilnehmer = liste(db.schulungen).flatMap((s) => (Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : []));
   const ma = {
-    id: neueId('ma', db.mitarbeiter), name: '', vorname: '', position: '', abteilung: '', eintritt_am: today(),
+    id: neueId('ma', [...liste(db.mitarbeiter), ...teilnehmer.map((id) => ({ id }))]), name: '', vorname: '', position: '', abteilung: '', eintritt_am: today(),
     austritt_am: '', email: '', verpflichtung: { unterschrieben_am: '', vorlage: 'Mitarbeiterverpflichtung', nachweis: '' },
     schulungsintervall_monate: 12, berechtigt_fuer_verarbeitungen: [], notiz: '', aktiv: true,
   };

@@ -1,0 +1,85 @@
+// The calendar of employees and requests, in two time zones with their own summer time: the
+// file runs itself once per zone, since a process keeps the zone it started with.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
+import { fakeHost, loadPage } from './harness.mjs';
+
+const ZONEN = ['Europe/Berlin', 'America/New_York'];
+
+if (!process.env.PRIVANTO_TZ_LAUF) {
+  describe('calendar dates in every time zone', () => {
+    for (const zone of ZONEN) {
+      it(`hold in ${zone}`, () => {
+        const lauf = spawnSync(process.execPath, ['--test', fileURLToPath(import.meta.url)], { env: { ...process.env, TZ: zone, PRIVANTO_TZ_LAUF: '1' }, encoding: 'utf8' });
+        assert.equal(lauf.status, 0, lauf.stdout + lauf.stderr);
+      });
+    }
+  });
+} else {
+  // Local wall-clock times of this process's zone.
+  const um = (datum, stunde, minute = 0) => {
+    const [j, m, t] = datum.split('-').map(Number);
+    return new Date(j, m - 1, t, stunde, minute);
+  };
+
+  describe(`calendar dates in ${process.env.TZ}`, () => {
+    it('adds days and months and counts days across clock changes', async () => {
+      const page = await loadPage({ host: fakeHost() });
+      const addDaysIso = page.get('addDaysIso');
+      const addMonthsIso = page.get('addMonthsIso');
+      const daysBetween = page.get('daysBetween');
+      const fmtDate = page.get('fmtDate');
+      for (const [datum, tage, erwartet] of [
+        ['2026-03-28', 2, '2026-03-30'], ['2026-03-29', 1, '2026-03-30'], ['2026-10-24', 2, '2026-10-26'], ['2026-10-25', -1, '2026-10-24'],
+        ['2024-02-28', 1, '2024-02-29'], ['2024-02-28', 2, '2024-03-01'], ['', 1, ''], ['kaputt', 1, ''], ['2026-02-30', 1, ''],
+      ]) assert.equal(addDaysIso(datum, tage), erwartet, `${datum} + ${tage}`);
+      for (const [a, b, erwartet] of [['2026-03-28', '2026-03-30', 2], ['2026-10-24', '2026-10-26', 2], ['2026-03-30', '2026-03-28', -2], ['', '2026-01-01', null], ['2026-01-01', 'x', null]]) {
+        assert.equal(daysBetween(a, b), erwartet, `${a} → ${b}`);
+      }
+      for (const [datum, monate, erwartet] of [
+        ['2026-01-31', 1, '2026-02-28'], ['2028-01-31', 1, '2028-02-29'], ['2026-03-31', 1, '2026-04-30'], ['2024-02-29', 12, '2025-02-28'],
+        ['2026-12-15', 1, '2027-01-15'], ['2026-12-15', 12, '2027-12-15'], ['2025-11-30', 3, '2026-02-28'],
+      ]) assert.equal(addMonthsIso(datum, monate), erwartet, `${datum} + ${monate} Monate`);
+      const silvester = new Date('2025-12-31T23:30:00.000Z');
+      for (const [wert, erwartet] of [
+        ['2026-01-31', '31.01.2026'], ['', '—'], [null, '—'], ['kaputt', 'kaputt'],
+        ['2025-12-31T23:30:00.000Z', `${String(silvester.getDate()).padStart(2, '0')}.${String(silvester.getMonth() + 1).padStart(2, '0')}.${silvester.getFullYear()}`],
+      ]) assert.equal(fmtDate(wert), erwartet, String(wert));
+      if (process.env.TZ === 'Europe/Berlin') assert.equal(fmtDate('2025-12-31T23:30:00.000Z'), '01.01.2026');
+      page.close();
+    });
+
+    it('tells a training due on its day and a request due by its calendar month', async () => {
+      const page = await loadPage({ host: fakeHost() });
+      const status = page.get('schulungFaellig');
+      page.window.eval("db.schulungen = [{ id: 'sch-0001', datum: '2025-03-10', teilnehmer_ids: ['ma-0001'] }, { id: 'sch-0002', datum: '2026-01-31', teilnehmer_ids: ['ma-0002'] }]");
+      const ma = { id: 'ma-0001', schulungsintervall_monate: 12 };
+      for (const [jetzt, warum, faellig] of [
+        [um('2026-03-09', 12), 'Fällig in 1 Tag(en)', false],
+        [um('2026-03-10', 0, 30), 'Fällig in 0 Tag(en)', true],
+        [um('2026-03-10', 23, 30), 'Fällig in 0 Tag(en)', true],
+        [um('2026-03-11', 0, 30), 'Überfällig seit 1 Tag(en)', true],
+      ]) assert.deepEqual([status(ma, jetzt).warum, status(ma, jetzt).faellig], [warum, faellig], jetzt.toString());
+      assert.equal(page.get('naechsteSchulung')({ id: 'ma-0002', schulungsintervall_monate: 1 }), '2026-02-28');
+      assert.equal(status({ id: 'ma-0003' }).warum, 'Noch nie geschult');
+
+      const frist = page.get('anfrageFrist');
+      const gesetzlich = page.get('anfrageGesetzlicheFrist');
+      assert.equal(gesetzlich('2026-02-01'), '2026-03-01');
+      assert.equal(gesetzlich('2026-01-31'), '2026-02-28');
+      const heute = um('2026-03-01', 9);
+      for (const [was, anfrage, erwartet] of [
+        ['due today', { frist_bis: '2026-03-01', status: 'neu' }, { tage_verbleibend: 0, kritisch: true, abgelaufen: false }],
+        ['due yesterday', { frist_bis: '2026-02-28', status: 'in_bearbeitung' }, { tage_verbleibend: -1, kritisch: true, abgelaufen: true }],
+        ['answered', { frist_bis: '2026-02-28', status: 'beantwortet' }, { tage_verbleibend: -1, kritisch: false, abgelaufen: true }],
+        ['no deadline', { frist_bis: '', status: 'neu' }, { tage_verbleibend: null, kritisch: false, abgelaufen: false }],
+        // An extension counts no further than three months after receipt.
+        ['capped', { eingegangen_am: '2025-11-30', frist_bis: '2025-12-30', frist_verlaengert_bis: '2062-02-28', status: 'verlaengert' }, { tage_verbleibend: -1, kritisch: true, abgelaufen: true }],
+        ['extended', { eingegangen_am: '2026-01-20', frist_bis: '2026-02-20', frist_verlaengert_bis: '2026-03-10', status: 'verlaengert' }, { tage_verbleibend: 9, kritisch: false, abgelaufen: false }],
+      ]) assert.deepEqual({ ...frist(anfrage, heute) }, erwartet, was);
+      page.close();
+    });
+  });
+}
