@@ -239,7 +239,42 @@ async function loeschFiguren() {
   }
 }
 
+// Module 3 with every employee in ten trainings of 20, module 9 with its requests: the page
+// drawn to the next frame, per record.
+async function personenFiguren() {
+  console.log('\nMitarbeiter & Schulung und Betroffenenrechte: Seite gezeichnet (ms), Median');
+  const faelle = [['mitarbeiter', 1000], ['mitarbeiter', 5000], ['auskunft', 2000], ['auskunft', 10000]];
+  for (const [modul, anzahl] of faelle) {
+    const datenbank = grosseDatenbank(0.1);
+    const nr = (i) => String(i + 1).padStart(5, '0');
+    if (modul === 'mitarbeiter') {
+      datenbank.mitarbeiter = Array.from({ length: anzahl }, (_, i) => ({ id: `ma-${nr(i)}`, vorname: 'Erika', name: `Muster ${i}`, position: 'Sachbearbeitung', eintritt_am: '2020-01-01', verpflichtung: { unterschrieben_am: i % 3 ? '2020-01-02' : '' }, schulungsintervall_monate: 12 }));
+      datenbank.schulungen = Array.from({ length: anzahl / 2 }, (_, i) => ({ id: `sch-${nr(i)}`, datum: `20${16 + (i % 10)}-0${1 + (i % 9)}-15`, thema: 'Grundschulung',
+        teilnehmer_ids: Array.from({ length: 20 }, (__, k) => `ma-${nr((Math.floor(i / 10) * 20 + k) % anzahl)}`) }));
+    } else {
+      datenbank.auskunftsanfragen = Array.from({ length: anzahl }, (_, i) => ({ id: `ba-${nr(i)}`, eingegangen_am: `2026-${String(1 + (i % 12)).padStart(2, '0')}-10`, absender: { name: `Person ${i}` }, art: 'auskunft', status: i % 3 ? 'beantwortet' : 'neu', frist_bis: `2026-${String(1 + (i % 12)).padStart(2, '0')}-28` }));
+    }
+    const { app } = await starten({ home: homeMit(datenbank).home });
+    const zeiten = await app.run(async (m, runs) => {
+      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      const out = [];
+      for (let i = 0; i < runs; i++) {
+        window.go('dashboard');
+        await frame();
+        const t = performance.now();
+        window.go(m);
+        await frame();
+        out.push(performance.now() - t);
+      }
+      return out;
+    }, modul, RUNS);
+    await app.stop();
+    const ms = median(zeiten);
+    console.log(`  ${modul.padEnd(12)} ${String(anzahl).padStart(6)} ${fmt(ms)} ms ${fmt((ms * 1000) / anzahl)} µs je Datensatz`);
+  }
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
-const GRUPPEN = { speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren };
+const GRUPPEN = { speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();

@@ -111,12 +111,35 @@ function mitarbeiterAktiv() {
   return liste(db.mitarbeiter).filter((ma) => ma.aktiv !== false && leer(ma.austritt_am));
 }
 
+// Whether training `s` is later than `bisher`: a date beats none, a tie keeps the first stored.
+function spaetereSchulung(s, bisher) {
+  return !bisher || Boolean(s.datum && (!bisher.datum || String(s.datum) > String(bisher.datum)));
+}
+
+// While a page of this module is drawn, the last training of every employee, found in one
+// pass; otherwise null, and each question scans the trainings.
+let letzteSchulungen = null;
+
+function mitLetztenSchulungen(zeichnen) {
+  letzteSchulungen = new Map();
+  for (const s of liste(db.schulungen)) {
+    for (const id of Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : []) {
+      if (spaetereSchulung(s, letzteSchulungen.get(id))) letzteSchulungen.set(id, s);
+    }
+  }
+  try {
+    return zeichnen();
+  } finally {
+    letzteSchulungen = null;
+  }
+}
+
 /** The training with the latest date that lists the employee; the first stored wins a tie. */
 function letzteSchulungFuerMa(id) {
+  if (letzteSchulungen) return letzteSchulungen.get(id) || null;
   let letzte = null;
   for (const s of liste(db.schulungen)) {
-    if (!Array.isArray(s.teilnehmer_ids) || !s.teilnehmer_ids.includes(id)) continue;
-    if (!letzte || (s.datum && (!letzte.datum || String(s.datum) > String(letzte.datum)))) letzte = s;
+    if (Array.isArray(s.teilnehmer_ids) && s.teilnehmer_ids.includes(id) && spaetereSchulung(s, letzte)) letzte = s;
   }
   return letzte;
 }
@@ -204,6 +227,10 @@ function maTabKalender() {
 
 function renderMitarbeiter(c) {
   personenEreignisseEnsureSchema();
+  mitLetztenSchulungen(() => mitarbeiterSeite(c));
+}
+
+function mitarbeiterSeite(c) {
   const aktiv = mitarbeiterAktiv();
   const offen = aktiv.filter(verpflichtungOffen).length;
   const jetzt = new Date();
@@ -313,7 +340,7 @@ aktionenAnmelden('ma', {
   filter(el) {
     window._maFilter = el.value;
     const tabelle = document.getElementById('maTabelle');
-    if (tabelle) tabelle.innerHTML = String(maTabelle());
+    if (tabelle) tabelle.innerHTML = String(mitLetztenSchulungen(maTabelle));
   },
   async neu() {
     personenEreignisseEnsureSchema();

@@ -1,0 +1,82 @@
+/* global db */
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { startApp, until } from './harness.mjs';
+
+const kacheln = (app) => app.run(() => [...document.querySelectorAll('.tile-value')].map((t) => t.textContent));
+
+describe('employees and requests in the real window', () => {
+  it('keeps an employee with a training and a request handled in five steps across a restart', async () => {
+    const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
+    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
+    mkdirSync(dataDir, { recursive: true });
+    writeFileSync(path.join(dataDir, 'privanto-data.json'), JSON.stringify({
+      firma: { name: 'Personal GmbH', anschrift: { ort: 'Kiel' } },
+      verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Kundenkonto', zweck: 'Vertrag' }],
+    }));
+    let app = await startApp({ home });
+    const heute = await app.run(() => window.today());
+    try {
+      await app.started();
+      await app.click('[data-modul="mitarbeiter"]');
+      await app.click('#btnNeuerMitarbeiter');
+      await app.type('#f_vorname', 'Erika');
+      await app.type('#f_name', 'Muster');
+      await app.type('#f_unterschrieben', heute);
+      await app.click('#btnMaSpeichern');
+      await app.saved();
+      await app.click('[data-tab="schulungen"]');
+      await app.click('#btnNeueSchulung');
+      await app.type('#s_thema', 'DSGVO-Grundschulung');
+      await app.click('[data-teilnehmer][value="ma-0001"]');
+      await app.click('#btnSchulungSpeichern');
+      await app.saved();
+      assert.deepEqual(await kacheln(app), ['1', '0', '0', '1']);
+      await app.click('[data-tab="kalender"]');
+      const naechste = await app.run(() => window.addMonthsIso(window.today(), 12));
+      await app.waitText('#content tbody', new RegExp(`Erika Muster.*${naechste}.*Fällig in \\d+ Tag`));
+
+      await app.click('[data-modul="auskunft"]');
+      await app.click('#btnNeueAnfrage');
+      await app.saved();
+      await app.type('#a_name', 'Max Muster');
+      await app.type('#a_beschr', 'Bitte um Auskunft.');
+      await app.click('[data-aktion="anfr.schritt"][data-schritt="2"]');
+      await app.click('#a_ident');
+      await app.click('[data-aktion="anfr.schritt"][data-schritt="3"]');
+      await app.type('#a_art', 'auskunft');
+      await app.click('[data-aktion="anfr.schritt"][data-schritt="4"]');
+      await app.click('[data-anfrage-vvz][value="v-0001"]');
+      await app.click('[data-aktion="anfr.schritt"][data-schritt="5"]');
+      await app.type('#a_status', 'beantwortet');
+      await app.type('#a_beantwortet', heute);
+      await app.click('#btnAntwortDocx');
+      await app.click('#btnAntwortPdf');
+      for (const endung of ['docx', 'pdf']) {
+        const datei = path.join(dataDir, 'exports', `Auskunftsantwort_ba-0001_${heute}.${endung}`);
+        await until(() => existsSync(datei), `the answer letter as ${endung}`);
+      }
+      await app.saved();
+    } finally {
+      await app.stop();
+    }
+
+    app = await startApp({ home });
+    try {
+      await app.started();
+      await app.click('[data-modul="mitarbeiter"]');
+      assert.deepEqual(await kacheln(app), ['1', '0', '0', '1']);
+      await app.click('[data-modul="auskunft"]');
+      assert.deepEqual(await kacheln(app), ['1', '0', '0', '0']);
+      await app.click('[data-aktion="anfr.bearbeiten"][data-id="ba-0001"]');
+      assert.equal(await app.run(() => document.querySelector('.step.active').dataset.schritt), '5');
+      const anfrage = await app.run(() => ({ ...db.auskunftsanfragen[0], historie: undefined }));
+      assert.deepEqual([anfrage.absender.name, anfrage.identifiziert, anfrage.verarbeitungen_ids, anfrage.status], ['Max Muster', true, ['v-0001'], 'beantwortet']);
+    } finally {
+      await app.stop();
+    }
+  });
+});
