@@ -9,10 +9,13 @@ import { fakeHost, loadPage } from './harness.mjs';
 const ZONEN = ['Europe/Berlin', 'America/New_York'];
 
 if (!process.env.PRIVANTO_TZ_LAUF) {
+  // Without the runner's own context variable the child reports and exits as a run of its own.
+  const umgebung = { ...process.env };
+  delete umgebung.NODE_TEST_CONTEXT;
   describe('calendar dates in every time zone', () => {
     for (const zone of ZONEN) {
       it(`hold in ${zone}`, () => {
-        const lauf = spawnSync(process.execPath, ['--test', fileURLToPath(import.meta.url)], { env: { ...process.env, TZ: zone, PRIVANTO_TZ_LAUF: '1' }, encoding: 'utf8' });
+        const lauf = spawnSync(process.execPath, ['--test', fileURLToPath(import.meta.url)], { env: { ...umgebung, TZ: zone, PRIVANTO_TZ_LAUF: '1' }, encoding: 'utf8' });
         assert.equal(lauf.status, 0, lauf.stdout + lauf.stderr);
       });
     }
@@ -79,6 +82,69 @@ if (!process.env.PRIVANTO_TZ_LAUF) {
         ['capped', { eingegangen_am: '2025-11-30', frist_bis: '2025-12-30', frist_verlaengert_bis: '2062-02-28', status: 'verlaengert' }, { tage_verbleibend: -1, kritisch: true, abgelaufen: true }],
         ['extended', { eingegangen_am: '2026-01-20', frist_bis: '2026-02-20', frist_verlaengert_bis: '2026-03-10', status: 'verlaengert' }, { tage_verbleibend: 9, kritisch: false, abgelaufen: false }],
       ]) assert.deepEqual({ ...frist(anfrage, heute) }, erwartet, was);
+      page.close();
+    });
+
+    it('runs the 72-hour clock in real hours across clock changes', async () => {
+      const page = await loadPage({ host: fakeHost() });
+      const uhr = page.get('vorfallCountdown');
+      const ampel = (v, jetzt) => String(page.get('vorfallAmpelTag')(v, jetzt)).replace(/<[^>]+>/g, '');
+      const utc = (text) => new Date(text);
+      const stunden = (v, jetzt) => uhr(v, jetzt).stunden_verbleibend;
+      const neu = { entdeckt_am: '2026-06-01T08:00:00.000Z', status: 'entdeckt' };
+      assert.deepEqual({ ...uhr(neu, utc('2026-06-01T08:00:00.000Z')) }, { stunden_verbleibend: 72, ampel: 'gruen', deadline: '2026-06-04T08:00:00.000Z', ueberzogen: false });
+      assert.equal(uhr({ ...neu, kenntnis_gf_am: '2026-06-01T18:00:00.000Z' }).deadline, '2026-06-04T18:00:00.000Z', 'knowledge 10 hours later');
+      assert.equal(uhr({ ...neu, kenntnis_gf_am: '2026-05-31T08:00:00.000Z' }).deadline, '2026-06-03T08:00:00.000Z', 'knowledge before discovery');
+      // A day apart on the wall clock, but the spring change takes an hour away and the autumn
+      // change adds one: in Berlin 49 and 47 real hours are left, not the 48 of a wall-clock sum.
+      for (const [start, jetzt, berlin] of [[um('2026-03-28', 10), um('2026-03-29', 10), 49], [um('2026-10-24', 10), um('2026-10-25', 10), 47]]) {
+        const v = { entdeckt_am: '', kenntnis_gf_am: page.get('lokalerZeitwert')(start.toISOString()), status: 'entdeckt' };
+        assert.equal(uhr(v).deadline, new Date(start.getTime() + 72 * 3600000).toISOString(), 'deadline 72 real hours after the local start');
+        assert.equal(stunden(v, jetzt), (start.getTime() + 72 * 3600000 - jetzt.getTime()) / 3600000);
+        if (process.env.TZ === 'Europe/Berlin') assert.equal(stunden(v, jetzt), berlin);
+      }
+      if (process.env.TZ === 'Europe/Berlin') {
+        const maerz = { kenntnis_gf_am: '2026-03-28T10:00', status: 'entdeckt' };
+        assert.equal(page.get('fmtDate')(uhr(maerz).deadline), '31.03.2026');
+        assert.equal(new Date(uhr(maerz).deadline).getHours(), 11);
+        assert.deepEqual([stunden(maerz, um('2026-03-29', 10)), uhr(maerz, um('2026-03-29', 10)).ampel], [49, 'gruen']);
+      }
+      const start = utc('2026-06-01T08:00:00.000Z').getTime();
+      for (const [nachStunden, farbe, text] of [[72 - 48, 'gelb', '48 h'], [72 - 12, 'rot', '12 h'], [72.5, 'rot', 'überzogen 0 h'], [73.5, 'rot', 'überzogen 1 h'], [0.75, 'gruen', '71 h']]) {
+        const jetzt = new Date(start + nachStunden * 3600000);
+        assert.deepEqual([uhr(neu, jetzt).ampel, ampel(neu, jetzt)], [farbe, text], `${nachStunden} h after the start`);
+      }
+      for (const v of [{ entdeckt_am: '' }, { entdeckt_am: 'gestern' }, { entdeckt_am: '2026-06-01' }]) {
+        assert.equal(uhr(v).stunden_verbleibend, null, v.entdeckt_am);
+        assert.equal(ampel(v, new Date()), '—');
+      }
+      assert.equal(ampel({ ...neu, status: 'geschlossen' }, new Date()), 'abgeschlossen');
+      page.close();
+    });
+
+    it('keeps the instant of an unchanged time and orders incidents by it', async () => {
+      const alt = '2025-12-31T23:30:00.000Z';
+      const lokal = '2026-03-28T09:30';
+      const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify({ vorfaelle: [
+        { id: 'vf-0001', entdeckt_am: '2026-03-28T09:15:00.000Z', status: 'entdeckt', beschreibung: 'UTC' },
+        { id: 'vf-0002', entdeckt_am: lokal, status: 'entdeckt', beschreibung: 'lokal' },
+        { id: 'vf-0003', entdeckt_am: alt, status: 'gemeldet', beschreibung: 'Silvester' },
+        { id: 'vf-0004', entdeckt_am: alt, status: 'geschlossen', beschreibung: 'zu' },
+      ] }) } }) });
+      page.get('go')('vorfaelle');
+      const reihe = [...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.dataset.id);
+      const utcZuerst = Date.parse('2026-03-28T09:15:00.000Z') > new Date(2026, 2, 28, 9, 30).getTime();
+      assert.deepEqual(reihe.slice(0, 2), utcZuerst ? ['vf-0001', 'vf-0002'] : ['vf-0002', 'vf-0001']);
+      const silvester = new Date(alt);
+      const tag = `${silvester.getFullYear()}-${String(silvester.getMonth() + 1).padStart(2, '0')}-${String(silvester.getDate()).padStart(2, '0')}`;
+      assert.equal(page.document.querySelector('tr[data-id="vf-0003"] td').textContent, tag);
+      // The old notified incident is red and counted; the closed one is neither.
+      assert.deepEqual([...page.document.querySelectorAll('.tile-value')].map((t) => t.textContent), ['4', '3', '3', '0']);
+      page.set('currentEditor', { type: 'vorfall', id: 'vf-0003' });
+      page.get('render')();
+      page.document.getElementById('btnVorfallSpeichern').click();
+      await page.get('letzteSpeicherung');
+      assert.equal(JSON.parse(page.host.files['privanto-data.json']).vorfaelle[2].entdeckt_am, alt, 'the shown time taken over unchanged');
       page.close();
     });
   });
