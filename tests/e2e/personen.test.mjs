@@ -53,13 +53,13 @@ describe('employees and requests in the real window', () => {
       await app.click('[data-aktion="anfr.schritt"][data-schritt="5"]');
       await app.type('#a_status', 'beantwortet');
       await app.type('#a_beantwortet', heute);
-      await app.click('#btnAntwortDocx');
-      await app.click('#btnAntwortPdf');
-      for (const endung of ['docx', 'pdf']) {
-        const datei = path.join(dataDir, 'exports', `Auskunftsantwort_ba-0001_${heute}.${endung}`);
-        await until(() => existsSync(datei), `the answer letter as ${endung}`);
+      // Each button saves, writes and redraws the step: the second waits for the first's audit entry.
+      for (const [knopf, endung, notiz] of [['#btnAntwortDocx', 'docx', 'Auskunftsantwort exportiert'], ['#btnAntwortPdf', 'pdf', 'Auskunftsantwort exportiert (PDF)']]) {
+        await app.click(knopf);
+        await until(() => existsSync(path.join(dataDir, 'exports', `Auskunftsantwort_ba-0001_${heute}.${endung}`)), `the answer letter as ${endung}`);
+        await app.waitFor((n) => db.audit_log.at(-1).action === n, `the audit entry ${notiz}`, notiz);
+        await app.saved();
       }
-      await app.saved();
     } finally {
       await app.stop();
     }
