@@ -516,7 +516,7 @@ function renderAuskunft(c) {
       <tbody>${sortiert.slice(0, 100).map((a) => {
         const art = anfrageArt(a.art);
         const absender = istObjekt(a.absender) ? a.absender : {};
-        return html`<tr><td>${eingang(a) || '—'}</td><td><b>${absender.name || '—'}</b>${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
+        return html`<tr><td class="nowrap">${eingang(a) || '—'}</td><td><b>${absender.name || '—'}</b>${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
           <td>${statusTag(art.artikel, 'blue')} ${art.label}</td><td>${anfrageFristTag(a, jetzt)}</td><td>${anfrageStatusTag(a.status)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${a.id}" data-aktion="anfr.bearbeiten">Bearbeiten</button></td></tr>`;
       })}</tbody></table></div>${sortiert.length > 100 && html`<p class="note">… und ${sortiert.length - 100} weitere</p>`}`;
@@ -867,7 +867,7 @@ function renderVorfaelle(c) {
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung §33</th><th>Info §34</th><th>Status</th><th></th></tr></thead>
       <tbody>${vorfaelleSortiert().slice(0, 100).map((v) => {
         const meta = vorfallStatusMeta(v.status);
-        return html`<tr data-id="${v.id}"><td>${vorfallEntdecktTag(v)}</td><td><b>${String(v.beschreibung || '').slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
+        return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${String(v.beschreibung || '').slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
           <td>${v.meldung_aufsicht || '—'}</td><td>${v.meldung_betroffene || '—'}</td><td>${statusTag(meta.label, meta.klasse)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${v.id}" data-aktion="vorf.bearbeiten">Bearbeiten</button></td></tr>`;
       })}</tbody></table></div>${alle.length > 100 && html`<p class="note">… und ${alle.length - 100} weitere</p>`}`;
@@ -927,8 +927,7 @@ function renderVorfallEditor(c, id) {
   const schritt = anfrageSchritt(v);
   const uhr = vorfallCountdown(v);
   const meta = vorfallStatusMeta(v.status);
-  const uhrKarte = uhr.stunden_verbleibend !== null && html`<div class="alert uhr-${uhr.ampel}" id="vorfallUhr"><b>72h-Countdown (Art. 33 DSGVO):</b>
-    ${uhr.ueberzogen ? `Frist überzogen um ${vorfallStunden(uhr.stunden_verbleibend)} Stunden — Ausnahmegrund dokumentieren!`
+  const uhrKarte = uhr.stunden_verbleibend !== null && html`<div class="alert uhr-${uhr.ampel}" id="vorfallUhr"><b>72h-Countdown (Art. 33 DSGVO):</b> ${uhr.ueberzogen ? `Frist überzogen um ${vorfallStunden(uhr.stunden_verbleibend)} Stunden — Ausnahmegrund dokumentieren!`
       : `Noch ${vorfallStunden(uhr.stunden_verbleibend)} Stunden bis zur Meldepflicht (Deadline ${fmtDate(uhr.deadline)})`}</div>`;
   const knopf = (id_, aktion, text, primaer = false) => html`<button type="button" class="btn${primaer ? ' btn-primary' : ''}" id="${id_}" data-aktion="${aktion}">${text}</button>`;
   const dokumente = html`${knopf('btnMeldungDocx', 'vorf.meldungDocx', '📄 Meldung Art. 33 (DOCX)', true)}${knopf('btnMeldungPdf', 'vorf.meldungPdf', '📕 PDF')}
