@@ -34,4 +34,9 @@ json save_file(Platform& platform, const Args& args);
 json open_path(Platform& platform, const Args& args);
 json open_sibling(Platform& platform, const Args& args);
 
+// Keyring entries of the application: {name} → text or null; {name, value}; {name}.
+json secret_get(Platform& platform, const Args& args);
+json secret_set(Platform& platform, const Args& args);
+json secret_delete(Platform& platform, const Args& args);
+
 }  // namespace privanto::commands

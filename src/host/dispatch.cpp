@@ -42,6 +42,9 @@ const CommandTable& command_table() {
     t.add({"open_path", commands::open_path, false, {"path"}});
     t.add({"open_sibling", commands::open_sibling, false, {"name"}});
     t.add({"db_keep_unreadable", commands::db_keep_unreadable, true, {"ts"}});
+    t.add({"secret_get", commands::secret_get, false, {"name"}});
+    t.add({"secret_set", commands::secret_set, false, {"name", "value"}});
+    t.add({"secret_delete", commands::secret_delete, false, {"name"}});
     return t;
   }();
   return table;

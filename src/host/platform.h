@@ -38,6 +38,15 @@ class Platform {
   // Returns nothing when cancelled.
   virtual std::optional<std::filesystem::path> choose_save_path(const std::string& proposed_name,
                                                                 const std::string& extension) = 0;
+
+  // The user's keyring, entries of this application by name. Each throws CommandError with
+  // kNoKeyringMessage (and the reason) when no keyring answers.
+  virtual std::optional<std::string> secret_get(const std::string& name) = 0;
+  virtual void secret_set(const std::string& name, const std::string& value) = 0;
+  virtual void secret_delete(const std::string& name) = 0;
 };
+
+// What the user reads when the keyring cannot be reached.
+inline constexpr const char* kNoKeyringMessage = "Kein Schlüsselbund erreichbar";
 
 }  // namespace privanto

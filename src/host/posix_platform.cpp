@@ -64,6 +64,18 @@ std::optional<std::filesystem::path> PosixPlatform::choose_save_path(const std::
   throw CommandError("Speichern-Dialog ist ohne Fenster nicht verfügbar");
 }
 
+std::optional<std::string> PosixPlatform::secret_get(const std::string&) {
+  throw CommandError(kNoKeyringMessage);
+}
+
+void PosixPlatform::secret_set(const std::string&, const std::string&) {
+  throw CommandError(kNoKeyringMessage);
+}
+
+void PosixPlatform::secret_delete(const std::string&) {
+  throw CommandError(kNoKeyringMessage);
+}
+
 void spawn_detached(const std::string& program, const std::vector<std::string>& args) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

@@ -1,5 +1,5 @@
 // A platform without a desktop session: $HOME/Documents, /proc/self/exe, the kernel's random
-// source and "xdg-open" as the system opener. No save dialog.
+// source and "xdg-open" as the system opener. No save dialog and no keyring.
 #pragma once
 
 #include "host/platform.h"
@@ -16,6 +16,9 @@ class PosixPlatform : public Platform {
   void spawn_system_opener(const std::string& target) override;
   std::optional<std::filesystem::path> choose_save_path(const std::string& proposed_name,
                                                         const std::string& extension) override;
+  std::optional<std::string> secret_get(const std::string& name) override;
+  void secret_set(const std::string& name, const std::string& value) override;
+  void secret_delete(const std::string& name) override;
 };
 
 // Starts `program` with the given arguments without a shell and reaps it in the background.

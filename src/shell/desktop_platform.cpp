@@ -1,5 +1,7 @@
 #include "shell/desktop_platform.h"
 
+#include <libsecret/secret.h>
+
 #include <future>
 
 #include "host/error.h"
@@ -23,6 +25,54 @@ bool DesktopPlatform::open_with_default(const std::string& target) {
   g_free(uri);
   g_object_unref(file);
   return opened;
+}
+
+namespace {
+
+const SecretSchema* secret_schema() {
+  static const SecretSchema schema = [] {
+    SecretSchema built{};
+    built.name = "de.kalvera.Privanto";
+    built.flags = SECRET_SCHEMA_NONE;
+    built.attributes[0] = {"name", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return built;
+  }();
+  return &schema;
+}
+
+// The German notice for a keyring that did not answer, with the service's own reason.
+[[noreturn]] void throw_keyring_error(GError* error) {
+  std::string text = std::string(kNoKeyringMessage) + " (" + error->message + ")";
+  g_error_free(error);
+  throw CommandError(text);
+}
+
+}  // namespace
+
+// These run on the command worker; the sync calls wait for the Secret Service over D-Bus.
+std::optional<std::string> DesktopPlatform::secret_get(const std::string& name) {
+  GError* error = nullptr;
+  gchar* value =
+      secret_password_lookup_sync(secret_schema(), nullptr, &error, "name", name.c_str(), nullptr);
+  if (error) throw_keyring_error(error);
+  if (!value) return std::nullopt;
+  std::string text(value);
+  secret_password_free(value);
+  return text;
+}
+
+void DesktopPlatform::secret_set(const std::string& name, const std::string& value) {
+  GError* error = nullptr;
+  std::string label = "Kalvera Privanto: " + name;
+  secret_password_store_sync(secret_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                             value.c_str(), nullptr, &error, "name", name.c_str(), nullptr);
+  if (error) throw_keyring_error(error);
+}
+
+void DesktopPlatform::secret_delete(const std::string& name) {
+  GError* error = nullptr;
+  secret_password_clear_sync(secret_schema(), nullptr, &error, "name", name.c_str(), nullptr);
+  if (error) throw_keyring_error(error);
 }
 
 bool open_uri_with_desktop(const std::string& uri) {

@@ -17,6 +17,11 @@ class DesktopPlatform : public PosixPlatform {
   // Called from the command thread; runs the dialog on the main loop and waits for it.
   std::optional<std::filesystem::path> choose_save_path(const std::string& proposed_name,
                                                         const std::string& extension) override;
+  // The Secret Service (GNOME Keyring, KWallet): one entry per name for the user, under the
+  // schema "de.kalvera.Privanto" with the attribute "name".
+  std::optional<std::string> secret_get(const std::string& name) override;
+  void secret_set(const std::string& name, const std::string& value) override;
+  void secret_delete(const std::string& name) override;
 
  private:
   GtkWindow* window_ = nullptr;

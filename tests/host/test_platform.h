@@ -3,7 +3,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include "host/error.h"
 
 #include <filesystem>
 #include <fstream>
@@ -68,6 +70,25 @@ class TestPlatform : public Platform {
   }
   void spawn_system_opener(const std::string& target) override {
     opened_by_fallback.push_back(target);
+  }
+  // An in-memory keyring; `keyring_reachable` false makes it answer as a missing one does.
+  bool keyring_reachable = true;
+  std::map<std::string, std::string> keyring;
+  void keyring_check() const {
+    if (!keyring_reachable) throw CommandError(kNoKeyringMessage);
+  }
+  std::optional<std::string> secret_get(const std::string& name) override {
+    keyring_check();
+    auto it = keyring.find(name);
+    return it == keyring.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  void secret_set(const std::string& name, const std::string& value) override {
+    keyring_check();
+    keyring[name] = value;
+  }
+  void secret_delete(const std::string& name) override {
+    keyring_check();
+    keyring.erase(name);
   }
   std::optional<fs::path> choose_save_path(const std::string& name,
                                            const std::string& extension) override {
