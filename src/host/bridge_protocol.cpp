@@ -1,5 +1,8 @@
 #include "host/bridge_protocol.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "host/text.h"
 
 namespace privanto::bridge {
@@ -31,6 +34,33 @@ Action Protocol::piece(long long call, const std::string& key, long long index, 
   pieces_[call][key][index] = std::move(text);
   return PieceTaken{};
 }
+
+namespace {
+
+// A POST to a model server, or the reason it is refused.
+Action http_post(const nlohmann::json& message) {
+  std::string url = text_field(message, "url");
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    return Reject{"Nur http- und https-Adressen sind erlaubt: " + url};
+  }
+  HttpPost post{url, text_field(message, "body"), {}};
+  static const char* const kAllowed[] = {"Content-Type", "Authorization", "Accept"};
+  auto headers = message.find("headers");
+  if (headers != message.end() && headers->is_object()) {
+    for (const auto& [name, value] : headers->items()) {
+      bool allowed =
+          std::find(std::begin(kAllowed), std::end(kAllowed), name) != std::end(kAllowed);
+      if (!allowed || !value.is_string() ||
+          value.get_ref<const std::string&>().find_first_of("\r\n") != std::string::npos) {
+        return Reject{"Unzulässige Kopfzeile: " + name};
+      }
+      post.headers.emplace_back(name, value.get<std::string>());
+    }
+  }
+  return post;
+}
+
+}  // namespace
 
 Action Protocol::message(const json& message) {
   if (!message.is_object()) return Reject{"Unbekannte Anfrage an den Host"};
@@ -72,6 +102,7 @@ Action Protocol::message(const json& message) {
     return Invoke{command, std::move(args)};
   }
   if (op == "http") return Http{text_field(message, "url"), text_field(message, "method")};
+  if (op == "httpPost") return http_post(message);
   if (op == "dialog") return FolderDialog{text_field(message, "title")};
   if (op == "openUrl") return OpenUrl{text_field(message, "url")};
   return Reject{"Unbekannte Anfrage an den Host"};

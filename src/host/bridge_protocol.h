@@ -7,7 +7,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace privanto::bridge {
 
@@ -21,6 +23,13 @@ struct Http {
   std::string url;
   std::string method;
 };
+// One POST with a JSON body to a model server: http(s) only, and only the headers such a
+// request needs.
+struct HttpPost {
+  std::string url;
+  std::string body;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
 struct FolderDialog {
   std::string title;
 };
@@ -32,7 +41,7 @@ struct Reject {
   std::string message;
 };
 
-using Action = std::variant<PieceTaken, Invoke, Http, FolderDialog, OpenUrl, Reject>;
+using Action = std::variant<PieceTaken, Invoke, Http, HttpPost, FolderDialog, OpenUrl, Reject>;
 
 class Protocol {
  public:

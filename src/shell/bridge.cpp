@@ -112,6 +112,61 @@ void on_http_done(GObject* session, GAsyncResult* result, gpointer data) {
   g_object_unref(fetch->request);
 }
 
+// A model server's reply, read in pieces up to this size.
+constexpr gsize kModelReplyLimit = 8 * 1024 * 1024;
+
+struct HttpPostCall {
+  std::unique_ptr<PendingReply> pending;
+  SoupMessage* request;
+  GInputStream* stream = nullptr;
+  std::string body;
+  ~HttpPostCall() {
+    if (stream) g_object_unref(stream);
+    g_object_unref(request);
+  }
+};
+
+void on_post_piece(GObject* stream, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<HttpPostCall> call(static_cast<HttpPostCall*>(data));
+  GError* error = nullptr;
+  GBytes* piece = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
+  if (piece == nullptr) {
+    call->pending->reject(std::string("Verbindung fehlgeschlagen: ") + error->message);
+    g_error_free(error);
+    return;
+  }
+  gsize size = 0;
+  const auto* bytes = static_cast<const char*>(g_bytes_get_data(piece, &size));
+  if (size > 0) call->body.append(bytes, size);
+  g_bytes_unref(piece);
+  if (call->body.size() > kModelReplyLimit) {
+    call->pending->reject("Die Antwort des Servers ist größer als 8 MB und wurde verworfen.");
+    return;
+  }
+  if (size == 0) {
+    call->pending->resolve(
+        json{{"status", soup_message_get_status(call->request)}, {"body", call->body}});
+    return;
+  }
+  GInputStream* input = call->stream;
+  g_input_stream_read_bytes_async(input, 64 * 1024, G_PRIORITY_DEFAULT, nullptr, on_post_piece,
+                                  call.release());
+}
+
+void on_post_sent(GObject* session, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<HttpPostCall> call(static_cast<HttpPostCall*>(data));
+  GError* error = nullptr;
+  call->stream = soup_session_send_finish(SOUP_SESSION(session), result, &error);
+  if (call->stream == nullptr) {
+    call->pending->reject(std::string("Verbindung fehlgeschlagen: ") + error->message);
+    g_error_free(error);
+    return;
+  }
+  GInputStream* input = call->stream;
+  g_input_stream_read_bytes_async(input, 64 * 1024, G_PRIORITY_DEFAULT, nullptr, on_post_piece,
+                                  call.release());
+}
+
 void on_folder_chosen(GtkNativeDialog* chooser, int response, gpointer data) {
   std::unique_ptr<PendingReply> pending(static_cast<PendingReply*>(data));
   json path = nullptr;
@@ -135,7 +190,9 @@ Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, DesktopPl
       platform_(platform),
       allow_list_(std::move(allow_list)),
       http_(
-          soup_session_new_with_options("timeout", 30, "user-agent", "Kalvera-Privanto", nullptr)) {
+          soup_session_new_with_options("timeout", 30, "user-agent", "Kalvera-Privanto", nullptr)),
+      model_http_(soup_session_new_with_options("timeout", 0, "idle-timeout", 0, "user-agent",
+                                                "Kalvera-Privanto", nullptr)) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kMessageHandler,
                                                                          nullptr);
   std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
@@ -154,6 +211,7 @@ Bridge::~Bridge() {
     g_signal_handler_disconnect(view_, load_handler_);
   }
   g_object_unref(http_);
+  g_object_unref(model_http_);
   g_object_unref(content_);
   g_object_unref(view_);
 }
@@ -197,6 +255,8 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
           invoke(std::move(what), message, reply);
         } else if constexpr (std::is_same_v<What, bridge::Http>) {
           http_fetch(what, message, reply);
+        } else if constexpr (std::is_same_v<What, bridge::HttpPost>) {
+          http_post(what, message, reply);
         } else if constexpr (std::is_same_v<What, bridge::FolderDialog>) {
           open_folder_dialog(what, message, reply);
         } else if constexpr (std::is_same_v<What, bridge::OpenUrl>) {
@@ -245,6 +305,28 @@ void Bridge::http_fetch(const bridge::Http& what, JSCValue* message,
   auto* fetch = new HttpFetch{std::move(pending), request, url};
   soup_session_send_and_read_async(http_, request, G_PRIORITY_DEFAULT, nullptr, on_http_done,
                                    fetch);
+}
+
+// A POST of the page's model requests: no Origin header, no cookies (the session keeps none),
+// no redirects, nothing logged; the reply is capped.
+void Bridge::http_post(const bridge::HttpPost& what, JSCValue* message,
+                       WebKitScriptMessageReply* reply) {
+  auto pending = std::make_unique<PendingReply>(reply, message);
+  SoupMessage* request = soup_message_new("POST", what.url.c_str());
+  if (request == nullptr) {
+    pending->reject("Ungültige Adresse: " + what.url);
+    return;
+  }
+  soup_message_add_flags(request, SOUP_MESSAGE_NO_REDIRECT);
+  SoupMessageHeaders* headers = soup_message_get_request_headers(request);
+  for (const auto& [name, value] : what.headers) {
+    soup_message_headers_replace(headers, name.c_str(), value.c_str());
+  }
+  GBytes* body = g_bytes_new(what.body.data(), what.body.size());
+  soup_message_set_request_body_from_bytes(request, "application/json", body);
+  g_bytes_unref(body);
+  auto* call = new HttpPostCall{std::move(pending), request, nullptr, {}};
+  soup_session_send_async(model_http_, request, G_PRIORITY_DEFAULT, nullptr, on_post_sent, call);
 }
 
 void Bridge::open_folder_dialog(const bridge::FolderDialog& what, JSCValue* message,

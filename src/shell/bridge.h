@@ -33,6 +33,7 @@ class Bridge {
 
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);
   void invoke(bridge::Invoke call, JSCValue* message, WebKitScriptMessageReply* reply);
+  void http_post(const bridge::HttpPost& what, JSCValue* message, WebKitScriptMessageReply* reply);
   void http_fetch(const bridge::Http& what, JSCValue* message, WebKitScriptMessageReply* reply);
   void open_folder_dialog(const bridge::FolderDialog& what, JSCValue* message,
                           WebKitScriptMessageReply* reply);
@@ -43,6 +44,8 @@ class Bridge {
   DesktopPlatform& platform_;
   UrlAllowList allow_list_;
   SoupSession* http_;
+  // Model servers answer slowly and are not on the allow-list: their own session, no time-out.
+  SoupSession* model_http_;
   gulong message_handler_ = 0;
   gulong load_handler_ = 0;
   // Long string arguments arrive in pieces before their call.

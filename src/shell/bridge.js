@@ -62,11 +62,19 @@
     }));
   }
 
+  // One POST with a JSON body to a model server; resolves { status, body }.
+  function postJson(url, options) {
+    const given = (options && options.headers) || {};
+    const headers = {};
+    for (const key of Object.keys(given)) headers[key] = String(given[key]);
+    return post({ op: 'httpPost', url: String(url), body: String((options && options.body) || ''), headers });
+  }
+
   const freeze = Object.freeze;
   const core = freeze({ invoke });
   const host = freeze({
     core,
-    http: freeze({ fetch: fetchUrl }),
+    http: freeze({ fetch: fetchUrl, post: postJson }),
     dialog: freeze({
       open: (options) => post({
         op: 'dialog',

@@ -90,5 +90,27 @@ TEST(BridgeProtocol, NamesEachOperationAndRefusesUnknownOnes) {
   EXPECT_TRUE(std::holds_alternative<Reject>(protocol.piece(-1, "data", 0, "x")));
 }
 
+TEST(BridgeProtocol, PostsOnlyToHttpWithTheHeadersOfAModelRequest) {
+  Protocol protocol;
+  auto post = protocol.message(
+      {{"op", "httpPost"},
+       {"url", "http://127.0.0.1:11434/api/chat"},
+       {"body", "{}"},
+       {"headers", {{"Content-Type", "application/json"}, {"Authorization", "Bearer k"}}}});
+  ASSERT_TRUE(std::holds_alternative<HttpPost>(post));
+  EXPECT_EQ(std::get<HttpPost>(post).body, "{}");
+  EXPECT_EQ(std::get<HttpPost>(post).headers.size(), 2u);
+  const json refused[] = {
+      {{"op", "httpPost"}, {"url", "file:///etc/passwd"}, {"body", ""}},
+      {{"op", "httpPost"}, {"url", "ftp://x/"}, {"body", ""}},
+      {{"op", "httpPost"}, {"url", "https://x/"}, {"headers", {{"Cookie", "a=b"}}}},
+      {{"op", "httpPost"}, {"url", "https://x/"}, {"headers", {{"Accept", "a\r\nX-Evil: 1"}}}},
+      {{"op", "httpPost"}, {"url", "https://x/"}, {"headers", {{"Accept", 7}}}},
+  };
+  for (const json& message : refused) {
+    EXPECT_TRUE(std::holds_alternative<Reject>(protocol.message(message))) << message;
+  }
+}
+
 }  // namespace
 }  // namespace privanto::bridge
