@@ -412,6 +412,7 @@ async function renderEinstellungen(c) {
     ${feld('Kunden-ID (nicht änderbar)', meta.kunden_id)}${feld('Schema-Version', meta.schema_version)}
     ${feld('App-Version', meta.app_version)}${feld('Zuletzt geändert', meta.last_modified)}</div>`)));
   hookAufrufen('appendMasterSettings', c);
+  hookAufrufen('appendLlmSettings', c);
 }
 
 async function sysOrdnerWaehlen() {

@@ -43,7 +43,7 @@ function scriptSource(script) {
  * in `calls`. `fail` maps a command name to a rejection text.
  */
 export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
-  const host = { files: { ...files }, calls: [], fail: { ...fail }, uuids: 0 };
+  const host = { files: { ...files }, secrets: {}, calls: [], fail: { ...fail }, uuids: 0 };
   host.invoke = async (cmd, args = {}) => {
     host.calls.push({ cmd, args });
     if (host.fail[cmd]) throw host.fail[cmd];
@@ -85,6 +85,10 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
         host.files[name] = host.files['privanto-data.json'];
         return `/daten/${name}`;
       }
+      // The keyring: kept apart from the data directory's files.
+      case 'secret_get': return host.secrets[args.name] ?? null;
+      case 'secret_set': host.secrets[args.name] = args.value; return null;
+      case 'secret_delete': delete host.secrets[args.name]; return null;
       default: return null;
     }
   };

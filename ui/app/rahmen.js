@@ -3,7 +3,7 @@
 // Offers: APP_VERSION, SCHEMA_VERSION, AUDIT_MAX, db, currentModule, currentEditor, dirty,
 //   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit, esc,
 //   istObjekt, leer, gefuellt, fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen,
-//   BROWSER_FALLBACK, browserFallback, hostObjekt, invoke, hostHttpGet, linkOeffnen, ordnerWaehlen,
+//   BROWSER_FALLBACK, browserFallback, hostObjekt, invoke, hostHttpGet, hostHttpPost, linkOeffnen, ordnerWaehlen,
 //   BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden, bibliothekLaden, dbDirArg.
 /* ------------------------------------------------------------------ Constants and state */
 // The frame's state and the helpers every piece uses: dates, escaping, emptiness, the names of
@@ -104,6 +104,7 @@ const SPAETE_NAMEN = {
   renderMitarbeiter: 'Mitarbeiter', renderMitarbeiterEditor: 'Mitarbeiter', renderSchulungEditor: 'Mitarbeiter', personenEreignisseEnsureSchema: 'Mitarbeiter',
   renderAuskunft: 'Betroffenenrechte', renderAnfrageEditor: 'Betroffenenrechte', BETROFFENENRECHTE_ARTEN: 'Betroffenenrechte', exportAuskunftsantwort: 'Betroffenenrechte',
   renderVorfaelle: 'Vorfälle', renderVorfallEditor: 'Vorfälle', exportMeldungArt33: 'Vorfälle', exportInfoArt34: 'Vorfälle', renderBerichte: 'Jahresbericht', dsbMeldungEnsureSchema: 'DSB-Meldung',
+  appendLlmSettings: 'KI',
   detectMasterMode: 'Master', renderMasterSidebar: 'Master', appendMasterSettings: 'Master', renderMasterDashboard: 'Master', renderMasterView: 'Master',
 };
 
@@ -171,6 +172,18 @@ function hostHttpGet(url) {
   const host = hostObjekt();
   if (host && host.http && typeof host.http.fetch === 'function') return host.http.fetch(url, { method: 'GET' });
   return window.fetch(url, { method: 'GET' });
+}
+
+/**
+ * One POST with a JSON body to a model server: through the host in the desktop window (it
+ * sends no Origin, which such servers refuse), else the engine's fetch. Resolves
+ * { status, body }; rejects when no answer came.
+ */
+async function hostHttpPost(url, { headers = {}, body = '' } = {}) {
+  const host = hostObjekt();
+  if (host && host.http && typeof host.http.post === 'function') return host.http.post(url, { headers, body });
+  const antwort = await window.fetch(url, { method: 'POST', headers, body });
+  return { status: antwort.status, body: await antwort.text() };
 }
 
 /** Opens a web address in the system browser; a failure is a red notice naming the address. */

@@ -1,0 +1,121 @@
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeHost, loadPage } from './harness.mjs';
+
+const datei = (meta) => ({ 'privanto-data.json': JSON.stringify({ meta }) });
+
+// A page whose model requests go to `antworten(url, body)` instead of a server.
+async function seite(meta, antworten, { fail = {} } = {}) {
+  const anfragen = [];
+  const page = await loadPage({
+    host: fakeHost({ files: datei(meta), fail }),
+    before: (w) => {
+      w.fetch = async (url, optionen) => {
+        anfragen.push({ url, headers: { ...optionen.headers }, body: JSON.parse(optionen.body) });
+        const { status = 200, body = '' } = await antworten(url, optionen);
+        return { status, text: async () => body };
+      };
+    },
+  });
+  return { page, anfragen };
+}
+
+const ok = (body) => () => ({ body: JSON.stringify(body) });
+
+describe('chat calls', () => {
+  it('speak both request formats and report every failure in one shape', async () => {
+    const fehlerseite = `<html>${'x'.repeat(5000)}</html>`;
+    const faelle = [
+      ['assistant off', { llm_provider: 'none' }, ok({}), {}, { text: '', tokens: 0, latency_ms: 0, error: 'KI-Assistent ist deaktiviert. Modul E → KI-Assistent → Provider auswählen.' }, 0],
+      ['cloud without key', { llm_provider: 'mistral' }, ok({}), {}, { text: '', tokens: 0, latency_ms: 0, error: 'Mistral: kein API-Key gesetzt. Modul E → KI-Assistent → API-Key eintragen.' }, 0],
+      ['unknown provider', { llm_provider: 'gpt' }, ok({}), {}, { text: '', tokens: 0, latency_ms: 0, error: 'Unbekannter Provider: gpt' }, 0],
+      ['local defaults', { llm_provider: 'ollama' }, ok({ message: { content: '\n  OK  \n' }, eval_count: 3, prompt_eval_count: 4 }), {}, { text: 'OK', tokens: 7, error: null }, 1],
+      ['response instead of message', { llm_provider: 'ollama' }, ok({ response: 'Antwort' }), {}, { text: 'Antwort', tokens: 0, error: null }, 1],
+      ['error page cut', { llm_provider: 'ollama' }, () => ({ status: 500, body: fehlerseite }), {}, { text: '', tokens: 0, error: `Ollama HTTP 500: ${fehlerseite.slice(0, 200)}` }, 1],
+      ['not JSON', { llm_provider: 'ollama' }, () => ({ body: '<html>' }), {}, { text: '', tokens: 0 }, 1],
+      ['transport failure', { llm_provider: 'ollama' }, () => { throw new Error('Verbindung abgelehnt'); }, {}, { text: '', tokens: 0 }, 1],
+    ];
+    for (const [was, meta, antworten, frage, erwartet, anzahl] of faelle) {
+      const { page, anfragen } = await seite(meta, antworten);
+      const r = await page.get('llmChat')({ user: 'Hallo', ...frage });
+      for (const [feld, wert] of Object.entries(erwartet)) assert.deepEqual(r[feld], wert, `${was}: ${feld}`);
+      assert.equal(anfragen.length, anzahl, `${was}: requests`);
+      if (was === 'local defaults') {
+        assert.equal(anfragen[0].url, 'http://127.0.0.1:11434/api/chat');
+        assert.deepEqual(anfragen[0].body, { model: 'kalvera-privanto', messages: [{ role: 'system', content: page.get('LLM_SYSTEM_BASE') }, { role: 'user', content: 'Hallo' }], stream: false, options: { temperature: 0.3 } });
+        assert.ok(Number.isInteger(r.latency_ms));
+      }
+      if (was === 'transport failure' || was === 'not JSON') {
+        assert.match(r.error, /^Fetch-Fehler: .+ — Wenn Ollama lokal läuft: prüfen, ob http:\/\/127\.0\.0\.1:11434 erreichbar ist\. .*Browser.*Desktop-Anwendung/);
+      }
+      assert.equal(page.get('kiVerfuegbar')(), meta.llm_provider !== 'none', `${was}: gate`);
+      page.close();
+    }
+  });
+
+  it('sends the cloud request with its key, temperature 0 as 0 and the token limit', async () => {
+    const { page, anfragen } = await seite({ llm_provider: 'mistral', llm_model: 'mistral-large-latest', llm_endpoint: 'https://eu.example/v1/chat/completions' },
+      ok({ choices: [{ message: { content: 'OK' } }], usage: { total_tokens: 12 } }));
+    page.get('llmSettingsSet')({ api_key: 'sk-test' });
+    const r = await page.get('llmTestProvider')();
+    assert.match(r.msg, /^Antwort: „OK" — 12 Tokens, \d+ ms$/);
+    assert.equal(r.ok, true);
+    assert.equal(anfragen[0].url, 'https://eu.example/v1/chat/completions');
+    assert.deepEqual(anfragen[0].headers, { 'Content-Type': 'application/json', Authorization: 'Bearer sk-test', Accept: 'application/json' });
+    assert.deepEqual(anfragen[0].body, { model: 'mistral-large-latest', messages: [{ role: 'system', content: 'Antworte nur mit dem Wort OK.' }, { role: 'user', content: 'Test' }], temperature: 0, max_tokens: 800 });
+    page.close();
+  });
+});
+
+describe('assistant settings card', () => {
+  async function karte(fail = {}) {
+    const { page } = await seite({}, ok({ message: { content: '<b>fett</b>' } }), { fail });
+    page.get('go')('einstellungen');
+    for (let i = 0; i < 50 && !page.document.getElementById('llmKarte'); i++) await new Promise((r) => setTimeout(r, 10));
+    return page;
+  }
+
+  const waehlen = (page, provider) => {
+    const auswahl = page.document.getElementById('llmProvider');
+    auswahl.value = provider;
+    auswahl.dispatchEvent(new page.window.Event('change', { bubbles: true }));
+  };
+
+  it('fills endpoint and model on a provider switch, keeps the key in the keyring only and shows answers as text', async () => {
+    const page = await karte();
+    waehlen(page, 'mistral');
+    assert.equal(page.document.getElementById('llmEndpoint').value, 'https://api.mistral.ai/v1/chat/completions');
+    assert.equal(page.document.getElementById('llmModell').value, 'mistral-small-latest');
+    await new Promise((r) => setTimeout(r, 0));
+    assert.match(page.text('#llmKarte'), /Datenschutz bei Mistral La Plateforme/);
+    page.document.getElementById('llmSchluessel').value = 'sk-geheim-4711';
+    page.document.getElementById('btnLlmSpeichern').click();
+    for (let i = 0; i < 50 && page.text('#llmErgebnis') === ''; i++) await new Promise((r) => setTimeout(r, 10));
+    assert.equal(page.text('#llmErgebnis'), '✔ Gespeichert.');
+    assert.equal(page.host.secrets.llm_api_key, 'sk-geheim-4711');
+    for (const [name, inhalt] of Object.entries(page.host.files)) assert.ok(!String(inhalt).includes('sk-geheim-4711'), `${name} holds no key`);
+    assert.equal(JSON.parse(page.host.files['privanto-data.json']).meta.llm_provider, 'mistral');
+    assert.ok(!page.warnings.some((w) => w.includes('sk-geheim-4711')));
+
+    waehlen(page, 'ollama');
+    await new Promise((r) => setTimeout(r, 0));
+    page.document.getElementById('btnLlmTesten').click();
+    for (let i = 0; i < 50 && !/Antwort/.test(page.text('#llmErgebnis')); i++) await new Promise((r) => setTimeout(r, 10));
+    assert.match(page.text('#llmErgebnis'), /^✔ Antwort: „<b>fett<\/b>" — 0 Tokens/);
+    assert.equal(page.document.querySelector('#llmErgebnis b'), null, 'a reply is text, not markup');
+    page.close();
+  });
+
+  it('says so when no keyring answers and writes the key nowhere', async () => {
+    const page = await karte({ secret_set: 'Kein Schlüsselbund erreichbar' });
+    waehlen(page, 'mistral');
+    await new Promise((r) => setTimeout(r, 0));
+    page.document.getElementById('llmSchluessel').value = 'sk-nur-hier';
+    page.document.getElementById('btnLlmSpeichern').click();
+    for (let i = 0; i < 50 && page.text('#llmErgebnis') === ''; i++) await new Promise((r) => setTimeout(r, 10));
+    assert.equal(page.text('#llmErgebnis'), '✘ Kein Schlüsselbund erreichbar – der API-Key wurde nicht gespeichert.');
+    for (const [name, inhalt] of Object.entries(page.host.files)) assert.ok(!String(inhalt).includes('sk-nur-hier'), `${name} holds no key`);
+    assert.equal(page.get('llmSettingsGet')().api_key, 'sk-nur-hier', 'kept for this session');
+    page.close();
+  });
+});

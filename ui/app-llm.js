@@ -1,0 +1,213 @@
+'use strict';
+/* global aktionenAnmelden, db, fehlerText, formFeld, hostHttpPost, html, invoke, karte, linkOeffnen,
+   render, saveDb, statusTag */
+// The language-model layer: the providers, their settings, one chat call for every request
+// format, and the gate that decides whether assistance is offered at all. The cloud key lives
+// in the desktop keyring, never in the data file.
+
+const LLM_OLLAMA_BASIS = 'http://127.0.0.1:11434';
+
+const LLM_PROVIDERS_KATALOG = [
+  { key: 'none', label: 'KI-Assistent deaktiviert', beschreibung: 'Alle Texte manuell eintragen. Kein LLM-Aufruf.', endpoint_default: '', braucht_key: false, models_empfohlen: [] },
+  {
+    key: 'ollama', label: 'Ollama (lokal)', beschreibung: 'Läuft komplett lokal auf Ihrem Rechner. Keine Daten verlassen Ihr System. DSGVO-optimal.',
+    endpoint_default: `${LLM_OLLAMA_BASIS}/api/chat`, braucht_key: false, models_empfohlen: ['kalvera-privanto', 'qwen2.5:7b-instruct', 'llama3.2', 'mistral:7b'],
+  },
+  {
+    key: 'mistral', label: 'Mistral La Plateforme (EU)',
+    beschreibung: 'EU-gehostet in Paris. DSGVO-konform, kein CLOUD-Act-Risiko. Sie benötigen einen API-Key aus der Mistral-Konsole (console.mistral.ai).',
+    endpoint_default: 'https://api.mistral.ai/v1/chat/completions', braucht_key: true, models_empfohlen: ['mistral-small-latest', 'mistral-large-latest', 'open-mistral-nemo'],
+  },
+];
+
+const LLM_SYSTEM_BASE = 'Du bist ein DSGVO-Fachassistent für einen mittelständischen deutschen Datenschutzbeauftragten. Antworte präzise, juristisch korrekt, auf Deutsch. Keine Halluzinationen, keine Erfindung von Paragraphen. Wenn du unsicher bist, sag es. Keine Marketing-Floskeln.';
+
+const LLM_MISTRAL_LINKS = [
+  ['Auftragsverarbeitungsvertrag (AVV / DPA)', 'https://legal.mistral.ai/terms/data-processing-addendum'],
+  ['Trust Center (Sicherheit & DSGVO)', 'https://trust.mistral.ai'],
+  ['Nutzungsbedingungen', 'https://legal.mistral.ai/terms'],
+  ['Konsole (API-Key)', 'https://console.mistral.ai/api-keys'],
+];
+
+// The keyring entry of the cloud key, and what this session knows of it.
+const LLM_SCHLUESSEL_NAME = 'llm_api_key';
+const llmSchluessel = { geladen: null, wert: '' };
+
+/** Reads the key from the keyring once per session; without a keyring it stays as it is. */
+function llmSchluesselLaden() {
+  if (!llmSchluessel.geladen) {
+    llmSchluessel.geladen = invoke('secret_get', { name: LLM_SCHLUESSEL_NAME })
+      .then((wert) => { if (typeof wert === 'string') llmSchluessel.wert = wert; })
+      .catch(() => undefined);
+  }
+  return llmSchluessel.geladen;
+}
+
+function llmProviderInfo(key) {
+  return LLM_PROVIDERS_KATALOG.find((p) => p.key === key) || LLM_PROVIDERS_KATALOG[0];
+}
+
+function llmSettingsGet() {
+  const meta = db && db.meta;
+  if (!meta) return { provider: 'none', endpoint: '', api_key: '', model: '' };
+  return { provider: meta.llm_provider || 'none', endpoint: meta.llm_endpoint || '', api_key: llmSchluessel.wert, model: meta.llm_model || '' };
+}
+
+/** Sets the settings the patch names, in memory; the key only ever in this session's memory. */
+function llmSettingsSet(patch) {
+  if (!db || !db.meta) return;
+  if ('provider' in patch) db.meta.llm_provider = String(patch.provider);
+  if ('endpoint' in patch) db.meta.llm_endpoint = String(patch.endpoint);
+  if ('model' in patch) db.meta.llm_model = String(patch.model);
+  if ('api_key' in patch) llmSchluessel.wert = String(patch.api_key);
+}
+
+function llmFehler(error, latenz = 0) {
+  return { text: '', tokens: 0, latency_ms: latenz, error };
+}
+
+/** One chat request; resolves { text, tokens, latency_ms, error } and never rejects. */
+async function llmChat({ system, user, temperature } = {}) {
+  await llmSchluesselLaden();
+  const s = llmSettingsGet();
+  if (s.provider === 'none') return llmFehler('KI-Assistent ist deaktiviert. Modul E → KI-Assistent → Provider auswählen.');
+  if (s.provider !== 'ollama' && s.provider !== 'mistral') return llmFehler(`Unbekannter Provider: ${s.provider}`);
+  const info = llmProviderInfo(s.provider);
+  if (info.braucht_key && !s.api_key) return llmFehler('Mistral: kein API-Key gesetzt. Modul E → KI-Assistent → API-Key eintragen.');
+  const endpoint = s.endpoint || info.endpoint_default;
+  const model = s.model || info.models_empfohlen[0] || '';
+  const temperatur = typeof temperature === 'number' && Number.isFinite(temperature) ? temperature : 0.3;
+  const messages = [{ role: 'system', content: system || LLM_SYSTEM_BASE }, { role: 'user', content: user || '' }];
+  const start = performance.now();
+  const latenz = () => Math.round(performance.now() - start);
+  const name = s.provider === 'ollama' ? 'Ollama' : 'Mistral';
+  try {
+    const anfrage = s.provider === 'ollama'
+      ? { headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ model, messages, stream: false, options: { temperature: temperatur } }) }
+      : {
+        headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${s.api_key}`, Accept: 'application/json' },
+        body: JSON.stringify({ model, messages, temperature: temperatur, max_tokens: 800 }),
+      };
+    const antwort = await hostHttpPost(endpoint, anfrage);
+    const koerper = typeof antwort.body === 'string' ? antwort.body : '';
+    if (!(antwort.status >= 200 && antwort.status < 300)) return llmFehler(`${name} HTTP ${antwort.status}: ${koerper.slice(0, 200)}`, latenz());
+    const daten = JSON.parse(koerper);
+    if (s.provider === 'ollama') {
+      const text = (daten && daten.message && daten.message.content) || (daten && daten.response) || '';
+      return { text: String(text).trim(), tokens: (Number(daten.eval_count) || 0) + (Number(daten.prompt_eval_count) || 0), latency_ms: latenz(), error: null };
+    }
+    const wahl = daten && Array.isArray(daten.choices) ? daten.choices[0] : null;
+    const text = (wahl && wahl.message && wahl.message.content) || '';
+    return { text: String(text).trim(), tokens: Number(daten.usage && daten.usage.total_tokens) || 0, latency_ms: latenz(), error: null };
+  } catch (e) {
+    return llmFehler(`Fetch-Fehler: ${fehlerText(e)} — Wenn Ollama lokal läuft: prüfen, ob ${LLM_OLLAMA_BASIS} erreichbar ist. `
+      + 'Läuft die Seite in einem normalen Browser statt in der Desktop-Anwendung, können dessen Cross-Origin-Regeln die Anfrage blockieren; nutzen Sie dann die Desktop-Anwendung.', latenz());
+  }
+}
+
+async function llmTestProvider() {
+  const r = await llmChat({ system: 'Antworte nur mit dem Wort OK.', user: 'Test', temperature: 0 });
+  if (r.error) return { ok: false, msg: r.error };
+  return { ok: true, msg: `Antwort: „${r.text.slice(0, 60)}" — ${r.tokens} Tokens, ${r.latency_ms} ms` };
+}
+
+function kiVerfuegbar() {
+  try {
+    return llmSettingsGet().provider !== 'none';
+  } catch {
+    return false;
+  }
+}
+
+function kiAffordance(markup) {
+  return kiVerfuegbar() ? markup : '';
+}
+
+/* ------------------------------------------------------------------ Settings card */
+
+function llmKarte() {
+  const s = llmSettingsGet();
+  const info = llmProviderInfo(s.provider);
+  const feld = (label, id, wert, opt = {}) => formFeld({ label, id, wert, ...opt });
+  const schluesselLabel = info.braucht_key ? html`API-Key <span class="pflicht">*</span>` : 'API-Key (nicht benötigt)';
+  const schluessel = html`<label class="field">${schluesselLabel}<input type="password" id="llmSchluessel" autocomplete="off" value="${info.braucht_key ? s.api_key : ''}"
+    placeholder="${info.braucht_key ? 'z.B. 32 Zeichen aus der Mistral-Konsole' : '—'}"${info.braucht_key ? '' : ' disabled'}></label>`;
+  const modell = html`<label class="field">Modell<input type="text" id="llmModell" list="llmModelle" value="${s.model}" placeholder="${info.models_empfohlen[0] || ''}">
+    <datalist id="llmModelle">${info.models_empfohlen.map((m) => html`<option value="${m}"></option>`)}</datalist></label>`;
+  const mistralBox = s.provider === 'mistral' && html`<div class="alert alert-warn"><b>Datenschutz bei Mistral La Plateforme</b>
+    <p>Nutzen Sie die Cloud, wird Mistral AI (Paris) zum <b>Auftragsverarbeiter nach Art. 28 DSGVO</b>. Schließen Sie den Auftragsverarbeitungsvertrag ab, nehmen Sie die Verarbeitung in Ihr Verzeichnis auf und weisen Sie Ihre Beschäftigten an, keine besonderen Kategorien nach Art. 9 ohne Rechtsgrundlage einzugeben. Die Verarbeitung findet in der EU statt — es gibt keinen Drittlandtransfer und keine SCC-Pflicht.</p>
+    <div class="row">${LLM_MISTRAL_LINKS.map(([text, url]) => html`<button type="button" class="btn btn-small" data-url="${url}" data-aktion="llm.link">${text}</button>`)}</div></div>`;
+  return karte(html`KI-Assistent ${statusTag('DSGVO by Design', 'green')}`, html`
+    <p class="note">Warum wir Ollama und Mistral empfehlen: keine US-Cloud, keine CLOUD-Act-Zugriffsrisiken. <b>Ollama läuft lokal</b> — Daten bleiben auf Ihrem Rechner. <b>Mistral La Plateforme ist EU-gehostet (Paris)</b> — DSGVO-konform.</p>
+    <div class="form-grid">${feld('Provider', 'llmProvider', s.provider, { optionen: LLM_PROVIDERS_KATALOG.map((p) => [p.key, p.label]), eingabe: 'llm.provider' })}${modell}
+      ${feld('Endpoint', 'llmEndpoint', s.endpoint || info.endpoint_default, { placeholder: info.endpoint_default })}${schluessel}</div>
+    ${mistralBox}
+    <div class="row"><button type="button" class="btn btn-primary" id="btnLlmSpeichern" data-aktion="llm.speichern">Einstellungen speichern</button>
+      <button type="button" class="btn" id="btnLlmTesten" data-aktion="llm.testen">Verbindung prüfen</button><span id="llmErgebnis" class="note"></span></div>
+    <p class="note small">Aktuelle Modell-Empfehlungen: ${info.models_empfohlen.join(', ') || '—'}<br>Info: ${info.beschreibung}</p>`, { id: 'llmKarte' });
+}
+
+/** Appends the card to the settings page, once the key is known from the keyring. */
+async function appendLlmSettings(c) {
+  await llmSchluesselLaden();
+  if (!c.isConnected || document.getElementById('llmKarte')) return;
+  c.insertAdjacentHTML('beforeend', String(llmKarte()));
+}
+
+function llmErgebnis(text, gut) {
+  const el = document.getElementById('llmErgebnis');
+  if (!el) return;
+  el.textContent = text;
+  el.className = gut === null ? 'note' : gut ? 'note val-ok' : 'note val-crit';
+}
+
+// The card's fields into the settings in memory.
+function llmFelderUebernehmen() {
+  const wert = (id) => (document.getElementById(id) ? document.getElementById(id).value : '');
+  const schluesselFeld = document.getElementById('llmSchluessel');
+  llmSettingsSet({
+    provider: wert('llmProvider'), endpoint: wert('llmEndpoint').trim(), model: wert('llmModell').trim(),
+    ...(schluesselFeld && !schluesselFeld.disabled ? { api_key: schluesselFeld.value } : {}),
+  });
+}
+
+aktionenAnmelden('llm', {
+  provider(el) {
+    const info = llmProviderInfo(el.value);
+    llmSettingsSet({ provider: info.key, endpoint: info.endpoint_default, model: info.models_empfohlen[0] || '' });
+    const endpoint = document.getElementById('llmEndpoint');
+    if (endpoint) endpoint.value = info.endpoint_default;
+    const modell = document.getElementById('llmModell');
+    if (modell) modell.value = info.models_empfohlen[0] || '';
+    const schluessel = document.getElementById('llmSchluessel');
+    if (schluessel) schluessel.disabled = !info.braucht_key;
+    setTimeout(render, 0);
+  },
+  link: (el) => linkOeffnen(el.dataset.url),
+  async speichern() {
+    llmFelderUebernehmen();
+    let schluesselFehler = '';
+    try {
+      if (llmSchluessel.wert) await invoke('secret_set', { name: LLM_SCHLUESSEL_NAME, value: llmSchluessel.wert });
+      else await invoke('secret_delete', { name: LLM_SCHLUESSEL_NAME });
+    } catch {
+      // The key stays in this session's memory only.
+      schluesselFehler = 'Kein Schlüsselbund erreichbar – der API-Key wurde nicht gespeichert.';
+    }
+    let gespeichert = false;
+    try {
+      gespeichert = await saveDb('KI-Assistent-Einstellungen gespeichert', { still: true });
+    } catch (e) {
+      llmErgebnis(`✘ Speichern fehlgeschlagen: ${fehlerText(e)}`, false);
+      return;
+    }
+    if (schluesselFehler) llmErgebnis(`✘ ${schluesselFehler}`, false);
+    else if (gespeichert) llmErgebnis('✔ Gespeichert.', true);
+  },
+  async testen() {
+    llmFelderUebernehmen();
+    llmErgebnis('⏳ Teste Verbindung…', null);
+    const r = await llmTestProvider();
+    llmErgebnis(`${r.ok ? '✔' : '✘'} ${r.msg}`, r.ok);
+  },
+});
