@@ -2,7 +2,11 @@
 
 #include <libsecret/secret.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
+#include <thread>
 
 #include "host/error.h"
 
@@ -47,14 +51,41 @@ const SecretSchema* secret_schema() {
   throw CommandError(text);
 }
 
+// Runs one keyring call with a cancellable that fires after a while: a keyring that waits for
+// a password nobody enters must not hold up the commands (and saves) queued behind it.
+template <class Call>
+void keyring_call(Call call) {
+  GCancellable* cancellable = g_cancellable_new();
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(mutex);
+    if (!finished.wait_for(lock, std::chrono::seconds(10), [&] { return done; })) {
+      g_cancellable_cancel(cancellable);
+    }
+  });
+  GError* error = nullptr;
+  call(cancellable, &error);
+  {
+    std::lock_guard lock(mutex);
+    done = true;
+  }
+  finished.notify_one();
+  watchdog.join();
+  g_object_unref(cancellable);
+  if (error) throw_keyring_error(error);
+}
+
 }  // namespace
 
 // These run on the command worker; the sync calls wait for the Secret Service over D-Bus.
 std::optional<std::string> DesktopPlatform::secret_get(const std::string& name) {
-  GError* error = nullptr;
-  gchar* value =
-      secret_password_lookup_sync(secret_schema(), nullptr, &error, "name", name.c_str(), nullptr);
-  if (error) throw_keyring_error(error);
+  gchar* value = nullptr;
+  keyring_call([&](GCancellable* cancellable, GError** error) {
+    value = secret_password_lookup_sync(secret_schema(), cancellable, error, "name", name.c_str(),
+                                        nullptr);
+  });
   if (!value) return std::nullopt;
   std::string text(value);
   secret_password_free(value);
@@ -62,17 +93,17 @@ std::optional<std::string> DesktopPlatform::secret_get(const std::string& name) 
 }
 
 void DesktopPlatform::secret_set(const std::string& name, const std::string& value) {
-  GError* error = nullptr;
   std::string label = "Kalvera Privanto: " + name;
-  secret_password_store_sync(secret_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                             value.c_str(), nullptr, &error, "name", name.c_str(), nullptr);
-  if (error) throw_keyring_error(error);
+  keyring_call([&](GCancellable* cancellable, GError** error) {
+    secret_password_store_sync(secret_schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                               value.c_str(), cancellable, error, "name", name.c_str(), nullptr);
+  });
 }
 
 void DesktopPlatform::secret_delete(const std::string& name) {
-  GError* error = nullptr;
-  secret_password_clear_sync(secret_schema(), nullptr, &error, "name", name.c_str(), nullptr);
-  if (error) throw_keyring_error(error);
+  keyring_call([&](GCancellable* cancellable, GError** error) {
+    secret_password_clear_sync(secret_schema(), cancellable, error, "name", name.c_str(), nullptr);
+  });
 }
 
 bool open_uri_with_desktop(const std::string& uri) {
