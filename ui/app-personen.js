@@ -581,7 +581,7 @@ function renderAnfrageEditor(c, id) {
   const fristKarte = wirksam.datum && html`<div class="alert ${frist.abgelaufen ? 'alert-error' : frist.kritisch ? 'alert-warn' : 'alert-ok'}" id="anfrageFrist">
     <b>Frist:</b> ${fmtDate(wirksam.datum)} — ${frist.tage_verbleibend < 0 ? `überfällig seit ${-frist.tage_verbleibend} Tag(en)` : `${frist.tage_verbleibend} Tag(e) verbleibend`}
     ${wirksam.begrenzt && html`<div class="note">Die eingetragene Verlängerung bis ${fmtDate(a.frist_verlaengert_bis)} liegt über der Höchstfrist von drei Monaten nach Eingang (Art. 12 Abs. 3 DSGVO); es gilt der ${fmtDate(wirksam.datum)}.</div>`}</div>`;
-  const leiste = html`<div class="steps">${ANFRAGE_SCHRITTE.map((name, i) => html`<button type="button" class="step${i + 1 === schritt ? ' active' : i + 1 < schritt ? ' done' : ''}" data-schritt="${i + 1}" data-aktion="anfr.schritt">${i + 1}. ${name}</button>`)}</div>`;
+  const leiste = schrittLeiste(ANFRAGE_SCHRITTE, schritt, 'anfr.schritt');
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="anfr.schliessen">← Zurück zur Liste</button>
     <div><h2>Anfrage ${a.id} ${anfrageStatusTag(a.status)}</h2></div></div>
     ${fristKarte}${leiste}${anfrageSchrittInhalt(a, schritt)}
@@ -698,37 +698,54 @@ TEMPLATES_INDEX.push({
   filenameHint: 'Auskunftsantwort', requireModule: 'organisation', generator: 'auskunftsantwort',
 });
 
+/**
+ * The actions every step editor of this script shares: create, open, close, step and save.
+ * Stepping takes the step on screen into the record first (no save), so nothing typed is lost.
+ */
+function schrittEditorAktionen({ modul, typ, anlegen, angelegt, imEditor, uebernehmen, gespeichert }) {
+  return {
+    async neu() {
+      personenEreignisseEnsureSchema();
+      const satz = anlegen();
+      await saveDbMitMeldung(`${angelegt}: ${satz.id}`);
+      currentModule = modul;
+      currentEditor = { type: typ, id: satz.id };
+      render();
+    },
+    bearbeiten(el) {
+      currentEditor = { type: typ, id: el.dataset.id };
+      render();
+    },
+    schliessen() {
+      currentEditor = null;
+      render();
+    },
+    schritt(el) {
+      const satz = imEditor();
+      if (!satz) return;
+      uebernehmen(satz);
+      satz._wizard_step = Math.min(5, Math.max(1, Number(el.dataset.schritt)));
+      render();
+    },
+    async speichern() {
+      const satz = imEditor();
+      uebernehmen(satz);
+      await saveDbMitMeldung(`${gespeichert}: ${satz.id}`);
+      render();
+    },
+  };
+}
+
+// The step bar: earlier steps done, the current one active; a click shows that step.
+function schrittLeiste(namen, schritt, aktion) {
+  return html`<div class="steps">${namen.map((name, i) => html`<button type="button" class="step${i + 1 === schritt ? ' active' : i + 1 < schritt ? ' done' : ''}" data-schritt="${i + 1}" data-aktion="${aktion}">${i + 1}. ${name}</button>`)}</div>`;
+}
+
 aktionenAnmelden('anfr', {
-  async neu() {
-    personenEreignisseEnsureSchema();
-    const a = neueAnfrage();
-    await saveDbMitMeldung(`Betroffenenanfrage angelegt: ${a.id}`);
-    currentModule = 'auskunft';
-    currentEditor = { type: 'anfrage', id: a.id };
-    render();
-  },
-  bearbeiten(el) {
-    currentEditor = { type: 'anfrage', id: el.dataset.id };
-    render();
-  },
-  schliessen() {
-    currentEditor = null;
-    render();
-  },
-  // Stepping keeps what was typed: the step on screen goes into the record first (no save).
-  schritt(el) {
-    const a = anfrageImEditor();
-    if (!a) return;
-    anfrageSchrittUebernehmen(a);
-    a._wizard_step = Math.min(5, Math.max(1, Number(el.dataset.schritt)));
-    render();
-  },
-  async speichern() {
-    const a = anfrageImEditor();
-    anfrageSchrittUebernehmen(a);
-    await saveDbMitMeldung(`Anfrage gespeichert: ${a.id}`);
-    render();
-  },
+  ...schrittEditorAktionen({
+    modul: 'auskunft', typ: 'anfrage', anlegen: neueAnfrage, angelegt: 'Betroffenenanfrage angelegt',
+    imEditor: anfrageImEditor, uebernehmen: anfrageSchrittUebernehmen, gespeichert: 'Anfrage gespeichert',
+  }),
   async docx() {
     const a = anfrageImEditor();
     anfrageSchrittUebernehmen(a);
@@ -934,7 +951,7 @@ function renderVorfallEditor(c, id) {
     ${v.art34_hohes_risiko === true && html`${knopf('btnInfoDocx', 'vorf.infoDocx', '📄 Info Art. 34 (DOCX)')}${knopf('btnInfoPdf', 'vorf.infoPdf', '📕 PDF')}`}`;
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="vorf.schliessen">← Zurück zur Liste</button>
     <div><h2>Vorfall ${v.id} ${statusTag(meta.label, meta.klasse)}</h2></div></div>
-    ${uhrKarte}<div class="steps">${VORFALL_SCHRITTE.map((name, i) => html`<button type="button" class="step${i + 1 === schritt ? ' active' : i + 1 < schritt ? ' done' : ''}" data-schritt="${i + 1}" data-aktion="vorf.schritt">${i + 1}. ${name}</button>`)}</div>
+    ${uhrKarte}${schrittLeiste(VORFALL_SCHRITTE, schritt, 'vorf.schritt')}
     ${vorfallSchrittInhalt(v, schritt)}
     <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="vorf.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>
     <button type="button" class="btn" id="btnVorfallSpeichern" data-aktion="vorf.speichern">Speichern</button>
@@ -1105,35 +1122,10 @@ async function vorfallDokument(erzeugen, pdf) {
 }
 
 aktionenAnmelden('vorf', {
-  async neu() {
-    personenEreignisseEnsureSchema();
-    const v = neuerVorfall();
-    await saveDbMitMeldung(`Vorfall angelegt: ${v.id}`);
-    currentModule = 'vorfaelle';
-    currentEditor = { type: 'vorfall', id: v.id };
-    render();
-  },
-  bearbeiten(el) {
-    currentEditor = { type: 'vorfall', id: el.dataset.id };
-    render();
-  },
-  schliessen() {
-    currentEditor = null;
-    render();
-  },
-  schritt(el) {
-    const v = vorfallImEditor();
-    if (!v) return;
-    vorfallSchrittUebernehmen(v);
-    v._wizard_step = Math.min(5, Math.max(1, Number(el.dataset.schritt)));
-    render();
-  },
-  async speichern() {
-    const v = vorfallImEditor();
-    vorfallSchrittUebernehmen(v);
-    await saveDbMitMeldung(`Vorfall gespeichert: ${v.id}`);
-    render();
-  },
+  ...schrittEditorAktionen({
+    modul: 'vorfaelle', typ: 'vorfall', anlegen: neuerVorfall, angelegt: 'Vorfall angelegt',
+    imEditor: vorfallImEditor, uebernehmen: vorfallSchrittUebernehmen, gespeichert: 'Vorfall gespeichert',
+  }),
   meldungDocx: () => vorfallDokument(exportMeldungArt33, false),
   meldungPdf: () => vorfallDokument(exportMeldungArt33, true),
   infoDocx: () => vorfallDokument(exportInfoArt34, false),
