@@ -3,7 +3,7 @@
    currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2,
    h3, html, istObjekt, kachel, karte, kv, leer, liste, neueId, nowIso, p, render, roh,
-   saveDbMitMeldung, statusTag, tabLeiste, toast, today, vvzLabel, writeDocx */
+   saveDbMitMeldung, statusTag, suchIndex, tabLeiste, toast, today, vvzLabel, weitereTreffer, writeDocx, ZEILEN_JE_SEITE */
 // People and events: employees with their commitment and trainings, the requests of data
 // subjects with their deadline, and personal data breaches with their 72-hour clock.
 
@@ -79,6 +79,9 @@ function fmtDate(wert) {
 /* ------------------------------------------------------------------ Employees and trainings */
 
 window._maTab = window._maTab || 'mitarbeiter';
+// Surname, first name, position and department, lower-cased once per drawing of the page.
+const MA_SUCHFELDER = ['name', 'vorname', 'position', 'abteilung'];
+let maSuchtreffer = suchIndex(MA_SUCHFELDER);
 window._maFilter = window._maFilter || '';
 
 function maName(ma) {
@@ -181,17 +184,17 @@ function maTabelle() {
     return html`<div class="empty"><h4>Noch keine Mitarbeiter</h4><p class="note">Legen Sie Mitarbeiter an, um Verpflichtungen und Schulungen zu verwalten.</p></div>`;
   }
   const suche = String(window._maFilter || '').toLowerCase();
-  const treffer = alle.filter((ma) => !suche || [ma.name, ma.vorname, ma.position, ma.abteilung].map((t) => t || '').join(' ').toLowerCase().includes(suche));
+  const treffer = alle.filter((ma) => !suche || maSuchtreffer(ma, suche));
   const jetzt = new Date();
   return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Name</th><th>Position</th><th>Abteilung</th><th>Eintritt</th><th>Verpflichtung</th><th>Schulung</th><th>Berechtigt</th><th></th></tr></thead>
-    <tbody>${treffer.slice(0, 100).map((ma) => html`<tr>
+    <tbody>${treffer.slice(0, ZEILEN_JE_SEITE).map((ma) => html`<tr>
       <td><b>${maName(ma) || '—'}</b>${!leer(ma.austritt_am) && html` ${statusTag(`ausgetreten ${ma.austritt_am}`)}`}</td>
       <td>${ma.position || '—'}</td><td>${ma.abteilung || '—'}</td><td>${ma.eintritt_am || '—'}</td>
       <td>${verpflichtungOffen(ma) ? statusTag('offen', 'red') : statusTag(ma.verpflichtung.unterschrieben_am, 'green')}</td>
       <td>${maSchulungTag(ma, jetzt)}</td>
       <td>${Array.isArray(ma.berechtigt_fuer_verarbeitungen) ? ma.berechtigt_fuer_verarbeitungen.length : 0}</td>
       <td class="actions"><button type="button" class="btn btn-small" data-id="${ma.id}" data-aktion="ma.bearbeiten">Bearbeiten</button><button type="button" class="btn btn-small" title="Verpflichtungserklärung als DOCX" data-id="${ma.id}" data-aktion="ma.verpflichtung">Verpflichtung</button></td></tr>`)}</tbody></table></div>
-    ${treffer.length > 100 && html`<p class="note" id="maWeitere">… und ${treffer.length - 100} weitere (Suche oder Filter eingrenzen)</p>`}`;
+    ${weitereTreffer('maWeitere', treffer.length)}`;
 }
 
 function schulungenNeuesteZuerst(schulungen) {
@@ -227,6 +230,7 @@ function maTabKalender() {
 
 function renderMitarbeiter(c) {
   personenEreignisseEnsureSchema();
+  maSuchtreffer = suchIndex(MA_SUCHFELDER);
   mitLetztenSchulungen(() => mitarbeiterSeite(c));
 }
 
@@ -513,13 +517,13 @@ function renderAuskunft(c) {
   const tabelle = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Anfragen</h4><p class="note">Erfassen Sie hier eingehende Auskunfts-, Berichtigungs-, Löschungs-, Einschränkungs-, Übertragungs- oder Widerspruchsanträge.</p></div>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Eingang</th><th>Absender</th><th>Recht</th><th>Frist</th><th>Status</th><th></th></tr></thead>
-      <tbody>${sortiert.slice(0, 100).map((a) => {
+      <tbody>${sortiert.slice(0, ZEILEN_JE_SEITE).map((a) => {
         const art = anfrageArt(a.art);
         const absender = istObjekt(a.absender) ? a.absender : {};
         return html`<tr><td class="nowrap">${eingang(a) || '—'}</td><td><b>${absender.name || '—'}</b>${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
           <td>${statusTag(art.artikel, 'blue')} ${art.label}</td><td>${anfrageFristTag(a, jetzt)}</td><td>${anfrageStatusTag(a.status)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${a.id}" data-aktion="anfr.bearbeiten">Bearbeiten</button></td></tr>`;
-      })}</tbody></table></div>${sortiert.length > 100 && html`<p class="note">… und ${sortiert.length - 100} weitere</p>`}`;
+      })}</tbody></table></div>${sortiert.length > ZEILEN_JE_SEITE && html`<p class="note">… und ${sortiert.length - ZEILEN_JE_SEITE} weitere</p>`}`;
   c.innerHTML = String(html`<div class="page-head"><h2>Betroffenenrechte</h2>
     <p>Modul 9 — 6 Rechte nach Art. 15–21 DSGVO. Frist: 1 Monat (Art. 12 Abs. 3 DSGVO), Verlängerung auf 3 Monate möglich.</p></div>
     ${(kritisch > 0 || abgelaufen > 0) && html`<div class="alert alert-error"><b>Fristen-Alarm</b>
@@ -882,12 +886,12 @@ function renderVorfaelle(c) {
   const tabelle = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Vorfälle</h4><p class="note">Erfassen Sie hier Datenschutzverletzungen — auch beinahe-Vorfälle sind sinnvoll zu dokumentieren.</p></div>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung §33</th><th>Info §34</th><th>Status</th><th></th></tr></thead>
-      <tbody>${vorfaelleSortiert().slice(0, 100).map((v) => {
+      <tbody>${vorfaelleSortiert().slice(0, ZEILEN_JE_SEITE).map((v) => {
         const meta = vorfallStatusMeta(v.status);
         return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${String(v.beschreibung || '').slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
           <td>${v.meldung_aufsicht || '—'}</td><td>${v.meldung_betroffene || '—'}</td><td>${statusTag(meta.label, meta.klasse)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${v.id}" data-aktion="vorf.bearbeiten">Bearbeiten</button></td></tr>`;
-      })}</tbody></table></div>${alle.length > 100 && html`<p class="note">… und ${alle.length - 100} weitere</p>`}`;
+      })}</tbody></table></div>${alle.length > ZEILEN_JE_SEITE && html`<p class="note">… und ${alle.length - ZEILEN_JE_SEITE} weitere</p>`}`;
   c.innerHTML = String(html`<div class="page-head"><h2>Datenschutz-Vorfälle</h2>
     <p>Modul 11 — Meldepflicht nach Art. 33 DSGVO (72 Stunden an Aufsichtsbehörde) und ggf. Art. 34 DSGVO (Benachrichtigung Betroffener bei hohem Risiko).</p></div>
     ${(rot > 0 || gelb > 0) && html`<div class="alert alert-error" id="vorfallAlarm"><b>72h-Frist</b>

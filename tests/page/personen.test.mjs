@@ -66,6 +66,12 @@ describe('employee and training editors', () => {
     // A future exit date already counts as gone: no tile counts her, no training offers her.
     assert.deepEqual(page.json('mitarbeiterAktiv().map((m) => m.id)'), ['ma-0002']);
     assert.match(page.text('#maTabelle'), /Dora Decker ausgetreten 2099-01-01/);
+    const filter = page.document.getElementById('maFilter');
+    filter.focus();
+    filter.value = 'DECK';
+    filter.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+    assert.deepEqual([...page.document.querySelectorAll('#maTabelle tbody tr b')].map((b) => b.textContent), ['Dora Decker']);
+    assert.equal(page.document.activeElement, filter, 'the filter keeps its focus');
 
     page.set('currentEditor', { type: 'schulung', id: 'sch-0001' });
     page.get('render')();
