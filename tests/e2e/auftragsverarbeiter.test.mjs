@@ -1,21 +1,17 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { startApp, until } from './harness.mjs';
+import { homeMitDaten, startApp, until } from './harness.mjs';
 
 const PILL = '10% erfüllt (2/20, 2 n.a.)';
 
 describe('processors in the real window', () => {
   it('keeps a processor with its check points and link across a restart and exports the register', async () => {
-    const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
-    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
-    mkdirSync(dataDir, { recursive: true });
-    writeFileSync(path.join(dataDir, 'privanto-data.json'), JSON.stringify({
+    const { home, dataDir } = homeMitDaten({
       firma: { name: 'Muster GmbH', dsb: { email: 'dsb@kanzlei.de' } },
       verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Webshop', status: 'aktiv', zweck: 'Bestellungen abwickeln' }],
-    }));
+    });
     let app = await startApp({ home });
     try {
       await app.started();

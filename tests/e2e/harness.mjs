@@ -64,6 +64,19 @@ function recordingOpener(home) {
   return { bin, log };
 }
 
+/**
+ * A fresh home whose data folder already holds a data file: `inhalt` as bytes or text, or as
+ * JSON when it is an object. Returns { home, dataDir }.
+ */
+export function homeMitDaten(inhalt) {
+  const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
+  const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
+  mkdirSync(dataDir, { recursive: true });
+  const bytes = typeof inhalt === 'string' || Buffer.isBuffer(inhalt) ? inhalt : JSON.stringify(inhalt);
+  writeFileSync(path.join(dataDir, 'privanto-data.json'), bytes);
+  return { home, dataDir };
+}
+
 // Starts the application (or, for benchmarks, another drivable `binary` with its
 // `browserName`). Returns { driver, home, dataDir, opened(), run(fn, ...args), stop(), ... }.
 export async function startApp({ home, env = {}, binary = APP, browserName = 'Kalvera Privanto' } = {}) {

@@ -1,18 +1,14 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { startApp, until } from './harness.mjs';
+import { homeMitDaten, startApp, until } from './harness.mjs';
 
 const REGEL = 'lr_buchungsbelege';
 
 describe('deletion concept in the real window', () => {
   it('links a rule, overrides its years, plans, exports and keeps the override across a restart', async () => {
-    const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
-    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
-    mkdirSync(dataDir, { recursive: true });
-    writeFileSync(path.join(dataDir, 'privanto-data.json'), JSON.stringify({ firma: { name: 'Labor Nord GmbH' } }));
+    const { home, dataDir } = homeMitDaten({ firma: { name: 'Labor Nord GmbH' } });
     const jahr = new Date().getFullYear();
     let app = await startApp({ home });
     try {

@@ -1,22 +1,18 @@
 /* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import path from 'node:path';
-import { startApp, until } from './harness.mjs';
+import { homeMitDaten, startApp, until } from './harness.mjs';
 
 const kacheln = (app) => app.run(() => [...document.querySelectorAll('.tile-value')].map((t) => t.textContent));
 
 describe('employees and requests in the real window', () => {
   it('keeps an employee with a training and a request handled in five steps across a restart', async () => {
-    const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
-    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
-    mkdirSync(dataDir, { recursive: true });
-    writeFileSync(path.join(dataDir, 'privanto-data.json'), JSON.stringify({
+    const { home, dataDir } = homeMitDaten({
       firma: { name: 'Personal GmbH', anschrift: { ort: 'Kiel' } },
       verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Kundenkonto', zweck: 'Vertrag' }],
-    }));
+    });
     let app = await startApp({ home });
     const heute = await app.run(() => window.today());
     try {

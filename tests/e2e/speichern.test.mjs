@@ -3,27 +3,18 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { APP, startApp, until } from './harness.mjs';
+import { APP, homeMitDaten, startApp, until } from './harness.mjs';
 
 const LENT_TEMP = 'privanto-data.json.seite.tmp';
-
-// A home whose data file holds `text` as raw bytes.
-function homeMitDatei(bytes) {
-  const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
-  const dir = path.join(home, 'Documents', 'Kalvera Privanto');
-  mkdirSync(dir, { recursive: true });
-  writeFileSync(path.join(dir, 'privanto-data.json'), bytes);
-  return home;
-}
 
 describe('loading through the lent descriptor', () => {
   it('reads a large data file with a byte order mark and letters of every width', async () => {
     const name = 'Łódź – Müller 😀 GmbH';
     const gespeichert = { meta: { schema_version: 1 }, firma: { name, notizen: 'äö😀—'.repeat(2_000_000) } };
-    const home = homeMitDatei(Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(JSON.stringify(gespeichert))]));
+    const { home } = homeMitDaten(Buffer.concat([Buffer.from([0xef, 0xbb, 0xbf]), Buffer.from(JSON.stringify(gespeichert))]));
     const app = await startApp({ home });
     try {
       await app.started();
@@ -37,7 +28,7 @@ describe('loading through the lent descriptor', () => {
   });
 
   it('keeps a file with a NUL byte as unreadable instead of loading what is before it', async () => {
-    const home = homeMitDatei(Buffer.concat([Buffer.from('{"firma": {"name": "Vorne GmbH"}}'), Buffer.from([0]), Buffer.from('Rest')]));
+    const { home } = homeMitDaten(Buffer.concat([Buffer.from('{"firma": {"name": "Vorne GmbH"}}'), Buffer.from([0]), Buffer.from('Rest')]));
     const app = await startApp({ home });
     try {
       await app.started();
@@ -102,7 +93,7 @@ describe('saving through the lent descriptor', () => {
     const binary = path.join(ohne, 'privanto');
     copyFileSync(APP, binary);
     execFileSync('chmod', ['755', binary]);
-    const home = homeMitDatei(JSON.stringify({ firma: { name: 'Geladen GmbH' } }));
+    const { home } = homeMitDaten(JSON.stringify({ firma: { name: 'Geladen GmbH' } }));
     const app = await startApp({ binary, home });
     try {
       await app.started();

@@ -1,19 +1,15 @@
 /* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync } from 'node:fs';
 import path from 'node:path';
-import { startApp, until } from './harness.mjs';
+import { homeMitDaten, startApp, until } from './harness.mjs';
 
 const kacheln = (app) => app.run(() => [...document.querySelectorAll('.tile-value')].map((t) => t.textContent));
 
 describe('incidents in the real window', () => {
   it('runs the clock, writes both documents and drops a closed incident from the alarm', async () => {
-    const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
-    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
-    mkdirSync(dataDir, { recursive: true });
-    writeFileSync(path.join(dataDir, 'privanto-data.json'), JSON.stringify({ firma: { name: 'Vorfall GmbH', anschrift: { ort: 'Bonn' } } }));
+    const { home, dataDir } = homeMitDaten({ firma: { name: 'Vorfall GmbH', anschrift: { ort: 'Bonn' } } });
     let app = await startApp({ home });
     try {
       await app.started();

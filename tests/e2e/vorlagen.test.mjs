@@ -1,21 +1,17 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { libreOfficeText } from '../page/dokumente-lesen.mjs';
-import { startApp, until } from './harness.mjs';
+import { homeMitDaten, startApp, until } from './harness.mjs';
 
 describe('templates page in the real window', () => {
   it('fills the appointment letter, writes the processor register as PDF and misses the original', async () => {
-    const home = mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
-    const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
-    mkdirSync(dataDir, { recursive: true });
-    writeFileSync(path.join(dataDir, 'privanto-data.json'), JSON.stringify({
+    const { home, dataDir } = homeMitDaten({
       firma: { name: 'Vorlagen & Co. KG', anschrift: { strasse: 'Ring 2', plz: '50667', ort: 'Köln' }, dsb: { name: 'Dr. Datenschutz', ansprechpartner: 'Klein' } },
       avs: [{ id: 'av-0001', name: 'Cloud Hosting AG', drittland: false }],
-    }));
+    });
     const app = await startApp({ home });
     try {
       await app.started();
