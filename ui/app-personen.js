@@ -2,7 +2,7 @@
 /* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf,
    currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2,
-   h3, html, istObjekt, kachel, karte, kv, leer, liste, neueId, nowIso, p, render, roh,
+   h3, html, istObjekt, kachel, karte, kiEntwurfTag, kv, leer, liste, neueId, nowIso, p, render, roh,
    saveDbMitMeldung, statusTag, suchIndex, tabLeiste, toast, today, vvzLabel, weitereTreffer, writeDocx, ZEILEN_JE_SEITE */
 // People and events: employees with their commitment and trainings, the requests of data
 // subjects with their deadline, and personal data breaches with their 72-hour clock.
@@ -22,6 +22,7 @@ function personenEreignisseEnsureSchema() {
 // the time zone nor a change of summer time moves it; only timestamps have a local date.
 
 const TAG_MS = 86400000;
+const NUR_DATUM = /^\d{4}-\d{2}-\d{2}$/;
 
 function kalenderTag(wert) {
   const text = String(wert === undefined || wert === null ? '' : wert).trim();
@@ -559,7 +560,8 @@ function anfrageSchrittInhalt(a, schritt) {
       return karte('5. Bearbeitung, Frist & Antwort', html`<div class="form-grid">${feld('Status', 'a_status', a.status, { optionen: ANFRAGE_STATUS.map((s) => [s.key, s.label]) })}
         ${feld('Beantwortet am', 'a_beantwortet', a.beantwortet_am, { typ: 'date' })}${feld('Frist verlängert bis (max. +2 Monate)', 'a_verlaengert', a.frist_verlaengert_bis, { typ: 'date' })}
         ${feld('Verlängerungsgrund', 'a_grund', a.frist_verlaengert_grund, { placeholder: 'z.B. Komplexität, Vielzahl von Anträgen' })}</div>
-        ${feld('Bei Ablehnung — Begründung', 'a_ablgrund', a.ablehnung_grund, { zeilen: 3 })}${feld('Interne Notiz', 'a_notiz', a.notiz, { zeilen: 3 })}`);
+        ${feld('Bei Ablehnung — Begründung', 'a_ablgrund', a.ablehnung_grund, { zeilen: 3 })}${feld('Interne Notiz', 'a_notiz', a.notiz, { zeilen: 3 })}
+        ${typeof a.antwort_entwurf === 'string' && feld('Antwortentwurf des KI-Assistenten', 'a_entwurf', a.antwort_entwurf, { zeilen: 10, hinweis: 'Vor dem Versand fachlich prüfen und freigeben.' })}`);
     default:
       return karte('1. Anfrage erfassen', html`<div class="form-grid">${feld('Eingegangen am', 'a_eingang', a.eingegangen_am, { typ: 'date' })}
         ${feld('Absender-Name', 'a_name', absender.name)}${feld('Absender-E-Mail', 'a_email', absender.email, { typ: 'email' })}${feld('Anschrift', 'a_anschrift', absender.anschrift)}</div>
@@ -587,7 +589,7 @@ function renderAnfrageEditor(c, id) {
     ${wirksam.begrenzt && html`<div class="note">Die eingetragene Verlängerung bis ${fmtDate(a.frist_verlaengert_bis)} liegt über der Höchstfrist von drei Monaten nach Eingang (Art. 12 Abs. 3 DSGVO); es gilt der ${fmtDate(wirksam.datum)}.</div>`}</div>`;
   const leiste = schrittLeiste(ANFRAGE_SCHRITTE, schritt, 'anfr.schritt');
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="anfr.schliessen">← Zurück zur Liste</button>
-    <div><h2>Anfrage ${a.id} ${anfrageStatusTag(a.status)}</h2></div></div>
+    <div><h2>Anfrage ${a.id} ${anfrageStatusTag(a.status)}${kiEntwurfTag(a)}</h2></div></div>
     ${fristKarte}${leiste}${anfrageSchrittInhalt(a, schritt)}
     <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="anfr.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>
     <button type="button" class="btn" id="btnAnfrageSpeichern" data-aktion="anfr.speichern">Speichern</button>
@@ -628,6 +630,7 @@ function anfrageSchrittUebernehmen(a) {
       a.frist_verlaengert_grund = wertVon('a_grund');
       a.ablehnung_grund = wertVon('a_ablgrund');
       a.notiz = wertVon('a_notiz');
+      if (da('a_entwurf')) a.antwort_entwurf = wertVon('a_entwurf');
   }
   dirty = true;
 }
@@ -807,10 +810,12 @@ function vorfallOffen(v) {
 
 /**
  * A date-time as milliseconds: a text with zone (the UTC default) as that instant, a local
- * "YYYY-MM-DDTHH:MM" of the editor as this workstation's local time; null when unreadable.
+ * "YYYY-MM-DDTHH:MM" of the editor as this workstation's local time, a plain date (an
+ * assistant's draft) as midnight UTC of that day; null when unreadable.
  */
 function zeitpunkt(wert) {
   const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  if (NUR_DATUM.test(text)) return kalenderTag(text)?.getTime() ?? null;
   const lokal = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?$/.exec(text);
   if (lokal) {
     const [, j, m, t, h, mi, s] = lokal.map(Number);
@@ -871,6 +876,7 @@ function vorfaelleSortiert() {
 }
 
 function vorfallEntdecktTag(v) {
+  if (NUR_DATUM.test(String(v.entdeckt_am || ''))) return v.entdeckt_am;
   const ms = zeitpunkt(v.entdeckt_am);
   return ms === null ? String(v.entdeckt_am || '—') : datumText(new Date(ms));
 }
@@ -954,7 +960,7 @@ function renderVorfallEditor(c, id) {
   const dokumente = html`${knopf('btnMeldungDocx', 'vorf.meldungDocx', '📄 Meldung Art. 33 (DOCX)', true)}${knopf('btnMeldungPdf', 'vorf.meldungPdf', '📕 PDF')}
     ${v.art34_hohes_risiko === true && html`${knopf('btnInfoDocx', 'vorf.infoDocx', '📄 Info Art. 34 (DOCX)')}${knopf('btnInfoPdf', 'vorf.infoPdf', '📕 PDF')}`}`;
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="vorf.schliessen">← Zurück zur Liste</button>
-    <div><h2>Vorfall ${v.id} ${statusTag(meta.label, meta.klasse)}</h2></div></div>
+    <div><h2>Vorfall ${v.id} ${statusTag(meta.label, meta.klasse)}${kiEntwurfTag(v)}</h2></div></div>
     ${uhrKarte}${schrittLeiste(VORFALL_SCHRITTE, schritt, 'vorf.schritt')}
     ${vorfallSchrittInhalt(v, schritt)}
     <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="vorf.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>

@@ -208,7 +208,7 @@ describe('saving', () => {
     assert.equal(host.calls.some((c) => c.cmd === 'save_db'), false);
     assert.equal(page.text('#toast'), 'Nur-Lese-Modus: Änderung wurde nicht gespeichert. <b>Bert</b> bearbeitet die Datei gerade.');
     assert.equal(page.document.querySelector('#toast b'), null);
-    assert.equal(page.db().audit_log.at(-1).action, 'Änderung');
+    assert.ok(!(page.db().audit_log || []).some((e) => e.action === 'Änderung'), 'a refused write leaves no audit entry');
     page.close();
   });
 
@@ -238,6 +238,11 @@ describe('saving', () => {
     page.set('dirty', true);
     await assert.rejects(page.get('saveDb')('x'), (e) => e === 'No space left on device (os error 28)');
     assert.equal(page.get('dirty'), true);
+    assert.ok(!(page.db().audit_log || []).some((e) => e.action === 'x'), 'a failed write leaves no audit entry');
+    // The next save that succeeds carries only its own entry.
+    delete host.fail.save_db;
+    await page.get('saveDb')('y');
+    assert.deepEqual(JSON.parse(host.files['privanto-data.json']).audit_log.map((e) => e.action), ['y']);
     page.close();
   });
 

@@ -114,10 +114,12 @@ if (!process.env.PRIVANTO_TZ_LAUF) {
         const jetzt = new Date(start + nachStunden * 3600000);
         assert.deepEqual([uhr(neu, jetzt).ampel, ampel(neu, jetzt)], [farbe, text], `${nachStunden} h after the start`);
       }
-      for (const v of [{ entdeckt_am: '' }, { entdeckt_am: 'gestern' }, { entdeckt_am: '2026-06-01' }]) {
+      for (const v of [{ entdeckt_am: '' }, { entdeckt_am: 'gestern' }, { entdeckt_am: '2026-02-30' }]) {
         assert.equal(uhr(v).stunden_verbleibend, null, v.entdeckt_am);
         assert.equal(ampel(v, new Date()), '—');
       }
+      // A plain date (an assistant's draft) starts the clock at midnight UTC of that day.
+      assert.equal(uhr({ entdeckt_am: '2026-06-01', status: 'entdeckt' }).deadline, '2026-06-04T00:00:00.000Z');
       assert.equal(ampel({ ...neu, status: 'geschlossen' }, new Date()), 'abgeschlossen');
       page.close();
     });

@@ -1,7 +1,7 @@
 'use strict';
 /* global esc, fehlerText, saveDb, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   kachel, tabLeiste, statusTag, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   kachel, tabLeiste, statusTag, kiEntwurfTag, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
 //   saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
@@ -113,6 +113,11 @@ function tabLeiste(tabs, aktiv, aktion) {
 /** A status tag: green, orange, red or (anything else) grey. */
 function statusTag(text, farbe = '', titel = '') {
   return html`<span class="tag ${farbe}"${titel && html` title="${titel}"`}>${text}</span>`;
+}
+
+/** The mark of a record the language-model assistant drafted, or nothing. */
+function kiEntwurfTag(satz) {
+  return satz && satz.ki_entwurf === true && html` ${statusTag('KI-Entwurf', 'orange', 'Vom KI-Assistenten entworfen — fachlich prüfen')}`;
 }
 
 /* ------------------------------------------------------------------ Lists filtered per keystroke */

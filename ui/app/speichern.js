@@ -3,7 +3,7 @@
    writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
    hookVorhanden, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
 // Offers: neueId, datenLesen, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, letzteSpeicherung,
-//   saveDb, nurLeseMeldung, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
+//   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
 //   schliessenFragen, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
@@ -118,10 +118,12 @@ async function initNachLaden() {
 }
 
 function auditEintragen(notiz) {
-  if (typeof notiz !== 'string' || notiz === '') return;
+  if (typeof notiz !== 'string' || notiz === '') return null;
   if (!Array.isArray(db.audit_log)) db.audit_log = [];
-  db.audit_log.push({ ts: nowIso(), user: db.meta.last_modified_by, action: notiz });
+  const eintrag = { ts: nowIso(), user: db.meta.last_modified_by, action: notiz };
+  db.audit_log.push(eintrag);
   if (db.audit_log.length > AUDIT_MAX) db.audit_log.splice(0, db.audit_log.length - AUDIT_MAX);
+  return eintrag;
 }
 
 // Saves reach the host in the order they were made: each one waits for the one before.
@@ -129,10 +131,12 @@ let letzteSpeicherung = Promise.resolve();
 
 /**
  * Writes the whole database with an optional audit note. With `still`, a successful save
- * shows no notice (an export's audit entry: its own notice names the file).
+ * shows no notice (an export's audit entry: its own notice names the file). A refused write
+ * (read-only, data file not loaded) is a red notice and resolves false; with `ablehnenWerfen`
+ * it rejects with the reason instead, for callers that show it themselves.
  */
-function saveDb(actionNote, { still = false } = {}) {
-  const lauf = letzteSpeicherung.then(() => saveDbJetzt(actionNote, still));
+function saveDb(actionNote, { still = false, ablehnenWerfen = false } = {}) {
+  const lauf = letzteSpeicherung.then(() => saveDbJetzt(actionNote, still, ablehnenWerfen));
   letzteSpeicherung = lauf.catch(() => undefined);
   return lauf;
 }
@@ -146,18 +150,20 @@ function nurLeseMeldung(was) {
 }
 
 /**
- * Whether this workstation may write the shared data file now. Looks at the lock file first
- * (another workstation may have taken over since the last heartbeat); a refusal is shown as a
- * red notice naming `was`, and nothing may be written.
+ * Why this workstation may not write the shared data file now, or "". Looks at the lock file
+ * first (another workstation may have taken over since the last heartbeat).
  */
-async function schreibenErlaubt(was) {
+async function schreibSperre(was) {
   if (hookVorhanden('sysVorSchreiben')) await hookAufrufen('sysVorSchreiben');
   const sperre = window.SYS_LOCK;
-  if (sperre && sperre.readOnly) {
-    toast(nurLeseMeldung(was), true);
-    return false;
-  }
-  return true;
+  return sperre && sperre.readOnly ? nurLeseMeldung(was) : '';
+}
+
+/** Whether the data file may be written now; a refusal is a red notice naming `was`. */
+async function schreibenErlaubt(was) {
+  const grund = await schreibSperre(was);
+  if (grund) toast(grund, true);
+  return !grund;
 }
 
 // Pieces of the data file's text that the page writes through the lent descriptor; between
@@ -197,19 +203,27 @@ async function datenSchreiben(text) {
   await seite.abschliessen();
 }
 
-// Resolves true when the file was written, false when a read-only state refused the write.
-async function saveDbJetzt(actionNote, still) {
+// Resolves true when the file was written, false when a read-only state refused the write. The
+// audit entry is kept only when the file was written: a refused or failed save leaves no trace.
+async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
+  const grund = (await schreibSperre('Änderung wurde nicht gespeichert.')) || START_STOERUNG.speichernGesperrt;
+  if (grund) {
+    if (ablehnenWerfen) throw new Error(grund);
+    toast(grund, true);
+    return false;
+  }
   db.meta.last_modified = nowIso();
   const user = await invoke('os_user').catch(() => '');
   if (user) db.meta.last_modified_by = user;
   db.meta.app_version = APP_VERSION;
-  auditEintragen(actionNote);
-  if (!(await schreibenErlaubt('Änderung wurde nicht gespeichert.'))) return false;
-  if (START_STOERUNG.speichernGesperrt) {
-    toast(START_STOERUNG.speichernGesperrt, true);
-    return false;
+  const eintrag = auditEintragen(actionNote);
+  try {
+    await datenSchreiben(JSON.stringify(db, null, 2));
+  } catch (e) {
+    const i = eintrag ? db.audit_log.lastIndexOf(eintrag) : -1;
+    if (i >= 0) db.audit_log.splice(i, 1);
+    throw e;
   }
-  await datenSchreiben(JSON.stringify(db, null, 2));
   dirty = false;
   ungespeichertAnzeigen();
   if (!still) toast('Gespeichert');

@@ -2,9 +2,9 @@
 /* global LOESCHREGEL_KATALOG, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable,
    db, dirty: writable, dsfaPflichtig, exportVvzReport, fehlerText, feldWert, formFeld, getSetPath,
-   hookAufrufen, hookVorhanden, html, karte, liste, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath,
+   hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath,
    spaet, statusTag, suchIndex, tabLeiste, toast, today, weitereTreffer, ZEILEN_JE_SEITE */
-// Offers: vvzFilter, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung, vvzSensibel, vvzName,
+// Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung, vvzSensibel, vvzName,
 //   VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien, vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen,
 //   neueVerarbeitung, neueVerarbeitungAusVorlage, vvzKopie, duplicateVerarbeitung, vvzLoeschen,
 //   vvzBerichtKnopf, vvzTabelle, renderVerarbeitungen, vvzAuswahlListe,
@@ -13,6 +13,9 @@
 /* ------------------------------------------------------------------ Records of processing */
 
 const vvzFilter = { search: '', status: '', kategorie: '' };
+
+// Texts of an assistant's draft that the catalogue choices above them should take over.
+const KI_ENTWURF_HINWEIS = 'Vorschlag des KI-Assistenten: bitte prüfen und oben aus dem Katalog zuordnen.';
 let vvzEditorTab = 'grunddaten';
 
 const VVZ_TABS = [
@@ -67,7 +70,10 @@ function vvzRechtsgrundlageKurz(v) {
     const r = VVZ_RECHTSGRUNDLAGEN.find((x) => x.key === k);
     return r ? r.label.replace(/^Art\. /, '').replace(/ DSGVO.*$/, '') : k;
   });
-  return texte.length ? texte.join(', ') : '—';
+  if (texte.length) return texte.join(', ');
+  // An assistant's draft names its basis in words until one is chosen from the catalogue.
+  const freitext = typeof v.rechtsgrundlage === 'string' ? v.rechtsgrundlage.trim() : '';
+  return freitext ? `${freitext.slice(0, 40)}${freitext.length > 40 ? '…' : ''}` : '—';
 }
 
 function vvzStatusTag(status, leerText = '—') {
@@ -188,14 +194,18 @@ function vvzTabInhalt(v) {
     case 'grunddaten':
       return karte('Grunddaten', html`<div class="form-grid">${k('Interne Nummer', 'nummer', { placeholder: 'V-2026-001' })}${k('Kategorie / Cluster', 'kategorie')}
         ${k('Status', 'status', { optionen: [['entwurf', 'Entwurf'], ['aktiv', 'Aktiv'], ['archiviert', 'Archiviert']] })}${k('Bezeichnung der Verarbeitung *', 'bezeichnung')}
-        ${k('Verantwortlicher intern (Name/Abteilung)', 'verantwortlicher_intern')}${k('Fachbereich', 'fachbereich')}</div>`);
+        ${k('Verantwortlicher intern (Name/Abteilung)', 'verantwortlicher_intern')}${k('Fachbereich', 'fachbereich')}
+        ${typeof v.system === 'string' && k('Verarbeitungssystem (KI-Entwurf)', 'system')}</div>`);
     case 'zwecke':
       return html`${karte('Zweck der Verarbeitung (Art. 30 Abs. 1 lit. b)', html`${k('Kurzbeschreibung Zweck *', 'zweck')}${k('Detaillierte Zweckbeschreibung', 'zweck_beschreibung', { zeilen: 4 })}`)}
-        ${karte('Rechtsgrundlage (Art. 6 / 9 DSGVO)', html`${vvzAuswahlListe(v, 'rechtsgrundlage_keys', VVZ_RECHTSGRUNDLAGEN.map((r) => ({ wert: r.key, label: r.label })), 'checks')}${k('Erläuterung Rechtsgrundlage', 'rechtsgrundlage_erlaeuterung', { zeilen: 3 })}`)}`;
+        ${karte('Rechtsgrundlage (Art. 6 / 9 DSGVO)', html`${vvzAuswahlListe(v, 'rechtsgrundlage_keys', VVZ_RECHTSGRUNDLAGEN.map((r) => ({ wert: r.key, label: r.label })), 'checks')}
+          ${typeof v.rechtsgrundlage === 'string' && k('Rechtsgrundlage laut KI-Entwurf', 'rechtsgrundlage', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}${k('Erläuterung Rechtsgrundlage', 'rechtsgrundlage_erlaeuterung', { zeilen: 3 })}`)}`;
     case 'betroffene':
-      return html`${karte('Kategorien betroffener Personen (Art. 30 Abs. 1 lit. c)', vvzAuswahlListe(v, 'betroffene', VVZ_BETROFFENE.map((b) => ({ wert: b, label: b })), 'chips'))}
+      return html`${karte('Kategorien betroffener Personen (Art. 30 Abs. 1 lit. c)', html`${vvzAuswahlListe(v, 'betroffene', VVZ_BETROFFENE.map((b) => ({ wert: b, label: b })), 'chips')}
+          ${typeof v.personenkategorien_freitext === 'string' && k('Betroffene Personen laut KI-Entwurf', 'personenkategorien_freitext', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}`)}
         ${karte('Datenkategorien (Art. 30 Abs. 1 lit. c)', html`${vvzAuswahlListe(v, 'datenkategorien_keys', VVZ_DATENKATEGORIEN.map((d) => ({ wert: d.key, label: d.label, zusatz: d.sensibel && html` ${statusTag('Art. 9/10', 'red')}` })), 'checks')}
           ${sensibel && html`<div class="alert alert-error"><b>Sensible Datenkategorien nach Art. 9 / 10 DSGVO enthalten.</b> Bitte prüfen Sie im Modul DSFA mit der Schwellwertanalyse, ob eine Datenschutz-Folgenabschätzung nötig ist.</div>`}
+          ${typeof v.datenkategorien_freitext === 'string' && k('Datenkategorien laut KI-Entwurf', 'datenkategorien_freitext', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}
           ${k('Bemerkung zu besonderen Kategorien (Art. 9/10)', 'besondere_kategorien_bemerkung', { zeilen: 3 })}`)}`;
     case 'empfaenger':
       return html`${karte('Empfängerkategorien (Art. 30 Abs. 1 lit. d)', html`${vvzAuswahlListe(v, 'empfaenger_kategorien', VVZ_EMPFAENGER_KATEGORIEN.map((e) => ({ wert: e, label: e })), 'chips')}${k('Konkrete Empfänger / Bemerkung', 'empfaenger_bemerkung', { zeilen: 3 })}`)}
@@ -260,7 +270,7 @@ function renderVerarbeitungEditor(c, id) {
     return;
   }
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" id="btnVvzListe" data-ziel="verarbeitungen" data-aktion="nav.ziel">← Zurück zur Liste</button>
-    <div><h2>${v.bezeichnung || '(neue Verarbeitung)'} ${vvzStatusTag(v.status, 'ohne Status')}</h2>
+    <div><h2>${v.bezeichnung || '(neue Verarbeitung)'} ${vvzStatusTag(v.status, 'ohne Status')}${kiEntwurfTag(v)}</h2>
     <div class="note mono">${v.id}${v.nummer && html` · Nr. ${v.nummer}`}</div></div></div>
     ${tabLeiste(VVZ_TABS, vvzEditorTab, 'vvz.tab')}${vvzTabInhalt(v)}
     <div class="form-footer"><button type="button" class="btn btn-danger" id="btnVvzLoeschen" data-aktion="vvz.loeschenImEditor">Verarbeitung löschen</button><span class="spacer"></span>
