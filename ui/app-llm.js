@@ -191,8 +191,8 @@ aktionenAnmelden('llm', {
       if (llmSchluessel.wert) await invoke('secret_set', { name: LLM_SCHLUESSEL_NAME, value: llmSchluessel.wert });
       else await invoke('secret_delete', { name: LLM_SCHLUESSEL_NAME });
     } catch {
-      // The key stays in this session's memory only.
-      schluesselFehler = 'Kein Schlüsselbund erreichbar – der API-Key wurde nicht gespeichert.';
+      // The key stays in this session's memory only; without a key there is nothing to lose.
+      if (llmSchluessel.wert) schluesselFehler = 'Kein Schlüsselbund erreichbar – der API-Key wurde nicht gespeichert.';
     }
     let gespeichert = false;
     try {

@@ -118,4 +118,15 @@ describe('assistant settings card', () => {
     assert.equal(page.get('llmSettingsGet')().api_key, 'sk-nur-hier', 'kept for this session');
     page.close();
   });
+
+  it('saves a local provider without a keyring: there is no key to keep', async () => {
+    const page = await karte({ secret_set: 'Kein Schlüsselbund erreichbar', secret_delete: 'Kein Schlüsselbund erreichbar' });
+    waehlen(page, 'ollama');
+    await new Promise((r) => setTimeout(r, 0));
+    page.document.getElementById('btnLlmSpeichern').click();
+    for (let i = 0; i < 50 && page.text('#llmErgebnis') === ''; i++) await new Promise((r) => setTimeout(r, 10));
+    assert.equal(page.text('#llmErgebnis'), '✔ Gespeichert.');
+    assert.equal(JSON.parse(page.host.files['privanto-data.json']).meta.llm_provider, 'ollama');
+    page.close();
+  });
 });

@@ -1,0 +1,91 @@
+/* global db */
+import { describe, it, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { homeMitDaten, startApp } from './harness.mjs';
+
+const VORSCHLAG = {
+  bezeichnung: 'Bewerbermanagement', fachbereich: 'Personal', zweck_beschreibung: 'Durchführung von Bewerbungsverfahren',
+  rechtsgrundlage: 'Art. 6 Abs. 1 lit. b DSGVO', rechtsgrundlage_erlaeuterung: '', datenkategorien: ['Name', 'Lebenslauf'],
+  personenkategorien: 'Bewerberinnen und Bewerber', empfaenger: '<b>Fachabteilung</b>', loeschfrist_text: 'Sechs Monate nach Absage',
+  system: 'Personio', besondere_kategorien: 'nein', dsfa_hinweis: 'Keine Kriterien nach Art. 35 Abs. 3 erfüllt.',
+};
+
+// An Ollama-like server that answers every assistant request with the processing record's
+// proposal, wrapped the way models like to wrap it, and refuses requests with an Origin.
+function modellServer() {
+  const gesehen = [];
+  const server = createServer((req, res) => {
+    let text = '';
+    req.on('data', (teil) => { text += teil; });
+    req.on('end', () => {
+      gesehen.push(JSON.parse(text || '{}'));
+      res.writeHead(req.headers.origin === undefined ? 200 : 403, { 'Content-Type': 'application/json' });
+      res.end(JSON.stringify({ message: { role: 'assistant', content: `Hier der Entwurf:\n\`\`\`json\n${JSON.stringify(VORSCHLAG)}\n\`\`\`` } }));
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, gesehen, basis: `http://127.0.0.1:${server.address().port}` })));
+}
+
+describe('form assistants in the real window', () => {
+  let modell;
+  before(async () => { modell = await modellServer(); });
+  after(() => modell.server.close());
+
+  it('drafts a processing record from a sentence with exactly the accepted values, kept across a restart', async () => {
+    const { home, dataDir } = homeMitDaten({ verarbeitungen: [{ id: 'v-0001', nummer: '1', bezeichnung: 'Lohnabrechnung', status: 'aktiv' }] });
+    let app = await startApp({ home });
+    try {
+      await app.started();
+      await app.click('[data-modul="verarbeitungen"]');
+      await app.element('#btnNeueVerarbeitung');
+      assert.equal(await app.run(() => document.querySelector('.kia-btn')), null, 'no assistant without a provider');
+
+      await app.click('[data-modul="einstellungen"]');
+      await app.type('#llmProvider', 'ollama');
+      await app.waitFor(() => document.getElementById('llmEndpoint').value.endsWith('/api/chat'), 'the default endpoint');
+      await app.type('#llmEndpoint', `${modell.basis}/api/chat`);
+      await app.click('#btnLlmSpeichern');
+      await app.waitText('#llmErgebnis', /^✔ Gespeichert\.$/);
+
+      await app.click('[data-modul="verarbeitungen"]');
+      await app.waitFor(() => document.getElementById('btnNeueVerarbeitung').nextElementSibling?.id === 'kiaBtn_verarbeitung', 'the assistant button after "Neue Verarbeitung"');
+      await app.click('#kiaBtn_verarbeitung');
+      await app.type('#kiaEingabe', 'Wir führen eine Bewerberdatenbank in Personio und löschen Unterlagen sechs Monate nach der Absage.');
+      await app.click('#kiaErzeugen');
+      await app.element('[data-kia-feld="bezeichnung"]');
+      assert.equal(modell.gesehen.length, 1);
+      assert.match(modell.gesehen[0].messages[1].content, /^Beschreibung der Verarbeitung:\nWir führen eine Bewerberdatenbank/);
+      assert.equal(await app.run(() => document.querySelector('#kiaDialog .kia-felder b')), null, 'proposed markup stays text');
+
+      await app.click('[data-kia-feld="fachbereich"]');
+      await app.type('[data-kia-wert="bezeichnung"]', 'Bewerbermanagement (HR)');
+      await app.click('#kiaUebernehmen');
+      await app.waitFor(() => db.audit_log.at(-1).action === 'KI-Assistent: Verarbeitung als Entwurf angelegt', 'the take-over');
+      await app.saved();
+      assert.equal(await app.run(() => document.getElementById('kiaDialog')), null);
+      assert.match(await app.text('tr[data-id="v-0002"]'), /Bewerbermanagement \(HR\).*Art\. 6 Abs\. 1 lit\. b DSGVO.*entwurf/);
+    } finally {
+      await app.stop();
+    }
+
+    const neu = JSON.parse(readFileSync(path.join(dataDir, 'privanto-data.json'), 'utf8')).verarbeitungen[1];
+    assert.deepEqual([neu.id, neu.nummer, neu.bezeichnung, neu.fachbereich, neu.empfaenger_bemerkung, neu.datenkategorien_freitext, neu.personenkategorien_freitext, neu.system, neu.besondere_kategorien_bemerkung, neu.ki_entwurf],
+      ['v-0002', '2', 'Bewerbermanagement (HR)', '', '<b>Fachabteilung</b>', 'Name, Lebenslauf', 'Bewerberinnen und Bewerber', 'Personio', '', true]);
+    assert.equal(neu.rechtsgrundlage_erlaeuterung, '', 'an empty proposal stays empty');
+
+    app = await startApp({ home });
+    try {
+      await app.started();
+      await app.click('[data-modul="verarbeitungen"]');
+      await app.click('tr[data-id="v-0002"]');
+      await app.waitText('.editor-head h2', /Bewerbermanagement \(HR\).*KI-Entwurf/);
+      await app.click('[data-aktion="vvz.tab"][data-tab="betroffene"]');
+      assert.equal(await app.run(() => document.querySelector('[data-vk="datenkategorien_freitext"]').value), 'Name, Lebenslauf');
+    } finally {
+      await app.stop();
+    }
+  });
+});
