@@ -145,6 +145,57 @@ const VVZ_EMPFAENGER_KATEGORIEN = ['Interne Personalabteilung', 'Interne Buchhal
   'Auftragsverarbeiter (Cloud/Hosting)', 'Auftragsverarbeiter (Marketing)', 'Auftragsverarbeiter (Personal/Payroll)',
   'Konzernverbundene Unternehmen', 'Kooperationspartner', 'Zahlungsdienstleister'];
 
+/* ------------------------------------------------------------------ Impact assessments (Art. 35) */
+
+/** Threshold criteria: two or more hits, or either of the first two, make an assessment mandatory. */
+const SCHWELLW_KRITERIEN = [
+  { key: 'bewertung', art: 'Art. 35 Abs. 3 lit. a', text: 'Systematische und umfassende Bewertung persönlicher Aspekte (Scoring, Profiling, KI-Entscheidungen).' },
+  { key: 'sens_data', art: 'Art. 35 Abs. 3 lit. b', text: 'Verarbeitung besonderer Datenkategorien nach Art. 9 (Gesundheit, Religion, Biometrie, ...) oder Art. 10 (Strafurteile) im großen Umfang.' },
+  { key: 'monitoring', art: 'Art. 35 Abs. 3 lit. c', text: 'Systematische umfangreiche Überwachung öffentlich zugänglicher Bereiche (Video).' },
+  { key: 'grosse_menge', art: 'DSK-Positionspapier', text: 'Verarbeitung von Daten in großem Umfang / hoher Zahl Betroffener.' },
+  { key: 'kombination', art: 'DSK-Positionspapier', text: 'Kombination oder Zusammenführung von Datensätzen aus unterschiedlichen Quellen (Data-Enrichment).' },
+  { key: 'schutzbeduerftig', art: 'DSK-Positionspapier', text: 'Daten besonders schutzbedürftiger Personen (Kinder, Patienten, Mitarbeiter, Asylsuchende).' },
+  { key: 'neue_technik', art: 'DSK-Positionspapier', text: 'Innovative Nutzung neuer Technologien (KI, IoT, biometrische Verfahren).' },
+  { key: 'rechte_verhindert', art: 'DSK-Positionspapier', text: 'Betroffene können ein Recht nicht ausüben, wenn sie nicht einwilligen.' },
+  { key: 'drittland', art: 'Kapitel V DSGVO', text: 'Datenübermittlung in Drittländer ohne Angemessenheitsbeschluss.' },
+];
+
+/** Remedial measures an assessment can choose, grouped by `cat`. */
+const MASSNAHMEN_KATALOG = [
+  { id: 'm-verschl-ruhe', cat: 'Kryptografie', txt: 'Verschlüsselung ruhender Daten (AES-256, at-rest).' },
+  { id: 'm-verschl-transp', cat: 'Kryptografie', txt: 'Transportverschlüsselung (TLS 1.2+, HSTS, PFS).' },
+  { id: 'm-pseudo', cat: 'Kryptografie', txt: 'Pseudonymisierung personenbezogener Daten.' },
+  { id: 'm-anonym', cat: 'Kryptografie', txt: 'Anonymisierung nach Zweck-Erfüllung.' },
+  { id: 'm-rollen', cat: 'Zugriff', txt: 'Rollenbasierte Zugriffskontrolle (RBAC), least-privilege.' },
+  { id: 'm-mfa', cat: 'Zugriff', txt: 'Multi-Faktor-Authentisierung für privilegierte Konten.' },
+  { id: 'm-audit', cat: 'Zugriff', txt: 'Audit-Log aller Zugriffe (append-only, revisionssicher).' },
+  { id: 'm-segmentierung', cat: 'Netz', txt: 'Netzwerksegmentierung (VLAN / Subnet-Trennung).' },
+  { id: 'm-backup', cat: 'Verfügbarkeit', txt: 'Backup 3-2-1 mit Restore-Test.' },
+  { id: 'm-notfall', cat: 'Verfügbarkeit', txt: 'Notfall- und Wiederanlauf-Plan.' },
+  { id: 'm-schulung', cat: 'Organisation', txt: 'Awareness-Schulung Mitarbeiter (jährlich).' },
+  { id: 'm-verpflichtung', cat: 'Organisation', txt: 'Verpflichtung auf das Datengeheimnis (§ 53 BDSG).' },
+  { id: 'm-adv', cat: 'Organisation', txt: 'AV-Vertrag mit allen Auftragsverarbeitern (Art. 28).' },
+  { id: 'm-loeschkonzept', cat: 'Organisation', txt: 'Umgesetztes Löschkonzept mit dokumentierten Fristen.' },
+  { id: 'm-datenschutz-by-design', cat: 'Design', txt: 'Datenschutz durch Technikgestaltung (Art. 25).' },
+  { id: 'm-transparenz', cat: 'Betroffene', txt: 'Datenschutzhinweise nach Art. 13/14 bereitgestellt.' },
+  { id: 'm-widerspruch', cat: 'Betroffene', txt: 'Prozess für Widerspruch/Berichtigung/Löschung dokumentiert.' },
+];
+
+/** Bands of a risk score W × S, by their upper bound; the style sheet colours their classes. */
+const DSFA_AMPEL = [
+  { bis: 4, klasse: 'ampel-1', text: 'gering' },
+  { bis: 9, klasse: 'ampel-2', text: 'mittel' },
+  { bis: 14, klasse: 'ampel-3', text: 'hoch' },
+  { bis: Infinity, klasse: 'ampel-4', text: 'sehr hoch' },
+];
+
+/** Statuses of an assessment with their badge colour; only "freigegeben" counts as approved. */
+const DSFA_STATUS = [
+  { key: 'entwurf', label: 'Entwurf', klasse: '' },
+  { key: 'in_pruefung', label: 'In Prüfung', klasse: 'yellow' },
+  { key: 'freigegeben', label: 'Freigegeben', klasse: 'green' },
+];
+
 /* ------------------------------------------------------------------ Organisation editor */
 
 let organisationTab = 'firma';

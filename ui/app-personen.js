@@ -2,7 +2,7 @@
 /* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf,
    currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2,
-   h3, html, istObjekt, kachel, karte, kiEntwurfTag, kv, leer, liste, neueId, nowIso, p, render, roh,
+   h3, html, istObjekt, kachel, karte, kiEntwurfTag, schrittLeiste, kv, leer, liste, neueId, nowIso, p, render, roh,
    saveDbMitMeldung, statusTag, suchIndex, tabLeiste, toast, today, vvzLabel, weitereTreffer, writeDocx, ZEILEN_JE_SEITE */
 // People and events: employees with their commitment and trainings, the requests of data
 // subjects with their deadline, and personal data breaches with their 72-hour clock.
@@ -741,11 +741,6 @@ function schrittEditorAktionen({ modul, typ, anlegen, angelegt, imEditor, uebern
       render();
     },
   };
-}
-
-// The step bar: earlier steps done, the current one active; a click shows that step.
-function schrittLeiste(namen, schritt, aktion) {
-  return html`<div class="steps">${namen.map((name, i) => html`<button type="button" class="step${i + 1 === schritt ? ' active' : i + 1 < schritt ? ' done' : ''}" data-schritt="${i + 1}" data-aktion="${aktion}">${i + 1}. ${name}</button>`)}</div>`;
 }
 
 aktionenAnmelden('anfr', {

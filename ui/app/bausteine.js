@@ -1,7 +1,7 @@
 'use strict';
 /* global esc, fehlerText, saveDb, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   kachel, tabLeiste, statusTag, kiEntwurfTag, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   kachel, tabLeiste, schrittLeiste, statusTag, kiEntwurfTag, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
 //   saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
@@ -113,6 +113,17 @@ function tabLeiste(tabs, aktiv, aktion) {
 /** A status tag: green, orange, red or (anything else) grey. */
 function statusTag(text, farbe = '', titel = '') {
   return html`<span class="tag ${farbe}"${titel && html` title="${titel}"`}>${text}</span>`;
+}
+
+/**
+ * The step bar of a wizard: earlier steps done (followed by `erledigt`, when given), the current
+ * one active; a click runs `aktion` with the step's number in data-schritt.
+ */
+function schrittLeiste(namen, schritt, aktion, { erledigt = '' } = {}) {
+  return html`<div class="steps">${namen.map((name, i) => {
+    const fertig = i + 1 < schritt;
+    return html`<button type="button" class="step${i + 1 === schritt ? ' active' : fertig ? ' done' : ''}" data-schritt="${i + 1}" data-aktion="${aktion}">${i + 1}. ${name}${fertig && erledigt}</button>`;
+  })}</div>`;
 }
 
 /** The mark of a record the language-model assistant drafted, or nothing. */
