@@ -157,7 +157,7 @@ describe('creating, duplicating and editing', () => {
     page.get('vvzOeffnen')('v-0001', 'sicherheit');
     assert.match(page.text('#content'), /Noch keine Regel zugewiesen\.[\s\S]*Kein AV zugeordnet\./);
     page.get('vvzOeffnen')('v-0001', 'status');
-    assert.equal(page.document.getElementById('btnDsfaErstellen').disabled, true);
+    assert.equal(page.document.getElementById('btnDsfaErstellen').disabled, false, 'the assessment module is there');
     page.close();
   });
 });
