@@ -4,7 +4,7 @@
 // a large data file and typing in the records search. Medians; run through bench/run (under
 // Xvfb, after a build).
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, readdirSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { BUILD_DIR, startApp } from '../tests/e2e/harness.mjs';
@@ -274,7 +274,58 @@ async function personenFiguren() {
   }
 }
 
+// An external officer's master file: 100 clients, each with a snapshot of about 1 MB. The
+// master dashboard drawn to the next frame, and one save of the whole file against the same
+// bytes written by the POSIX sequence in C.
+async function masterFiguren() {
+  const mandanten = Array.from({ length: 100 }, (_, i) => ({ id: `m${i + 1}`, name: `Mandant ${i + 1}`, ansprechpartner: '', email: '', letzter_import: '2026-12-01' }));
+  const snapshot = grosseDatenbank(0.16);
+  const datenbank = grosseDatenbank(0.01);
+  datenbank.meta = { ...(datenbank.meta || {}), product_edition: 'master' };
+  datenbank.master_config = { mandanten, letzte_synchronisation: '', version: '1.0' };
+  datenbank.master_snapshots = Object.fromEntries(mandanten.map((m) => [m.id, snapshot]));
+  const { home, megabytes } = homeMit(datenbank);
+  console.log(`\nMaster-Modus: 100 Mandanten, Datendatei ${megabytes.toFixed(2)} MB (ms), Median`);
+  const { app } = await starten({ home });
+  const [erstes, zeichnen, speichern] = await app.run(async (runs) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    // The first drawing computes every client's figures; later ones within the minute reuse them.
+    const t0 = performance.now();
+    window.go('master_dashboard');
+    await frame();
+    const e = performance.now() - t0;
+    const z = [];
+    const s = [];
+    for (let i = 0; i < runs; i++) {
+      window.go('master_view');
+      await frame();
+      const t = performance.now();
+      window.go('master_dashboard');
+      await frame();
+      z.push(performance.now() - t);
+    }
+    // The first save serialises every snapshot once; the later ones reuse their texts.
+    for (let i = 0; i <= runs; i++) {
+      const t2 = performance.now();
+      await window.saveDb('Messung', { still: true });
+      s.push(performance.now() - t2);
+    }
+    return [e, z, s];
+  }, RUNS);
+  await app.stop();
+  // The page writes the snapshots without indentation: compare with writing the file it wrote.
+  const geschrieben = statSync(path.join(home, 'Documents', 'Kalvera Privanto', 'privanto-data.json')).size / 1e6;
+  const roh = rawReplace(Math.max(1, Math.round(geschrieben)));
+  console.log(`  geschriebene Datendatei: ${geschrieben.toFixed(2)} MB`);
+  console.log(`  Master-Dashboard gezeichnet, zum ersten Mal: ${fmt(erstes)} ms, danach: ${fmt(median(zeichnen))} ms (Ziel ≤ 100 ms)`);
+  const spaeter = median(speichern.slice(1));
+  console.log(`  erste Speicherung:                         ${fmt(speichern[0])} ms`);
+  console.log(`  jede weitere Speicherung:                  ${fmt(spaeter)} ms, POSIX in C ${fmt(roh)} ms, Faktor ×${(spaeter / roh).toFixed(2)}`);
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
-const GRUPPEN = { speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren };
+const GRUPPEN = {
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren,
+};
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();

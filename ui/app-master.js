@@ -66,7 +66,7 @@ function masterText(v) {
 
 // The deadline of a request as the overview counts it: from its receipt only.
 function masterAnfrageFrist(a) {
-  const eingang = masterText(a.eingegangen_am);
+  const eingang = masterEingang(a);
   return eingang ? addDaysIso(eingang, a.status === 'verlaengert' ? 90 : 30) : '';
 }
 
@@ -84,23 +84,34 @@ function masterVorfallStunden(v, jetzt) {
   return ms === null ? null : (jetzt.getTime() - ms) / 3600000;
 }
 
+// The receipt date of a request as YYYY-MM-DD, or "" when there is none that can be read.
+function masterEingang(a) {
+  const text = masterText(a.eingegangen_am).trim();
+  if (/^\d{4}-\d{2}-\d{2}$/.test(text)) return text;
+  return text ? addDaysIso(text, 0) : '';
+}
+
 /** The figures of one client's snapshot; null without one. */
 function mandantKennzahlen(s, jetzt = new Date()) {
   if (!istObjekt(s)) return null;
   const heute = datumText(jetzt);
-  const bald = addDaysIso(heute, 3);
+  // A deadline of receipt + n days lies before today exactly when the receipt lies before
+  // today − n, and at most 3 days ahead when the receipt is at most today + 3 − n: comparing
+  // receipt dates keeps large snapshots fast.
+  const grenzen = Object.fromEntries([30, 90].map((n) => [n, { rot: addDaysIso(heute, -n), gelb: addDaysIso(heute, 3 - n) }]));
   const verarbeitungen = masterListe(s.verarbeitungen);
   const dsfa = masterListe(s.dsfa);
   const offeneAnfragen = masterListe(s.auskunftsanfragen).filter(masterAnfrageOffen);
   let anfragenAmpel = 'gruen';
   let anfragenFristRot = 0;
   for (const a of offeneAnfragen) {
-    const frist = masterAnfrageFrist(a);
-    if (!frist) continue;
-    if (frist < heute) {
+    const eingang = masterEingang(a);
+    if (!eingang) continue;
+    const grenze = grenzen[a.status === 'verlaengert' ? 90 : 30];
+    if (eingang < grenze.rot) {
       anfragenAmpel = 'rot';
       anfragenFristRot += 1;
-    } else if (anfragenAmpel === 'gruen' && frist <= bald) anfragenAmpel = 'gelb';
+    } else if (anfragenAmpel === 'gruen' && eingang <= grenze.gelb) anfragenAmpel = 'gelb';
   }
   const offeneVorfaelle = masterListe(s.vorfaelle).filter(masterVorfallOffen);
   let vorfAmpel = 'gruen';
@@ -145,9 +156,23 @@ function mandantKennzahlen(s, jetzt = new Date()) {
   };
 }
 
+// The figures of each snapshot, kept for the minute they were computed in: a snapshot is never
+// changed in place (an import replaces it), and the clocks move on by the minute at most.
+const masterKennzahlenSpeicher = new WeakMap();
+
+function masterKennzahlenAktuell(s, jetzt) {
+  if (!s) return null;
+  const minute = Math.floor(jetzt.getTime() / 60000);
+  const gemerkt = masterKennzahlenSpeicher.get(s);
+  if (gemerkt && gemerkt.minute === minute) return gemerkt.k;
+  const k = mandantKennzahlen(s, jetzt);
+  masterKennzahlenSpeicher.set(s, { minute, k });
+  return k;
+}
+
 /** Each client with its figures (null without snapshot), in configuration order. */
 function masterZeilen(jetzt = new Date()) {
-  return masterMandanten().map((m) => ({ mandant: m, k: mandantKennzahlen(masterSnapshot(m.id), jetzt) }));
+  return masterMandanten().map((m) => ({ mandant: m, k: masterKennzahlenAktuell(masterSnapshot(m.id), jetzt) }));
 }
 
 function masterMittel(werte) {

@@ -246,6 +246,29 @@ describe('saving', () => {
     page.close();
   });
 
+  it('writes a large text in pieces of at most a megabyte without splitting a character, also from parts', async () => {
+    const stuecke = [];
+    const page = await loadPage({
+      host: fakeHost(),
+      before: (w) => {
+        w.__PRIVANTO_DATENDATEI__ = { laden: async () => null, beginnen: async () => undefined, teil: (t) => stuecke.push(t), abschliessen: async () => undefined, abbrechen: () => undefined };
+      },
+    });
+    const MB = 1 << 20;
+    const lachen = '\u{1F600}';
+    const ganz = `${'a'.repeat(MB - 1)}${lachen}${'b'.repeat(MB)}${lachen}`;
+    for (const eingabe of [ganz, ['a'.repeat(MB - 1), `${lachen}${'b'.repeat(5)}`, `${'b'.repeat(MB - 5)}${lachen}`], ['', 'a'.repeat(MB - 1) + lachen, 'b'.repeat(MB), lachen]]) {
+      stuecke.length = 0;
+      await page.get('datenSchreiben')(eingabe);
+      assert.equal(stuecke.join(''), ganz);
+      for (const stueck of stuecke) {
+        assert.ok(stueck.length > 0 && stueck.length <= MB, `piece of ${stueck.length}`);
+        assert.ok(!/^[\udc00-\udfff]|[\ud800-\udbff]$/.test(stueck), 'no surrogate pair split');
+      }
+    }
+    page.close();
+  });
+
   it('keeps nothing across a reload in plain browser mode', async () => {
     const erste = await loadPage();
     assert.equal(erste.get('DESKTOP_HOST'), false);

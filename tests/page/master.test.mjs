@@ -211,6 +211,25 @@ describe('clients and snapshots', () => {
   });
 });
 
+describe('saving a master file', () => {
+  it('writes the same data as a plain serialisation, with a replaced snapshot as it is now', async () => {
+    const page = await seite({
+      meta: { product_edition: 'master' },
+      master_config: { mandanten: [{ id: 'a"b', name: 'A' }, { id: 'c', name: 'C' }] },
+      master_snapshots: { 'a"b': { firma: { name: 'Zeile\nzwei "Anführung"' }, liste: [1, { x: null }] }, c: 'kein Objekt' },
+    });
+    const text = page.get('datenTeile')().join('');
+    assert.deepEqual(JSON.parse(text), page.db());
+    page.window.eval("db.master_snapshots.c = { firma: { name: 'Neu' } }");
+    assert.deepEqual(JSON.parse(page.get('datenTeile')().join('')).master_snapshots.c, { firma: { name: 'Neu' } });
+    await page.get('saveDb')('Messung');
+    assert.deepEqual(JSON.parse(page.host.files['privanto-data.json']), page.db());
+    page.window.eval('db.master_snapshots = {}');
+    assert.deepEqual([...page.get('datenTeile')()], [JSON.stringify(page.db(), null, 2)], 'without snapshots the file is as before');
+    page.close();
+  });
+});
+
 describe('meta report', () => {
   it('writes one row per client that LibreOffice Calc reads, with special characters intact', async () => {
     const page = await seite({

@@ -3,7 +3,7 @@
    writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
    hookVorhanden, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
 // Offers: neueId, datenLesen, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, letzteSpeicherung,
-//   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
+//   saveDb, snapshotTexte, snapshotText, datenTeile, nurLeseMeldung, schreibSperre, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
 //   schliessenFragen, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
@@ -175,32 +175,74 @@ function ereignisschleifeFreigeben() {
 }
 
 /**
- * Writes the data file's complete new text. With the data file extension of the desktop window the
- * page writes it itself, in pieces, into the temporary file the host lent; the host then checks
- * and renames it. Without the extension it goes through save_db.
+ * Writes the data file's complete new text, given as one string or as its parts in order. With
+ * the data file extension of the desktop window the page writes it itself, in pieces, into the
+ * temporary file the host lent; the host then checks and renames it. Without the extension it
+ * goes through save_db. Parts are written as they are: a very large text is never joined.
  */
 async function datenSchreiben(text) {
+  const teile = Array.isArray(text) ? text : [text];
   const seite = datenDateiErweiterung();
   if (!seite) {
-    await invoke('save_db', dbDirArg({ data: text }));
+    await invoke('save_db', dbDirArg({ data: teile.join('') }));
     return;
   }
   await seite.beginnen(dbDirArg().dir || '');
   try {
-    for (let start = 0; start < text.length;) {
-      let ende = Math.min(start + SPEICHER_STUECK, text.length);
-      // Never split a surrogate pair between two pieces.
-      const letztes = text.charCodeAt(ende - 1);
-      if (ende < text.length && letztes >= 0xd800 && letztes <= 0xdbff) ende -= 1;
-      seite.teil(text.slice(start, ende));
-      start = ende;
-      if (start < text.length) await ereignisschleifeFreigeben();
+    // Room left in the current piece; a full piece lets the window breathe before the next.
+    let platz = SPEICHER_STUECK;
+    for (const teil of teile) {
+      for (let start = 0; start < teil.length;) {
+        let ende = Math.min(start + platz, teil.length);
+        const voll = ende < teil.length;
+        // Never split a surrogate pair between two pieces.
+        const letztes = teil.charCodeAt(ende - 1);
+        if (voll && letztes >= 0xd800 && letztes <= 0xdbff) ende -= 1;
+        if (ende > start) seite.teil(teil.slice(start, ende));
+        platz -= ende - start;
+        start = ende;
+        if (voll || platz <= 0) {
+          platz = SPEICHER_STUECK;
+          await ereignisschleifeFreigeben();
+        }
+      }
     }
   } catch (e) {
     seite.abbrechen();
     throw e;
   }
   await seite.abschliessen();
+}
+
+// Client snapshots of master mode are whole data files of their own that are only ever replaced,
+// never changed in place: each is serialised once and its text kept, so that saving a master
+// file with a hundred clients does not serialise them all again.
+const snapshotTexte = new WeakMap();
+
+function snapshotText(snapshot) {
+  if (snapshot === null || typeof snapshot !== 'object') return JSON.stringify(snapshot === undefined ? null : snapshot);
+  let text = snapshotTexte.get(snapshot);
+  if (text === undefined) {
+    text = JSON.stringify(snapshot);
+    snapshotTexte.set(snapshot, text);
+  }
+  return text;
+}
+
+/**
+ * The data file's text in parts: the database indented, with the client snapshots (if any) at
+ * its end, one part each.
+ */
+function datenTeile() {
+  const snapshots = db.master_snapshots;
+  if (!istObjekt(snapshots) || Object.keys(snapshots).length === 0) return [JSON.stringify(db, null, 2)];
+  const rest = { ...db };
+  delete rest.master_snapshots;
+  const kopf = JSON.stringify(rest, null, 2);
+  const teile = [`${kopf === '{}' ? '{' : `${kopf.slice(0, -2)},`}\n  "master_snapshots": {`];
+  Object.keys(snapshots).forEach((id, i) => teile.push(`${i ? ',' : ''}\n    ${JSON.stringify(id)}: `, snapshotText(snapshots[id])));
+  teile.push('\n  }\n}');
+  return teile;
 }
 
 // Resolves true when the file was written, false when a read-only state refused the write. The
@@ -218,7 +260,7 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
   db.meta.app_version = APP_VERSION;
   const eintrag = auditEintragen(actionNote);
   try {
-    await datenSchreiben(JSON.stringify(db, null, 2));
+    await datenSchreiben(datenTeile());
   } catch (e) {
     const i = eintrag ? db.audit_log.lastIndexOf(eintrag) : -1;
     if (i >= 0) db.audit_log.splice(i, 1);
