@@ -3,17 +3,17 @@
    render, saveDbMitMeldung, tabLeiste, toast */
 // Static catalogues. Keys are stored in data files and never change; labels are shown.
 
-/** Risk categories of measures and incidents. */
-const RISIKO_KATEGORIEN = [
-  { key: 'vertraulichkeit', label: 'Vertraulichkeit' },
-  { key: 'integritaet', label: 'Integrität' },
-  { key: 'verfuegbarkeit', label: 'Verfügbarkeit' },
-  { key: 'finanziell', label: 'Finanzieller Schaden' },
-  { key: 'freiheit', label: 'Einschränkung der Freiheiten' },
-  { key: 'gesundheit', label: 'Gesundheitliche Folgen' },
-  { key: 'missbrauch', label: 'Missbrauch der Daten' },
-  { key: 'rufschaden', label: 'Rufschaden' },
-];
+/** Display names of the risk categories; the keys stay in the data. */
+const RISIKO_KATEGORIE_LABEL = {
+  vertraulichkeit: 'Vertraulichkeit',
+  integritaet: 'Integrität',
+  verfuegbarkeit: 'Verfügbarkeit',
+  finanziell: 'Finanzieller Schaden',
+  freiheit: 'Einschränkung der Freiheiten',
+  gesundheit: 'Gesundheitliche Folgen',
+  missbrauch: 'Missbrauch der Daten',
+  rufschaden: 'Rufschaden',
+};
 
 /* ------------------------------------------------------------------ Organisation */
 
@@ -613,6 +613,85 @@ const TOM_STATUS = [
   { key: 'vollstaendig', label: 'Vollständig', score: 2, farbe: '#d1fae5', textcol: '#065f46' },
   { key: 'na', label: 'Nicht anwendbar', score: 0, farbe: '#e2e8f0', textcol: '#334155' },
 ];
+
+/* ------------------------------------------------------------------ Risk register */
+
+// Likelihood and impact for the data subjects (Art. 32 Abs. 1 DSGVO, recital 76), not the
+// damage to the company.
+const RISIKO_SKALA_WS = [
+  [1, 'sehr unwahrscheinlich', 'Tritt nach menschlichem Ermessen nicht ein. Erfordert das Zusammentreffen mehrerer unwahrscheinlicher Umstände.'],
+  [2, 'unwahrscheinlich', 'Denkbar, aber in der Praxis bisher nicht vorgekommen. Wirksame Maßnahmen sind vorhanden.'],
+  [3, 'möglich', 'Kann im normalen Betriebsablauf vorkommen. Einzelne Fälle sind bekannt oder plausibel.'],
+  [4, 'wahrscheinlich', 'Ist im Betrachtungszeitraum zu erwarten. Vergleichbare Fälle sind bereits aufgetreten.'],
+  [5, 'sehr wahrscheinlich', 'Tritt regelmäßig ein oder ist bereits eingetreten. Es fehlen wirksame Gegenmaßnahmen.'],
+].map(([n, kurz, text]) => ({ n, kurz, text }));
+
+const RISIKO_SKALA_AW = [
+  [1, 'geringfügig', 'Betroffene erleiden keine nennenswerte Beeinträchtigung; ein etwaiger Nachteil ist ohne Aufwand ausgleichbar.'],
+  [2, 'spürbar', 'Ärgernis oder geringer Aufwand für Betroffene, etwa das Ändern eines Kennworts oder eine Nachfrage.'],
+  [3, 'erheblich', 'Deutliche Nachteile, die Betroffene mit eigenem Aufwand überwinden können: Sperrung von Konten, Mehrarbeit, vorübergehender Vertrauensverlust.'],
+  [4, 'schwerwiegend', 'Erhebliche Nachteile, die nur schwer zu überwinden sind: finanzieller Schaden, Rufschädigung, Diskriminierung, Offenlegung besonderer Kategorien nach Art. 9.'],
+  [5, 'existenziell', 'Nachteile mit dauerhafter oder nicht umkehrbarer Wirkung: Verlust des Arbeitsplatzes, gesundheitlicher Schaden, wirtschaftliche Existenzgefährdung.'],
+].map(([n, kurz, text]) => ({ n, kurz, text }));
+
+/** The 31 risks a register entry can name, with their pre-set likelihood and impact. */
+const RISIKO_KATALOG = [
+  ['risk_disk', 'Diskriminierung', 'rufschaden', 2, 4],
+  ['risk_ident', 'Identitätsdiebstahl', 'finanziell', 2, 5],
+  ['risk_finverl', 'Finanzieller Verlust', 'finanziell', 3, 3],
+  ['risk_rufschaden', 'Rufschädigung', 'rufschaden', 2, 4],
+  ['risk_berufsgeh', 'Verlust der Vertraulichkeit von Daten des Berufsgeheimnisses', 'vertraulichkeit', 2, 4],
+  ['risk_depseudo', 'Unbefugte Aufhebung der Pseudonymisierung', 'vertraulichkeit', 2, 3],
+  ['risk_kontrolle', 'Hinderung der Kontrolle über die eigenen Daten', 'missbrauch', 3, 3],
+  ['risk_art9', 'Verarbeitung von sensiblen Daten (Art. 9 DSGVO)', 'vertraulichkeit', 3, 4],
+  ['risk_geoprofil', 'Profilbildung von Aufenthaltsorten', 'vertraulichkeit', 2, 3],
+  ['risk_profil', 'Profilbildung über Betroffene', 'vertraulichkeit', 3, 3],
+  ['risk_weiterg', 'Unbefugte Weitergabe vertraulicher Daten an Dritte', 'vertraulichkeit', 2, 4],
+  ['risk_verfverl', 'Verlust der Verfügbarkeit von Diensten', 'verfuegbarkeit', 3, 3],
+  ['risk_angst', 'Erzeugung von Angst', 'rufschaden', 2, 3],
+  ['risk_missverst', 'Erzeugen von Missverständnissen und Irritation', 'rufschaden', 3, 2],
+  ['risk_physbeeintr', 'Geringe physische Beeinträchtigungen für Betroffene', 'gesundheit', 1, 3],
+  ['risk_bonitaet', 'Verschlechterung der Bonitätsbewertung bei Banken und Auskunfteien', 'finanziell', 2, 4],
+  ['risk_eigentum', 'Schäden an Eigentum', 'finanziell', 2, 3],
+  ['risk_arbeitspl', 'Verlust des Arbeitsplatzes', 'finanziell', 2, 5],
+  ['risk_zwang', 'Zwangsmaßnahmen, Strafandrohung', 'freiheit', 1, 5],
+  ['risk_gesundheit', 'Verschlechterung des Gesundheitszustandes', 'gesundheit', 1, 4],
+  ['risk_nichtausgl', 'Nicht ausgleichbarer finanzieller Verlust oder Arbeitsplatzverlust', 'finanziell', 1, 5],
+  ['risk_langzeit', 'Psychologische oder physische Langzeitschäden', 'gesundheit', 1, 5],
+  ['risk_tod', 'Tod', 'gesundheit', 1, 5],
+  ['risk_illegz', 'Illegaler Zugriff auf personenbezogene Daten (Vertraulichkeit)', 'vertraulichkeit', 3, 4],
+  ['risk_ungewmod', 'Ungewollte Modifikation personenbezogener Daten (Integrität)', 'integritaet', 2, 3],
+  ['risk_datenverl', 'Verlust personenbezogener Daten (Verfügbarkeit)', 'verfuegbarkeit', 2, 4],
+  ['risk_missbr', 'Unangemessener Gebrauch', 'missbrauch', 2, 3],
+  ['risk_ueberw', 'Überwachung', 'freiheit', 2, 3],
+  ['risk_ueberl', 'Überlastung', 'verfuegbarkeit', 3, 2],
+  ['risk_beschaed', 'Beschädigung', 'integritaet', 2, 3],
+  ['risk_veraend', 'Veränderung', 'integritaet', 2, 3],
+].map(([key, label, kategorie, ws, aw]) => ({ key, label, kategorie, default_ws: ws, default_aw: aw }));
+
+/** The three protection goals of Art. 32 Abs. 1 lit. b DSGVO, to be considered for every processing. */
+const RISIKO_GRUNDSET = ['risk_illegz', 'risk_ungewmod', 'risk_datenverl'];
+
+/** The measures of the TOM catalogue that mitigate a risk; 17 risks have a mapping. */
+const TOM_RISIKO_MAP = {
+  risk_illegz: ['tom_zutr_01', 'tom_zutr_02', 'tom_zug_01', 'tom_zug_03', 'tom_zug_06', 'tom_zugr_01', 'tom_zugr_02', 'tom_zugr_04', 'tom_wg_01', 'tom_wg_02'],
+  risk_ungewmod: ['tom_zugr_01', 'tom_zugr_03', 'tom_ei_01', 'tom_ei_02'],
+  risk_datenverl: ['tom_vf_01', 'tom_vf_03', 'tom_vf_05', 'tom_vf_06', 'tom_wh_01', 'tom_wh_02', 'tom_wh_03'],
+  risk_verfverl: ['tom_vf_01', 'tom_vf_04', 'tom_vf_06', 'tom_vf_07', 'tom_wh_01', 'tom_wh_03'],
+  risk_ident: ['tom_zug_01', 'tom_zug_06', 'tom_zugr_02', 'tom_wg_06', 'tom_ps_01'],
+  risk_weiterg: ['tom_zugr_01', 'tom_wg_01', 'tom_wg_05', 'tom_wg_06', 'tom_wg_07', 'tom_dt_01', 'tom_dt_02'],
+  risk_depseudo: ['tom_ps_01', 'tom_ps_02', 'tom_ps_03', 'tom_ps_04'],
+  risk_profil: ['tom_zugr_01', 'tom_tr_04', 'tom_ps_01'],
+  risk_geoprofil: ['tom_zugr_01', 'tom_tr_04', 'tom_ps_01'],
+  risk_art9: ['tom_zugr_01', 'tom_zug_06', 'tom_wg_02', 'tom_ps_01', 'tom_pv_01'],
+  risk_bonitaet: ['tom_zugr_01', 'tom_wg_06'],
+  risk_berufsgeh: ['tom_zutr_02', 'tom_zug_06', 'tom_zugr_01', 'tom_ak_01'],
+  risk_kontrolle: ['tom_pv_01', 'tom_ak_02'],
+  risk_beschaed: ['tom_vf_01', 'tom_vf_05', 'tom_wh_01'],
+  risk_veraend: ['tom_ei_01', 'tom_zugr_01'],
+  risk_ueberl: ['tom_vf_04', 'tom_vf_07'],
+  risk_ueberw: ['tom_pv_01', 'tom_ak_02'],
+};
 
 /* ------------------------------------------------------------------ Processors (Art. 28) */
 

@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, ORGANISATION_AKTIONEN, RISIKO_KATEGORIEN, SPAETE_NAMEN, START_STOERUNG,
+/* global APP_VERSION, ORGANISATION_AKTIONEN, RISIKO_KATEGORIE_LABEL, SPAETE_NAMEN, START_STOERUNG,
    TOM_KATALOG, aktionenAnmelden, currentEditor: writable, currentModule: writable, db, fokusMerken,
    fokusWiederherstellen, gefuellt, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
    leer, ortszeit, saveDbMitMeldung, spaet, ungespeichertAnzeigen */
@@ -36,8 +36,7 @@ function modulLabel(key) {
 }
 
 function risikoKategorieLabel(key) {
-  const k = RISIKO_KATEGORIEN.find((x) => x.key === key);
-  return k ? k.label : key;
+  return Object.hasOwn(RISIKO_KATEGORIE_LABEL, key) ? RISIKO_KATEGORIE_LABEL[key] : key;
 }
 
 function go(mod) {
