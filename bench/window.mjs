@@ -1,4 +1,4 @@
-/* global loeschKonfliktRadar, loeschPlan, loeschVerwendungNachRegel */
+/* global RISIKO_KATALOG, db, loeschKonfliktRadar, loeschPlan, loeschVerwendungNachRegel */
 // Figures of the real window: memory against a bare WebKitGTK window, saves through the lent
 // descriptor against the same POSIX sequence in C, the longest freeze of a save, start-up with
 // a large data file and typing in the records search. Medians; run through bench/run (under
@@ -323,9 +323,63 @@ async function masterFiguren() {
   console.log(`  jede weitere Speicherung:                  ${fmt(spaeter)} ms, POSIX in C ${fmt(roh)} ms, Faktor ×${(spaeter / roh).toFixed(2)}`);
 }
 
+// The register tab with 50, 200 and 500 entries against 1,000 records (each row lists every
+// record), drawn to the next frame; the proposal over 500, 2,000 and 5,000 records.
+async function risikoFiguren() {
+  console.log('\nRisiko-Register (ms), Median');
+  const datenbank = grosseDatenbank(0.2);
+  const { app } = await starten({ home: homeMit(datenbank).home });
+  const tab = await app.run(async (runs) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    const keys = RISIKO_KATALOG.map((r) => r.key);
+    // The module remembers its tab: open the register once, then draw the module anew.
+    window.go('risiko_tom');
+    document.querySelector('[data-aktion="tom.tab"][data-tab="register"]').click();
+    const out = {};
+    for (const anzahl of [50, 200, 500]) {
+      db.risiko_register = Array.from({ length: anzahl }, (_, i) => ({ id: `risk-${i + 1}`, risiko_key: keys[i % keys.length], verarbeitung_id: db.verarbeitungen[i % db.verarbeitungen.length].id, wahrscheinlichkeit: 3, auswirkung: 3, tom_keys: [] }));
+      const zeiten = [];
+      for (let i = 0; i < runs; i++) {
+        window.go('dashboard');
+        await frame();
+        const t = performance.now();
+        window.go('risiko_tom');
+        await frame();
+        zeiten.push(performance.now() - t);
+      }
+      out[anzahl] = zeiten.sort((a, b) => a - b)[Math.floor(zeiten.length / 2)];
+    }
+    return { out, verarbeitungen: db.verarbeitungen.length };
+  }, RUNS);
+  for (const [anzahl, ms] of Object.entries(tab.out)) {
+    console.log(`  Register-Tab ${String(anzahl).padStart(4)} Einträge, ${tab.verarbeitungen} Verarbeitungen: ${fmt(ms)} ms ${fmt((ms * 1000) / Number(anzahl))} µs je Zeile (Ziel ≤ 100 ms bei 200)`);
+  }
+  const vorschlag = await app.run(async (runs) => {
+    const alle = db.verarbeitungen;
+    const out = {};
+    for (const anzahl of [500, 2000, 5000]) {
+      db.verarbeitungen = Array.from({ length: anzahl }, (_, i) => ({ ...alle[i % alle.length], id: `v-${i + 1}` }));
+      db.risiko_register = [];
+      const zeiten = [];
+      for (let i = 0; i < runs; i++) {
+        const t = performance.now();
+        window.risikoVorschlaege();
+        zeiten.push(performance.now() - t);
+      }
+      out[anzahl] = zeiten.sort((a, b) => a - b)[Math.floor(zeiten.length / 2)];
+    }
+    return out;
+  }, RUNS);
+  await app.stop();
+  for (const [anzahl, ms] of Object.entries(vorschlag)) {
+    console.log(`  Vorschlag aus ${String(anzahl).padStart(5)} Verarbeitungen: ${fmt(ms)} ms ${fmt((ms * 1000) / Number(anzahl))} µs je Verarbeitung`);
+  }
+  console.log(`  Verhältnis µs je Verarbeitung 5.000 / 500: ×${((vorschlag[5000] / 5000) / (vorschlag[500] / 500)).toFixed(2)} (Ziel ≤ 1,5)`);
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();

@@ -12,8 +12,10 @@ function registerTab(page) {
   page.window.eval("currentModule = 'risiko_tom'; currentEditor = null; risikoTomTab = 'register'; render()");
 }
 
+// Chooses as a user does: the list gets the focus first.
 function waehlen(page, selektor, wert) {
   const el = page.document.querySelector(selektor);
+  el.dispatchEvent(new page.window.FocusEvent('focusin', { bubbles: true }));
   el.value = wert;
   el.dispatchEvent(new page.window.Event('change', { bubbles: true }));
 }
@@ -108,6 +110,7 @@ describe('the register tab', () => {
     assert.equal(zeilen().length, 2, 'the unknown key is not shown');
     const erste = zeilen()[0];
     assert.equal(erste.querySelector('[data-feld="verarbeitung_id"]').value, '', 'a deleted record shows as übergreifend');
+    assert.equal(erste.querySelectorAll('[data-feld="verarbeitung_id"] option').length, 1, 'the full list only once the row is used');
     assert.equal(page.db().risiko_register[1].verarbeitung_id, 'v-9999', 'and keeps its id');
     assert.match(erste.textContent, /Illegaler Zugriff.*Kategorie: Vertraulichkeit.*Brutto 12.*Netto 12.*Wirksamkeit 0%/);
     assert.equal(erste.querySelector('[data-feld="wahrscheinlichkeit"]').title, '3 – möglich: Kann im normalen Betriebsablauf vorkommen. Einzelne Fälle sind bekannt oder plausibel.');
@@ -134,6 +137,11 @@ describe('the register tab', () => {
 
     waehlen(page, '#risikoTabelle tbody tr:first-child [data-feld="verarbeitung_id"]', 'v-0001');
     assert.equal(page.db().risiko_register[1].verarbeitung_id, 'v-0001');
+    const auswahl = page.document.querySelector('#risikoTabelle tbody tr:first-child [data-feld="verarbeitung_id"]');
+    assert.deepEqual([auswahl.value, auswahl.options.length], ['v-0001', 2], 'redrawn with its choice');
+    auswahl.dispatchEvent(new page.window.FocusEvent('focusin', { bubbles: true }));
+    assert.deepEqual([...auswahl.options].map((o) => o.textContent), ['(übergreifend)', 'Lohn']);
+    assert.equal(auswahl.value, 'v-0001', 'filling the list keeps the choice');
     page.document.getElementById('btnRisikoSpeichern').click();
     await page.get('letzteSpeicherung');
     assert.equal(page.db().audit_log.at(-1).action, 'Risiko-Register aktualisiert (4 Positionen)');

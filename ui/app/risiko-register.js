@@ -1,10 +1,10 @@
 'use strict';
 /* global RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS, TOM_KATALOG, TOM_RISIKO_MAP, aktionenAnmelden,
-   db, dirty: writable, html, istObjekt, karte, liste, neueId, render, risikoKategorieLabel, roh, saveDbMitMeldung, toast,
+   db, dirty: writable, html, istObjekt, karte, liste, neueId, render, risikoKategorieLabel, saveDbMitMeldung, toast,
    tomEffective */
-// Offers: risikoRegister, risikoKatalogEintrag, risikoSkalaTitel, risikoAmpel, risikoBewertung, risikoEintragNeu,
-//   risikoVorschlaege, RISIKO_VORSCHLAG_REGELN, risikoMatrixZeilen, risikoTag, risikoSkalaAuswahl,
-//   risikoVerarbeitungOptionen, renderRisikoTomTabRisiko, renderRisikoTomTabMatrix.
+// Offers: risikoRegister, risikoKatalogEintrag, risikoSkalaTitel, risikoAmpel, TOM_KEYS, risikoMassnahmenPunkte, risikoBewertung, risikoEintragNeu,
+//   risikoVorschlaege, RISIKO_VORSCHLAG_REGELN, risikoMatrixZeilen, risikoTag, risikoSkalaOptionen, risikoSkalaAuswahl,
+//   risikoAlleOptionen, risikoVerarbeitungOptionen, risikoAuswahlFuellen, renderRisikoTomTabRisiko, renderRisikoTomTabMatrix.
 /* ------------------------------------------------------------------ Risk register */
 
 /** The register, created when missing. */
@@ -31,11 +31,12 @@ function risikoAmpel(wert) {
   return 1;
 }
 
+const TOM_KEYS = new Set(TOM_KATALOG.map((m) => m.key));
+
 // Sum of the effective scores (0, 1 or 2) of measures; unknown keys and "na" score 0.
 function risikoMassnahmenPunkte(keys) {
-  const bekannt = new Set(TOM_KATALOG.map((m) => m.key));
   return keys.reduce((summe, key) => {
-    if (!bekannt.has(key)) return summe;
+    if (!TOM_KEYS.has(key)) return summe;
     const e = tomEffective(key);
     return summe + (e.status === 'na' ? 0 : e.score);
   }, 0);
@@ -133,26 +134,49 @@ function risikoTag(ampel, text, titel = '') {
   return html`<span class="tag ampel-${ampel}"${titel && html` title="${titel}"`}>${text}</span>`;
 }
 
-function risikoSkalaAuswahl(index, feld, skala, wert) {
-  return html`<select data-index="${index}" data-feld="${feld}" data-eingabe="risiko.wert" title="${risikoSkalaTitel(skala, wert)}">${skala.map((s) => html`<option value="${s.n}" title="${s.text}"${s.n === wert ? ' selected' : ''}>${s.n} – ${s.kurz}</option>`)}</select>`;
+function risikoSkalaOptionen(skala) {
+  return String(html`${skala.map((s) => html`<option value="${s.n}" title="${s.text}">${s.n} – ${s.kurz}</option>`)}`);
 }
 
-// The options of the processing lists, made once per drawing: every row shares the same text
-// and only its own choice is marked when the table is in place.
-function risikoVerarbeitungOptionen() {
-  return roh(String(html`<option value="">(übergreifend)</option>${liste(db.verarbeitungen).map((v) => html`<option value="${v.id}">${String(v.bezeichnung || '').trim() || v.id}</option>`)}`));
+function risikoSkalaAuswahl(index, feld, skala, wert) {
+  const stufe = skala.find((s) => s.n === wert);
+  return html`<select data-index="${index}" data-feld="${feld}" data-eingabe="risiko.wert" title="${risikoSkalaTitel(skala, wert)}">${stufe && html`<option value="${stufe.n}" title="${stufe.text}" selected>${stufe.n} – ${stufe.kurz}</option>`}</select>`;
 }
+
+// The lists of a row hold only their current choice until they are used: a register of hundreds
+// of rows against a thousand records would otherwise draw hundreds of thousands of options. On
+// first focus (mouse or keyboard) a list gets all its options, its choice kept.
+const risikoAlleOptionen = { verarbeitung_id: '', wahrscheinlichkeit: '', auswirkung: '' };
+
+function risikoVerarbeitungOptionen(eintrag, namen) {
+  const id = String(eintrag.verarbeitung_id || '');
+  return html`<option value="">(übergreifend)</option>${namen.has(id) && html`<option value="${id}" selected>${namen.get(id)}</option>`}`;
+}
+
+function risikoAuswahlFuellen(event) {
+  const auswahl = event.target instanceof Element ? event.target.closest('#risikoTabelle select[data-feld]') : null;
+  if (!auswahl || auswahl.dataset.voll || !risikoAlleOptionen[auswahl.dataset.feld]) return;
+  const wert = auswahl.value;
+  auswahl.innerHTML = risikoAlleOptionen[auswahl.dataset.feld];
+  auswahl.value = wert;
+  auswahl.dataset.voll = '1';
+}
+for (const art of ['mousedown', 'focusin']) document.addEventListener(art, risikoAuswahlFuellen, true);
 
 function renderRisikoTomTabRisiko(c) {
   const register = risikoRegister();
-  const optionen = risikoVerarbeitungOptionen();
+  const namen = new Map(liste(db.verarbeitungen).map((v) => [String(v.id), String(v.bezeichnung || '').trim() || v.id]));
+  Object.assign(risikoAlleOptionen, {
+    verarbeitung_id: String(html`<option value="">(übergreifend)</option>${[...namen].map(([id, name]) => html`<option value="${id}">${name}</option>`)}`),
+    wahrscheinlichkeit: risikoSkalaOptionen(RISIKO_SKALA_WS), auswirkung: risikoSkalaOptionen(RISIKO_SKALA_AW),
+  });
   const zeilen = [];
   register.forEach((eintrag, index) => {
     const b = risikoBewertung(eintrag);
     if (!b) return;
     zeilen.push(html`<tr data-index="${index}"><td><b>${b.risiko.label}</b><div class="note">Kategorie: ${risikoKategorieLabel(b.risiko.kategorie)}</div>
       ${eintrag.notiz && html`<div class="note"><i>${eintrag.notiz}</i></div>`}</td>
-      <td><select data-index="${index}" data-feld="verarbeitung_id" data-eingabe="risiko.wert">${optionen}</select></td>
+      <td><select data-index="${index}" data-feld="verarbeitung_id" data-eingabe="risiko.wert">${risikoVerarbeitungOptionen(eintrag, namen)}</select></td>
       <td>${risikoSkalaAuswahl(index, 'wahrscheinlichkeit', RISIKO_SKALA_WS, b.ws)}</td><td>${risikoSkalaAuswahl(index, 'auswirkung', RISIKO_SKALA_AW, b.aw)}</td>
       <td>${risikoTag(risikoAmpel(b.brutto), `Brutto ${b.brutto}`)}</td>
       <td>${risikoTag(risikoAmpel(b.netto), `Netto ${b.netto}`)}<div class="note small">Wirksamkeit ${b.wirksamkeit}%</div></td>
@@ -170,12 +194,6 @@ function renderRisikoTomTabRisiko(c) {
       <p class="note">Bewertet wird das Risiko für die Rechte und Freiheiten der betroffenen Personen (Art. 32 Abs. 1 DSGVO, Erwägungsgrund 76) — nicht der wirtschaftliche Schaden für das Unternehmen.</p></details>
       ${tabelle}`, { kopf })}
     <div class="form-footer"><span class="spacer"></span><button type="button" class="btn btn-primary" id="btnRisikoSpeichern" data-aktion="risiko.speichern">Register speichern</button></div>`);
-  // A record that no longer exists has no option: the list shows "(übergreifend)", the id stays.
-  for (const auswahl of c.querySelectorAll('select[data-feld="verarbeitung_id"]')) {
-    const id = String(register[Number(auswahl.dataset.index)].verarbeitung_id || '');
-    auswahl.value = id;
-    if (auswahl.selectedIndex < 0) auswahl.selectedIndex = 0;
-  }
 }
 
 function renderRisikoTomTabMatrix(c) {
