@@ -37,9 +37,9 @@ describe('dashboard', () => {
     page.document.getElementById('btnFirmaEinrichten').click();
     assert.equal(page.get('currentModule'), 'organisation');
     assert.equal(page.text('#pageTitle'), 'Organisation');
-    page.get('go')('berichte');
-    assert.equal(page.text('#pageTitle'), 'Berichte & Selbstcheck');
-    assert.match(page.text('#content'), /Berichte & SelbstcheckDieses Modul folgt in Kürze\./);
+    page.get('go')('leitlinien');
+    assert.equal(page.text('#pageTitle'), 'Leitlinien');
+    assert.match(page.text('#content'), /LeitlinienDieses Modul folgt in Kürze\./);
     page.close();
   });
 

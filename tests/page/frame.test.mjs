@@ -13,7 +13,7 @@ describe('loading, completion and migrations', () => {
         assert.equal(db.meta.schema_version, '1.0.0');
         assert.match(db.meta.kunden_id, /^00000000-0000-4000-8000-/);
         assert.equal(db.firma.verantwortlicher.funktion, 'Geschäftsführer');
-        assert.deepEqual(db.selbstcheck, { antworten: {}, letzte_pruefung: '', notiz: '' });
+        assert.deepEqual(db.selbstcheck, { antworten: {}, letzte_pruefung: '', notiz: '', historie: [] });
         assert.deepEqual(db['tom_maßnahmen'], []);
       },
     },

@@ -103,7 +103,8 @@ const SPAETE_NAMEN = {
   renderLeitlinien: 'Leitlinien', leitlinienHinweiseEnsureSchema: 'Leitlinien', renderHinweise: 'Hinweise',
   renderMitarbeiter: 'Mitarbeiter', renderMitarbeiterEditor: 'Mitarbeiter', renderSchulungEditor: 'Mitarbeiter', personenEreignisseEnsureSchema: 'Mitarbeiter',
   renderAuskunft: 'Betroffenenrechte', renderAnfrageEditor: 'Betroffenenrechte', BETROFFENENRECHTE_ARTEN: 'Betroffenenrechte', exportAuskunftsantwort: 'Betroffenenrechte',
-  renderVorfaelle: 'Vorfälle', renderVorfallEditor: 'Vorfälle', exportMeldungArt33: 'Vorfälle', exportInfoArt34: 'Vorfälle', renderBerichte: 'Jahresbericht', dsbMeldungEnsureSchema: 'DSB-Meldung',
+  renderVorfaelle: 'Vorfälle', renderVorfallEditor: 'Vorfälle', exportMeldungArt33: 'Vorfälle', exportInfoArt34: 'Vorfälle', renderBerichte: 'Berichte', dsbMeldungEnsureSchema: 'Selbstcheck-Historie',
+  archiveSelbstcheck: 'Selbstcheck-Historie', renderSelbstcheckHistorieSVG: 'Selbstcheck-Historie',
   appendLlmSettings: 'KI',
   detectMasterMode: 'Master', renderMasterSidebar: 'Master', appendMasterSettings: 'Master', renderMasterDashboard: 'Master', renderMasterView: 'Master',
 };
