@@ -237,6 +237,7 @@ function pdfDokument(parts, name) {
   return doc;
 }
 
+/** Lays out and writes the fragments as PDF; resolves whether a file was written. */
 async function writePdfFromDocxParts(parts, fileName, actionNote) {
   const name = pdfName(fileName);
   try {
@@ -244,16 +245,17 @@ async function writePdfFromDocxParts(parts, fileName, actionNote) {
     await pdfSchriftenLaden();
   } catch (e) {
     toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
-    return;
+    return false;
   }
   const bytes = new Uint8Array(pdfDokument(parts, name).output('arraybuffer'));
   const hinweis = actionNote || 'Export';
   if (DESKTOP_HOST) {
     // The window has no browser download: a failed write is reported, never replaced.
-    if (!(await exportSchreibenUndOeffnen(bytes, name, `${hinweis} (PDF): ${name}`))) return;
+    if (!(await exportSchreibenUndOeffnen(bytes, name, `${hinweis} (PDF): ${name}`))) return false;
   } else {
     browserDownload(bytes, name, 'application/pdf');
     toast(`PDF exportiert: ${name}`);
   }
   await exportAuditEintrag(`${actionNote || 'PDF-Export'} (PDF)`, name);
+  return true;
 }

@@ -28,6 +28,16 @@ if (!process.env.PRIVANTO_TZ_LAUF) {
   };
 
   describe(`calendar dates in ${process.env.TZ}`, () => {
+    it('counts an incident in the year of its local date', async () => {
+      // 00:30 on New Year's Day in Berlin, 18:30 on New Year's Eve in New York.
+      const neujahr = '2025-12-31T23:30:00.000Z';
+      const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify({ vorfaelle: [{ id: 'vf-0001', entdeckt_am: neujahr, status: 'entdeckt' }] }) } }) });
+      const berlin = process.env.TZ === 'Europe/Berlin';
+      assert.deepEqual([page.get('jahresberichtDaten')(2026).vorfaelle, page.get('jahresberichtDaten')(2025).vorfaelle], berlin ? [1, 0] : [0, 1]);
+      assert.equal(page.get('imJahr')('2026-01-01', 2026), true, 'a date text by its year');
+      page.close();
+    });
+
     it('adds days and months and counts days across clock changes', async () => {
       const page = await loadPage({ host: fakeHost() });
       const addDaysIso = page.get('addDaysIso');

@@ -198,18 +198,19 @@ function pdfVerfuegbar() {
   return hookVorhanden('writePdfFromDocxParts');
 }
 
+/** Writes a report (as PDF while that switch is set); resolves whether a file was written. */
 async function writeDocx(parts, fileName, actionNote) {
   if (window.__exportFormat === 'pdf' && pdfVerfuegbar()) {
-    await hookAufrufen('writePdfFromDocxParts', parts, fileName, actionNote);
-    return;
+    return Boolean(await hookAufrufen('writePdfFromDocxParts', parts, fileName, actionNote));
   }
   const bytes = await docxPaket(parts);
   if (DESKTOP_HOST) {
-    if (!(await exportSchreibenUndOeffnen(bytes, fileName, `${actionNote || 'Export'}: ${fileName}`))) return;
+    if (!(await exportSchreibenUndOeffnen(bytes, fileName, `${actionNote || 'Export'}: ${fileName}`))) return false;
   } else {
     browserDownload(bytes, fileName, DOCX_MIME);
   }
   await exportAuditEintrag(actionNote, fileName);
+  return true;
 }
 
 async function pdfStattDocx(parts, docxFileName, note) {
