@@ -377,9 +377,59 @@ async function risikoFiguren() {
   console.log(`  Verhältnis µs je Verarbeitung 5.000 / 500: ×${((vorschlag[5000] / 5000) / (vorschlag[500] / 500)).toFixed(2)} (Ziel ≤ 1,5)`);
 }
 
+// The annual report for a year with 1,000, 5,000 and 20,000 requests and as many incidents,
+// against 2,000 processing activities and 500 assessments: figures with findings, the preview
+// drawn to the next frame, and the Word package.
+async function jahresberichtFiguren() {
+  console.log('\nJahresbericht (ms), Median');
+  const datenbank = grosseDatenbank(0.4);
+  datenbank.firma = { ...(datenbank.firma || {}), name: 'Bench GmbH' };
+  const { app } = await starten({ home: homeMit(datenbank).home });
+  const zeilen = await app.run(async (runs) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+    const tag = (i) => `2026-${String((i % 12) + 1).padStart(2, '0')}-${String((i % 28) + 1).padStart(2, '0')}`;
+    db.dsfa = Array.from({ length: 500 }, (_, i) => ({ id: `dsfa-${i + 1}`, verarbeitung_id: db.verarbeitungen[i].id, status: 'entwurf', erstellt_am: tag(i) }));
+    window._berTab = 'jahresbericht';
+    window._berJahr = '2026';
+    const out = [];
+    for (const n of [1000, 5000, 20000]) {
+      db.auskunftsanfragen = Array.from({ length: n }, (_, i) => ({ id: `ba-${i + 1}`, eingegangen_am: tag(i), beantwortet_am: i % 3 ? tag(i + 5) : '', art: 'auskunft', status: i % 3 ? 'beantwortet' : 'neu' }));
+      db.vorfaelle = Array.from({ length: n }, (_, i) => ({ id: `vf-${i + 1}`, entdeckt_am: `${tag(i)}T08:00:00.000Z`, art: 'Fehlversand', meldung_aufsicht: i % 2 ? 'ja' : 'nein', status: 'geschlossen' }));
+      const figuren = [];
+      const vorschau = [];
+      const docx = [];
+      for (let i = 0; i < runs; i++) {
+        let t = performance.now();
+        const k = window.jahresberichtDaten(2026);
+        const befunde = window.jahresberichtFeststellungen(k);
+        figuren.push(performance.now() - t);
+        window.go('dashboard');
+        await frame();
+        t = performance.now();
+        window.go('berichte');
+        await frame();
+        vorschau.push(performance.now() - t);
+        t = performance.now();
+        await window.docxPaket(window.jahresberichtTeile(2026, k, befunde, window.jahresberichtVorjahr(2026), db.firma));
+        docx.push(performance.now() - t);
+      }
+      out.push({ n, figuren: median(figuren), vorschau: median(vorschau), docx: median(docx) });
+    }
+    return out;
+  }, RUNS);
+  await app.stop();
+  for (const z of zeilen) {
+    const je = (ms) => fmt((ms * 1000) / (2 * z.n));
+    console.log(`  ${String(z.n).padStart(6)} Anfragen + Vorfälle: Kennzahlen ${fmt(z.figuren)} ms (${je(z.figuren)} µs je Satz), Vorschau ${fmt(z.vorschau)} ms, DOCX ${fmt(z.docx)} ms (${je(z.docx)} µs je Satz)`);
+  }
+  const [, fuenf, zwanzig] = zeilen;
+  console.log(`  Vierfache Daten (5.000 → 20.000): Kennzahlen ×${(zwanzig.figuren / fuenf.figuren).toFixed(2)}, Vorschau ×${(zwanzig.vorschau / fuenf.vorschau).toFixed(2)}, DOCX ×${(zwanzig.docx / fuenf.docx).toFixed(2)} (Ziel ≤ etwa 5)`);
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();
