@@ -1,5 +1,5 @@
 'use strict';
-/* global adresseZeile, db, dirty: writable, feldWert, formFeld, html, karte, linkOeffnen, neueId,
+/* global adresseZeile, db, dirty: writable, feldWert, formFeld, hookAufrufen, hookVorhanden, html, karte, linkOeffnen, neueId,
    render, saveDbMitMeldung, tabLeiste, toast */
 // Static catalogues. Keys are stored in data files and never change; labels are shown.
 
@@ -425,10 +425,15 @@ function renderOrganisation(c) {
   if (organisationTab === 'firma') inhalt = organisationTabFirma();
   else if (organisationTab === 'dsb') inhalt = organisationTabDsb();
   else if (organisationTab === 'rollen') inhalt = organisationTabRollen();
-  else inhalt = karte('Meldung DSB (Art. 37 Abs. 7)', html`<p class="note">Die Meldung des Datenschutzbeauftragten an die Aufsichtsbehörde folgt in Kürze.</p>`);
+  else inhalt = html`<div id="orgDsbMeldung"></div>`;
   c.innerHTML = String(html`<div class="page-head"><h2>Organisation</h2><p>Stammdaten, Datenschutzbeauftragter, Meldung an die Aufsichtsbehörde und weitere Rollen. Diese Daten fließen automatisch in alle Vorlagen, Berichte und das Verarbeitungsverzeichnis.</p></div>
     ${tabLeiste(ORGANISATION_TABS, organisationTab, 'org.tab')}${inhalt}
     <div class="form-footer"><span id="orgHinweis" class="note"></span><button type="button" class="btn btn-primary" id="btnOrgSpeichern" data-aktion="org.speichern">Änderungen speichern</button></div>`);
+  const meldung = c.querySelector('#orgDsbMeldung');
+  if (meldung) {
+    if (hookVorhanden('renderOrgaTabDsbMeldung')) hookAufrufen('renderOrgaTabDsbMeldung', meldung, db.firma);
+    else meldung.innerHTML = String(karte('Meldung DSB (Art. 37 Abs. 7)', html`<p class="note">Die Meldung des Datenschutzbeauftragten an die Aufsichtsbehörde folgt in Kürze.</p>`));
+  }
 }
 
 // The organisation editor's actions; the frame, which loads after this script, registers them.

@@ -104,7 +104,7 @@ const SPAETE_NAMEN = {
   renderMitarbeiter: 'Mitarbeiter', renderMitarbeiterEditor: 'Mitarbeiter', renderSchulungEditor: 'Mitarbeiter', personenEreignisseEnsureSchema: 'Mitarbeiter',
   renderAuskunft: 'Betroffenenrechte', renderAnfrageEditor: 'Betroffenenrechte', BETROFFENENRECHTE_ARTEN: 'Betroffenenrechte', exportAuskunftsantwort: 'Betroffenenrechte',
   renderVorfaelle: 'Vorfälle', renderVorfallEditor: 'Vorfälle', exportMeldungArt33: 'Vorfälle', exportInfoArt34: 'Vorfälle', renderBerichte: 'Berichte', dsbMeldungEnsureSchema: 'Selbstcheck-Historie',
-  archiveSelbstcheck: 'Selbstcheck-Historie', renderSelbstcheckHistorieSVG: 'Selbstcheck-Historie',
+  archiveSelbstcheck: 'Selbstcheck-Historie', renderSelbstcheckHistorieSVG: 'Selbstcheck-Historie', renderOrgaTabDsbMeldung: 'DSB-Meldung',
   appendLlmSettings: 'KI',
   detectMasterMode: 'Master', renderMasterSidebar: 'Master', appendMasterSettings: 'Master', renderMasterDashboard: 'Master', renderMasterView: 'Master',
 };
