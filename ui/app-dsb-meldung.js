@@ -209,7 +209,7 @@ function renderOrgaTabDsbMeldung(body) {
     const farbe = DSB_MELDUNG_STATUS.some((x) => x.key === m.status) ? m.status : 'sonst';
     return html`<tr data-id="${m.id}"><td class="mono">${m.id}</td><td>${dsbAnlassLabel(m.art)}</td><td class="nowrap">${dsbText(m.datum_meldung) || '—'}</td>
       <td>${dsbText(s.ansprechpartner) || dsbText(s.name) || '—'}</td><td><span class="pill dsbm-${farbe}">${dsbText(m.status)}</span></td>
-      <td class="actions nowrap"><button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.bearbeiten">Bearbeiten</button>
+      <td class="actions dsbm-knoepfe"><button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.bearbeiten">Bearbeiten</button>
       <button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.docx">📄 DOCX</button><button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.pdf">📕 PDF</button>
       <button type="button" class="btn btn-small btn-danger" data-id="${m.id}" data-aktion="dsbm.loeschen">Löschen</button></td></tr>`;
   });
