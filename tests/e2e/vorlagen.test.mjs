@@ -29,9 +29,10 @@ describe('templates page in the real window', () => {
       await app.click('[data-id="av-verzeichnis"][data-aktion="vorl.pdf"]');
       const pdf = path.join(dataDir, 'exports', `AV-Verzeichnis_Vorlagen_Co_KG_${stamp}.pdf`);
       await until(() => existsSync(pdf), 'the register as PDF');
+      // The file is there before the export has finished: its audit save and the switch back follow.
+      await app.waitFor(() => window.__exportFormat === null, 'the export format switched back after the PDF');
       await app.saved();
       assert.match(execFileSync('pdftotext', [pdf, '-'], { encoding: 'utf8' }), /1\. Cloud Hosting AG/);
-      assert.equal(await app.run(() => window.__exportFormat), null);
 
       await app.click('[data-id="datenschutzleitlinie"][data-aktion="vorl.original"]');
       await app.waitText('#toast', /^Original neben der App nicht gefunden\. .*2\.Leitlinien/);
