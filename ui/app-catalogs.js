@@ -1026,3 +1026,96 @@ const TEMPLATES_INDEX = [
     generator: 'loesch', filenameHint: 'Löschkonzept', requireModule: 'organisation',
   },
 ];
+
+/* ------------------------------------------------------------------ Guideline */
+
+const LEITLINIEN_ZIELE = [
+  { key: 'vertraulichkeit', titel: 'Vertraulichkeit', text: 'Personenbezogene Daten werden nur befugten Personen zugänglich gemacht. Der Zugriff wird technisch und organisatorisch eingeschränkt.' },
+  { key: 'integritaet', titel: 'Integrität', text: 'Personenbezogene Daten werden vor unbefugter Veränderung geschützt. Änderungen werden protokolliert und nachvollziehbar dokumentiert.' },
+  { key: 'verfuegbarkeit', titel: 'Verfügbarkeit', text: 'Personenbezogene Daten sind zeitgerecht verfügbar und können ordnungsgemäß verarbeitet werden. Backup- und Wiederherstellungsprozesse sind etabliert.' },
+  { key: 'transparenz', titel: 'Transparenz', text: 'Betroffene Personen werden verständlich, präzise und leicht zugänglich über die Verarbeitung ihrer Daten informiert (Art. 12 DSGVO).' },
+  { key: 'zweckbindung', titel: 'Zweckbindung', text: 'Personenbezogene Daten werden ausschließlich für die festgelegten, eindeutigen und legitimen Zwecke erhoben und verarbeitet (Art. 5 Abs. 1 lit. b DSGVO).' },
+  { key: 'datenminimierung', titel: 'Datenminimierung', text: 'Es werden nur die für den jeweiligen Zweck notwendigen Daten erhoben, dem Zweck angemessen und auf das erforderliche Maß beschränkt (Art. 5 Abs. 1 lit. c DSGVO).' },
+  { key: 'richtigkeit', titel: 'Richtigkeit', text: 'Personenbezogene Daten sind sachlich richtig und auf dem neuesten Stand. Unrichtige Daten werden unverzüglich berichtigt oder gelöscht (Art. 5 Abs. 1 lit. d DSGVO).' },
+  { key: 'speicherbegrenzung', titel: 'Speicherbegrenzung', text: 'Personenbezogene Daten werden nur so lange gespeichert, wie es für die Zwecke der Verarbeitung erforderlich ist. Löschfristen sind im Löschkonzept (Modul 12) dokumentiert (Art. 5 Abs. 1 lit. e DSGVO).' },
+  { key: 'rechenschaft', titel: 'Rechenschaftspflicht', text: 'Der Verantwortliche kann die Einhaltung aller Datenschutzgrundsätze jederzeit nachweisen. Alle Prozesse und Maßnahmen sind dokumentiert (Art. 5 Abs. 2 DSGVO).' },
+  { key: 'betroffenenrechte', titel: 'Wahrung der Betroffenenrechte', text: 'Anfragen zu Auskunft, Berichtigung, Löschung, Einschränkung, Datenübertragbarkeit und Widerspruch werden binnen der gesetzlichen Fristen bearbeitet (Art. 15-22 DSGVO).' },
+  { key: 'meldepflichten', titel: 'Meldepflichten bei Verletzungen', text: 'Datenschutzverletzungen werden binnen 72 Stunden an die Aufsichtsbehörde und - bei hohem Risiko - an die betroffenen Personen gemeldet (Art. 33, 34 DSGVO).' },
+  { key: 'sicherheit', titel: 'Sicherheit der Verarbeitung', text: 'Angemessene technische und organisatorische Maßnahmen gewährleisten ein dem Risiko angemessenes Schutzniveau. Der Stand der Technik wird berücksichtigt (Art. 32 DSGVO).' },
+];
+
+/** The principles of Art. 5 DSGVO; their keys begin with "gs_". */
+const LEITLINIEN_GRUNDSAETZE = [
+  { key: 'gs_rechtmaessigkeit', titel: 'Rechtmäßigkeit, Verarbeitung nach Treu und Glauben, Transparenz', text: 'Personenbezogene Daten werden auf rechtmäßige Weise, nach Treu und Glauben und in einer für die betroffene Person nachvollziehbaren Weise verarbeitet (Art. 5 Abs. 1 lit. a DSGVO). Die Rechtsgrundlage je Verarbeitung ist im Verarbeitungsverzeichnis (Modul 4) dokumentiert.' },
+  { key: 'gs_zweckbindung', titel: 'Zweckbindung', text: 'Die Erhebung personenbezogener Daten erfolgt für festgelegte, eindeutige und legitime Zwecke. Die Zwecke sind für jede Verarbeitung im Verarbeitungsverzeichnis (Modul 4) erfasst und dokumentiert.' },
+  { key: 'gs_datenminimierung', titel: 'Datenminimierung', text: 'Die personenbezogenen Daten sind dem Zweck angemessen und erheblich sowie auf das für die Zwecke der Verarbeitung notwendige Maß beschränkt. Die Kategorien betroffener Personen und Daten sind in Modul 5 (Klassifizierung) definiert.' },
+  { key: 'gs_richtigkeit', titel: 'Richtigkeit', text: 'Die personenbezogenen Daten sind sachlich richtig und auf dem neuesten Stand zu halten. Es sind angemessene Maßnahmen getroffen, damit unrichtige Daten unverzüglich gelöscht oder berichtigt werden.' },
+  { key: 'gs_speicherbegrenzung', titel: 'Speicherbegrenzung', text: 'Die personenbezogenen Daten werden in einer Form gespeichert, die die Identifizierung der betroffenen Person nur so lange ermöglicht, wie es für die Zwecke, für die sie verarbeitet werden, erforderlich ist. Löschfristen sind im Löschkonzept (Modul 12) dokumentiert.' },
+  { key: 'gs_integritaet', titel: 'Integrität und Vertraulichkeit', text: 'Die personenbezogenen Daten werden in einer Weise verarbeitet, die eine angemessene Sicherheit gewährleistet - einschließlich Schutz vor unbefugter oder unrechtmäßiger Verarbeitung und vor unbeabsichtigtem Verlust, unbeabsichtigter Zerstörung oder Schädigung (Art. 32 DSGVO). Die Maßnahmen sind in Modul 6 (Risiko & TOM) dokumentiert.' },
+  { key: 'gs_rechenschaft', titel: 'Rechenschaftspflicht', text: 'Der Verantwortliche ist für die Einhaltung der Grundsätze verantwortlich und muss deren Einhaltung nachweisen können (Art. 5 Abs. 2 DSGVO). Dies erfolgt durch vollständige Dokumentation in allen Modulen dieses Datenschutz-Managementsystems.' },
+];
+
+const LEITLINIEN_ROLLEN = [
+  { key: 'gf', label: 'Geschäftsführung' },
+  { key: 'dsb', label: 'Datenschutzbeauftragter' },
+  { key: 'it', label: 'IT / Systemadministration' },
+  { key: 'hr', label: 'Personal / HR' },
+  { key: 'fin', label: 'Buchhaltung / Finanzen' },
+  { key: 'vt', label: 'Vertrieb / Marketing' },
+  { key: 'leit', label: 'Fachbereichsleitung' },
+  { key: 'ext', label: 'Externer Dienstleister' },
+];
+
+const LEITLINIEN_BEREICHE = [
+  { key: 'vvz', label: 'Verarbeitungsverzeichnis führen und aktualisieren' },
+  { key: 'dsfa', label: 'Datenschutz-Folgenabschätzungen durchführen' },
+  { key: 'tom', label: 'Technische und organisatorische Maßnahmen umsetzen' },
+  { key: 'adv', label: 'Auftragsverarbeitung / ADV-Verträge verwalten' },
+  { key: 'loeschen', label: 'Löschkonzept umsetzen' },
+  { key: 'schulung', label: 'Mitarbeiterschulungen durchführen' },
+  { key: 'verpflichtung', label: 'Mitarbeiter auf Vertraulichkeit verpflichten' },
+  { key: 'anfragen', label: 'Betroffenenanfragen bearbeiten' },
+  { key: 'vorfaelle', label: 'Datenschutzvorfälle behandeln und melden' },
+  { key: 'hinweise', label: 'Datenschutzhinweise und Einwilligungen pflegen' },
+  { key: 'webseite', label: 'Datenschutz auf Webseite / Cookie-Banner' },
+  { key: 'audit', label: 'Interne Audits und Selbstchecks' },
+  { key: 'aufsichtsbeh', label: 'Kommunikation mit Aufsichtsbehörde' },
+];
+
+/* ------------------------------------------------------------------ Privacy notices, consents, cookies */
+
+/** Text blocks of the website privacy statement; `standard` blocks are active until the user decides. */
+const HINWEIS_BAUSTEINE = [
+  { key: 'hb_ueberblick', sektion: 'Allgemeine Hinweise', titel: 'Datenschutz-Überblick', standard: true, text: 'Die folgenden Hinweise geben einen einfachen Überblick darüber, was mit Ihren personenbezogenen Daten passiert, wenn Sie unsere Website besuchen. Personenbezogene Daten sind alle Daten, mit denen Sie persönlich identifiziert werden können.' },
+  { key: 'hb_verantwortlich', sektion: 'Allgemeine Hinweise', titel: 'Verantwortliche Stelle', standard: true, text: 'Die verantwortliche Stelle für die Datenverarbeitung auf dieser Website ist: {{firma.name}}, {{firma.strasse}}, {{firma.plz}} {{firma.ort}}. Verantwortliche Stelle ist die natürliche oder juristische Person, die allein oder gemeinsam mit anderen über die Zwecke und Mittel der Verarbeitung personenbezogener Daten entscheidet.' },
+  { key: 'hb_dsb_kontakt', sektion: 'Allgemeine Hinweise', titel: 'Datenschutzbeauftragter', standard: true, text: 'Wir haben für unser Unternehmen einen Datenschutzbeauftragten bestellt. Sie erreichen unseren Datenschutzbeauftragten unter: {{dsb.name}}, {{dsb.email}}, {{dsb.telefon}}.' },
+  { key: 'hb_erhebung_daten', sektion: 'Datenerfassung', titel: 'Wie erfassen wir Ihre Daten?', standard: true, text: 'Ihre Daten werden zum einen dadurch erhoben, dass Sie uns diese mitteilen. Hierbei kann es sich z.B. um Daten handeln, die Sie in ein Kontaktformular eingeben. Andere Daten werden automatisch beim Besuch der Website durch unsere IT-Systeme erfasst. Das sind vor allem technische Daten (Browser, Betriebssystem, Uhrzeit des Seitenaufrufs).' },
+  { key: 'hb_zweck_daten', sektion: 'Datenerfassung', titel: 'Wofür nutzen wir Ihre Daten?', standard: true, text: 'Ein Teil der Daten wird erhoben, um eine fehlerfreie Bereitstellung der Website zu gewährleisten. Andere Daten können zur Analyse Ihres Nutzerverhaltens verwendet werden.' },
+  { key: 'hb_rechte', sektion: 'Ihre Rechte', titel: 'Welche Rechte haben Sie bezüglich Ihrer Daten?', standard: true, text: 'Sie haben jederzeit das Recht, unentgeltlich Auskunft über Herkunft, Empfänger und Zweck Ihrer gespeicherten personenbezogenen Daten zu erhalten. Sie haben außerdem ein Recht auf Berichtigung, Sperrung oder Löschung dieser Daten. Hierzu sowie zu weiteren Fragen zum Thema Datenschutz können Sie sich jederzeit an uns wenden.' },
+  { key: 'hb_beschwerde', sektion: 'Ihre Rechte', titel: 'Beschwerderecht bei der Aufsichtsbehörde', standard: true, text: 'Sie haben das Recht, Beschwerde bei einer Datenschutz-Aufsichtsbehörde einzureichen: {{aufsicht.name}}, {{aufsicht.anschrift}}, {{aufsicht.web}}.' },
+  { key: 'hb_ssl', sektion: 'Sicherheit', titel: 'SSL- bzw. TLS-Verschlüsselung', standard: true, text: 'Diese Seite nutzt aus Sicherheitsgründen und zum Schutz vertraulicher Inhalte eine SSL- bzw. TLS-Verschlüsselung. Eine verschlüsselte Verbindung erkennen Sie daran, dass die Adresszeile mit https:// beginnt und ein Schloss-Symbol angezeigt wird.' },
+  { key: 'hb_widerruf', sektion: 'Ihre Rechte', titel: 'Widerruf Ihrer Einwilligung', standard: true, text: 'Viele Datenverarbeitungsvorgänge sind nur mit Ihrer ausdrücklichen Einwilligung möglich. Sie können eine bereits erteilte Einwilligung jederzeit widerrufen. Die Rechtmäßigkeit der bis zum Widerruf erfolgten Datenverarbeitung bleibt vom Widerruf unberührt.' },
+  { key: 'hb_server_log', sektion: 'Server / Log', titel: 'Server-Log-Dateien', standard: true, text: 'Der Provider der Seiten erhebt und speichert automatisch Informationen in Server-Log-Dateien, die Ihr Browser automatisch an uns übermittelt. Dies sind: Browsertyp und Browserversion, verwendetes Betriebssystem, Referrer URL, Hostname des zugreifenden Rechners und Uhrzeit der Serveranfrage. Diese Daten werden nicht mit anderen Datenquellen zusammengeführt.' },
+  { key: 'hb_kontaktformular', sektion: 'Formulare', titel: 'Kontaktformular', standard: true, text: 'Wenn Sie uns per Kontaktformular Anfragen zukommen lassen, werden Ihre Angaben inklusive der von Ihnen dort angegebenen Kontaktdaten zwecks Bearbeitung der Anfrage und für den Fall von Anschlussfragen bei uns gespeichert. Diese Daten geben wir nicht ohne Ihre Einwilligung weiter.' },
+  { key: 'hb_cookies', sektion: 'Cookies', titel: 'Cookies', standard: true, text: 'Unsere Website verwendet Cookies. Cookies sind kleine Textdateien, die auf Ihrem Endgerät gespeichert werden. Einige Cookies sind technisch notwendig (Session-ID). Andere Cookies dienen der Analyse und werden nur mit Ihrer Einwilligung gesetzt. Sie können die Einwilligung jederzeit über unser Cookie-Banner widerrufen.' },
+  { key: 'hb_bewerber', sektion: 'Bewerbung', titel: 'Bewerberdaten', standard: false, text: 'Wir verarbeiten die von Bewerbern übermittelten Daten (Anschreiben, Lebenslauf, Zeugnisse, Kontaktdaten) ausschließlich zum Zweck der Auswahl und der Durchführung des Bewerbungsverfahrens. Rechtsgrundlage ist § 26 Abs. 1 BDSG i.V.m. Art. 6 Abs. 1 lit. b DSGVO. Nach Abschluss des Bewerbungsverfahrens werden die Daten spätestens nach 6 Monaten gelöscht, sofern keine Einwilligung zur längeren Speicherung vorliegt.' },
+  { key: 'hb_kundendaten', sektion: 'Kunden / Vertrag', titel: 'Kunden- und Vertragsdaten', standard: false, text: 'Wir erheben, verarbeiten und nutzen personenbezogene Daten unserer Kunden, soweit sie für die Begründung, inhaltliche Ausgestaltung oder Änderung des Vertragsverhältnisses erforderlich sind (Art. 6 Abs. 1 lit. b DSGVO). Die Löschung der Daten erfolgt nach Ablauf der handels- und steuerrechtlichen Aufbewahrungsfristen (6 bzw. 10 Jahre).' },
+];
+
+const EINWILLIGUNGS_TYPEN = [
+  { key: 'ew_newsletter', titel: 'Einwilligung Newsletter', rechtsgrundlage: 'Art. 6 Abs. 1 lit. a DSGVO', text_standard: 'Ja, ich möchte den Newsletter von {{firma.name}} per E-Mail erhalten. Die Einwilligung kann ich jederzeit über den Abmelde-Link im Newsletter oder per E-Mail an {{firma.email}} widerrufen. Der Widerruf beeinflusst die Rechtmäßigkeit der bis dahin erfolgten Verarbeitung nicht.' },
+  { key: 'ew_marketing', titel: 'Einwilligung Marketing / Werbung', rechtsgrundlage: 'Art. 6 Abs. 1 lit. a DSGVO', text_standard: 'Ich willige ein, dass {{firma.name}} meine Kontaktdaten (Name, E-Mail, Telefon) verwendet, um mir Informationen über Produkte, Angebote und Veranstaltungen zukommen zu lassen. Die Einwilligung kann ich jederzeit ohne Angabe von Gründen widerrufen.' },
+  { key: 'ew_foto_video', titel: 'Einwilligung Foto- und Videoaufnahmen', rechtsgrundlage: 'Art. 6 Abs. 1 lit. a DSGVO, § 22 KUG', text_standard: 'Ich willige ein, dass anlässlich der Veranstaltung Foto- und Videoaufnahmen von mir angefertigt und für Zwecke der Öffentlichkeitsarbeit (Webseite, Social Media, Printmedien) verwendet werden. Die Einwilligung kann ich mit Wirkung für die Zukunft jederzeit widerrufen.' },
+  { key: 'ew_bewerbung', titel: 'Einwilligung längere Speicherung Bewerbungsunterlagen', rechtsgrundlage: 'Art. 6 Abs. 1 lit. a DSGVO, § 26 BDSG', text_standard: 'Ich willige ein, dass meine Bewerbungsunterlagen über das aktuelle Bewerbungsverfahren hinaus für einen Zeitraum von bis zu 12 Monaten gespeichert werden, um sie für zukünftige Vakanzen berücksichtigen zu können. Der Widerruf ist jederzeit möglich.' },
+  { key: 'ew_datenweitergabe', titel: 'Einwilligung Datenweitergabe an Dritte', rechtsgrundlage: 'Art. 6 Abs. 1 lit. a DSGVO', text_standard: 'Ich willige ein, dass {{firma.name}} meine Kontaktdaten an den nachstehend genannten Dienstleister weitergibt. Der Empfänger verarbeitet meine Daten ausschließlich zu dem angegebenen Zweck und stellt seinerseits die Einhaltung der Datenschutzvorschriften sicher.' },
+  { key: 'ew_gesundheitsdaten', titel: 'Einwilligung Verarbeitung Gesundheitsdaten', rechtsgrundlage: 'Art. 9 Abs. 2 lit. a DSGVO', text_standard: 'Ich willige ausdrücklich in die Verarbeitung meiner Gesundheitsdaten (z. B. Diagnose, Anamnese, Befunde) für den Zweck der Behandlung und Abrechnung ein. Mir ist bewusst, dass es sich hierbei um besondere Kategorien personenbezogener Daten nach Art. 9 DSGVO handelt.' },
+  { key: 'ew_website_analyse', titel: 'Einwilligung Website-Analyse-Cookies', rechtsgrundlage: 'Art. 6 Abs. 1 lit. a DSGVO, § 25 TDDDG', text_standard: 'Ich willige ein, dass diese Website Analyse-Cookies setzt, mit denen mein Nutzungsverhalten anonymisiert ausgewertet werden kann. Die Einwilligung kann ich jederzeit über die Cookie-Einstellungen zurückziehen.' },
+  { key: 'ew_website_marketing', titel: 'Einwilligung Marketing-Cookies', rechtsgrundlage: 'Art. 6 Abs. 1 lit. a DSGVO, § 25 TDDDG', text_standard: 'Ich willige ein, dass diese Website Marketing-Cookies (z. B. Google Ads, Facebook Pixel) setzt und meine Daten zu diesem Zweck an die genannten Anbieter übermittelt werden. Der Widerruf ist jederzeit über die Cookie-Einstellungen möglich.' },
+];
+
+const COOKIE_KATEGORIEN = [
+  { key: 'notwendig', label: 'Technisch notwendig', notwendig: true, beschreibung: 'Diese Cookies sind für den Betrieb der Website unerlässlich (Session-ID, Warenkorb, Cookie-Einstellung selbst). Sie werden ohne Einwilligung gesetzt (Art. 6 Abs. 1 lit. f DSGVO, § 25 Abs. 2 TDDDG).' },
+  { key: 'funktional', label: 'Funktional', notwendig: false, beschreibung: 'Diese Cookies ermöglichen erweiterte Funktionen und Personalisierung (z. B. Sprachwahl, gespeicherte Präferenzen). Sie erfordern Ihre Einwilligung.' },
+  { key: 'analyse', label: 'Analyse / Statistik', notwendig: false, beschreibung: 'Diese Cookies erfassen anonymisiert Informationen darüber, wie Besucher unsere Website nutzen. Damit können wir das Angebot verbessern (z. B. Matomo, Google Analytics). Erfordert Einwilligung.' },
+  { key: 'marketing', label: 'Marketing / Werbung', notwendig: false, beschreibung: 'Diese Cookies werden verwendet, um Besuchern relevante Werbung zu zeigen (z. B. Google Ads, Facebook Pixel, Retargeting). Erfordert Einwilligung.' },
+];

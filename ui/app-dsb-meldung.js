@@ -1,5 +1,5 @@
 'use strict';
-/* global SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, aktionenAnmelden, alsPdf, db, dirty: writable, effectiveAufsichtsbehoerde,
+/* global alsText, SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, aktionenAnmelden, alsPdf, db, dirty: writable, effectiveAufsichtsbehoerde,
    fehlerText, feldWert, firmaFuerBericht, formFeld, getSetPath, h1, h2, html, istObjekt, karte, kv, leer, liste, linkOeffnen,
    neueId, p, render, saveDbMitMeldung, selbstcheckAntworten, selbstcheckReifegrad, selbstcheckWertung, setPath, toast, today,
    writeDocx */
@@ -134,10 +134,6 @@ function dsbAnlassLabel(key) {
   return a ? a.label : String(key || '—');
 }
 
-function dsbText(wert) {
-  return typeof wert === 'string' ? wert : wert === undefined || wert === null ? '' : String(wert);
-}
-
 /** A new record with the officer, authority and representative as they are now; not appended. */
 function emptyDsbMeldung() {
   dsbMeldungEnsureSchema();
@@ -145,13 +141,13 @@ function emptyDsbMeldung() {
   const dsb = istObjekt(f.dsb) ? f.dsb : {};
   const vo = istObjekt(f.verantwortlicher) ? f.verantwortlicher : {};
   return {
-    id: neueId('dsbmeld', db.dsb_meldungen), art: 'erstmeldung', datum_meldung: today(), datum_bestellung: dsbText(dsb.bestellung_am),
+    id: neueId('dsbmeld', db.dsb_meldungen), art: 'erstmeldung', datum_meldung: today(), datum_bestellung: alsText(dsb.bestellung_am),
     dsb_snapshot: {
-      typ: dsbText(dsb.typ) || 'extern', name: dsbText(dsb.name), ansprechpartner: dsbText(dsb.ansprechpartner), anschrift: dsbText(dsb.anschrift),
-      email: dsbText(dsb.email), telefon: dsbText(dsb.telefon), fachkunde: dsbText(dsb.fachkunde_nachweis),
+      typ: alsText(dsb.typ) || 'extern', name: alsText(dsb.name), ansprechpartner: alsText(dsb.ansprechpartner), anschrift: alsText(dsb.anschrift),
+      email: alsText(dsb.email), telefon: alsText(dsb.telefon), fachkunde: alsText(dsb.fachkunde_nachweis),
     },
-    dsb_vorher_snapshot: null, anlass_notiz: '', aufsichtsbehoerde_id: dsbText(f.aufsichtsbehoerde_id), gesetzlicher_vertreter: dsbText(vo.name),
-    nachweis_dateiname: '', status: 'entwurf', notiz: '', erstellt_am: today(), erstellt_von: dsbText(dsb.email) || dsbText(vo.email),
+    dsb_vorher_snapshot: null, anlass_notiz: '', aufsichtsbehoerde_id: alsText(f.aufsichtsbehoerde_id), gesetzlicher_vertreter: alsText(vo.name),
+    nachweis_dateiname: '', status: 'entwurf', notiz: '', erstellt_am: today(), erstellt_von: alsText(dsb.email) || alsText(vo.email),
   };
 }
 
@@ -162,9 +158,9 @@ function dsbMeldungImEditor() {
 // The authority's address: its free text, else street and town, the non-empty parts joined.
 function dsbBehoerdeAdresse(b) {
   if (!b) return '';
-  if (!leer(b.anschrift_freitext)) return dsbText(b.anschrift_freitext);
+  if (!leer(b.anschrift_freitext)) return alsText(b.anschrift_freitext);
   const a = istObjekt(b.anschrift) ? b.anschrift : {};
-  return [dsbText(a.strasse), `${dsbText(a.plz)} ${dsbText(a.ort)}`.trim()].filter((t) => t.trim() !== '').join(', ');
+  return [alsText(a.strasse), `${alsText(a.plz)} ${alsText(a.ort)}`.trim()].filter((t) => t.trim() !== '').join(', ');
 }
 
 function dsbBehoerde() {
@@ -200,15 +196,15 @@ function renderOrgaTabDsbMeldung(body) {
   const b = dsbBehoerde();
   const empfaenger = b
     ? html`<div class="alert alert-ok" id="dsbEmpfaenger"><b>Empfänger dieser Meldung</b><div>${b.name}</div><div>${dsbBehoerdeAdresse(b)}</div>
-      <div>Tel.: ${dsbText(b.kontakt && b.kontakt.tel) || '—'} · E-Mail: ${dsbText(b.kontakt && b.kontakt.email) || '—'}</div>
+      <div>Tel.: ${alsText(b.kontakt && b.kontakt.tel) || '—'} · E-Mail: ${alsText(b.kontakt && b.kontakt.email) || '—'}</div>
       ${!leer(b.meldeformular_url) && html`<button type="button" class="btn btn-small" data-url="${b.meldeformular_url}" data-aktion="dsbm.formular">Online-Meldeformular öffnen</button>`}</div>`
     : html`<p class="note" id="dsbEmpfaenger">Erst Bundesland im Tab „Firma" setzen oder Behörde manuell wählen — danach ist der Empfänger dieser Meldung sichtbar.</p>`;
-  const meldungen = [...liste(db.dsb_meldungen)].sort((x, y) => dsbText(y.datum_meldung).localeCompare(dsbText(x.datum_meldung)));
+  const meldungen = [...liste(db.dsb_meldungen)].sort((x, y) => alsText(y.datum_meldung).localeCompare(alsText(x.datum_meldung)));
   const zeilen = meldungen.map((m) => {
     const s = istObjekt(m.dsb_snapshot) ? m.dsb_snapshot : {};
     const farbe = DSB_MELDUNG_STATUS.some((x) => x.key === m.status) ? m.status : 'sonst';
-    return html`<tr data-id="${m.id}"><td class="mono">${m.id}</td><td>${dsbAnlassLabel(m.art)}</td><td class="nowrap">${dsbText(m.datum_meldung) || '—'}</td>
-      <td>${dsbText(s.ansprechpartner) || dsbText(s.name) || '—'}</td><td><span class="pill dsbm-${farbe}">${dsbText(m.status)}</span></td>
+    return html`<tr data-id="${m.id}"><td class="mono">${m.id}</td><td>${dsbAnlassLabel(m.art)}</td><td class="nowrap">${alsText(m.datum_meldung) || '—'}</td>
+      <td>${alsText(s.ansprechpartner) || alsText(s.name) || '—'}</td><td><span class="pill dsbm-${farbe}">${alsText(m.status)}</span></td>
       <td class="actions dsbm-knoepfe"><button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.bearbeiten">Bearbeiten</button>
       <button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.docx">📄 DOCX</button><button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.pdf">📕 PDF</button>
       <button type="button" class="btn btn-small btn-danger" data-id="${m.id}" data-aktion="dsbm.loeschen">Löschen</button></td></tr>`;
@@ -223,29 +219,29 @@ function renderOrgaTabDsbMeldung(body) {
 
 function dsbMeldungTeile(m, firma) {
   const ad = istObjekt(firma.anschrift) ? firma.anschrift : {};
-  const adresse = [dsbText(ad.strasse), `${dsbText(ad.plz)} ${dsbText(ad.ort)}`.trim()].filter((t) => t.trim() !== '').join(', ');
+  const adresse = [alsText(ad.strasse), `${alsText(ad.plz)} ${alsText(ad.ort)}`.trim()].filter((t) => t.trim() !== '').join(', ');
   const kontakt = istObjekt(firma.kontakt) ? firma.kontakt : {};
   const vo = istObjekt(firma.verantwortlicher) ? firma.verantwortlicher : {};
   const dsb = istObjekt(firma.dsb) ? firma.dsb : {};
   const s = istObjekt(m.dsb_snapshot) ? m.dsb_snapshot : {};
   const b = dsbBehoerde();
-  const oder = (wert) => dsbText(wert).trim() || '—';
-  const datum = dsbText(m.datum_meldung) || today();
+  const oder = (wert) => alsText(wert).trim() || '—';
+  const datum = alsText(m.datum_meldung) || today();
   const teile = [
     p(firma.name, true, 20), p(adresse, false, 18), p(`Tel.: ${oder(kontakt.telefon)} · E-Mail: ${oder(kontakt.email)}`, false, 16), p(''),
     p('An', false, 18), p(b ? b.name : '(zuständige Aufsichtsbehörde)', true, 18), b && dsbBehoerdeAdresse(b) ? p(dsbBehoerdeAdresse(b), false, 18) : p(''), p(''),
     p(`Ort, Datum: ${oder(ad.ort)}, ${datum}`, false, 18), p(''),
     h1('Meldung des Datenschutzbeauftragten nach Art. 37 Abs. 7 DSGVO'), p(''),
-    kv('Anlass der Meldung', dsbAnlassLabel(m.art)), leer(m.anlass_notiz) ? p('') : kv('Anlass-Notiz', dsbText(m.anlass_notiz)), kv('Vorgangs-ID', m.id), p(''),
+    kv('Anlass der Meldung', dsbAnlassLabel(m.art)), leer(m.anlass_notiz) ? p('') : kv('Anlass-Notiz', alsText(m.anlass_notiz)), kv('Vorgangs-ID', m.id), p(''),
     h2('1. Verantwortlicher (Art. 4 Nr. 7 DSGVO)'),
     kv('Firma / Rechtsform', `${firma.name}${leer(firma.rechtsform) ? '' : ` (${firma.rechtsform})`}`), kv('Anschrift', adresse || '—'),
     kv('HRB / Registereintrag', `${oder(firma.hrb)}${leer(firma.amtsgericht) ? '' : ` · ${firma.amtsgericht}`}`),
     kv('Telefon', oder(kontakt.telefon)), kv('E-Mail', oder(kontakt.email)), kv('Web', oder(kontakt.web)), p(''),
-    h2('2. Gesetzlicher Vertreter'), kv('Name', dsbText(m.gesetzlicher_vertreter) || dsbText(vo.name) || '—'), kv('Funktion', oder(vo.funktion)),
+    h2('2. Gesetzlicher Vertreter'), kv('Name', alsText(m.gesetzlicher_vertreter) || alsText(vo.name) || '—'), kv('Funktion', oder(vo.funktion)),
     kv('E-Mail / Telefon', `${oder(vo.email)} · ${oder(vo.telefon)}`), p(''),
     h2('3. Datenschutzbeauftragter'), kv('Typ', s.typ === 'intern' ? 'intern bestellt' : 'extern bestellt'), kv('Name / Kanzlei', oder(s.name)),
     kv('Ansprechpartner', oder(s.ansprechpartner)), kv('Anschrift', oder(s.anschrift)), kv('E-Mail', oder(s.email)), kv('Telefon', oder(s.telefon)),
-    kv('Fachkunde-Nachweis', oder(s.fachkunde)), kv('Bestellt am', dsbText(m.datum_bestellung) || dsbText(dsb.bestellung_am) || '—'),
+    kv('Fachkunde-Nachweis', oder(s.fachkunde)), kv('Bestellt am', alsText(m.datum_bestellung) || alsText(dsb.bestellung_am) || '—'),
   ];
   const vorher = istObjekt(m.dsb_vorher_snapshot) ? m.dsb_vorher_snapshot : null;
   if (DSB_MELDUNG_MIT_VORGAENGER.includes(m.art) && vorher) {
@@ -261,7 +257,7 @@ function dsbMeldungTeile(m, firma) {
       '[ ] nicht erforderlich (Voraussetzungen nach Art. 37 Abs. 1 DSGVO / § 38 BDSG entfallen)', '[ ] beabsichtigt und wird gesondert gemeldet'],
   }[m.art] || [];
   teile.push(...erklaerung.map((t) => p(t)));
-  const unterzeichner = dsbText(m.gesetzlicher_vertreter) || dsbText(vo.name) || firma.name;
+  const unterzeichner = alsText(m.gesetzlicher_vertreter) || alsText(vo.name) || firma.name;
   teile.push(p(''), p('Wir bestätigen die Richtigkeit und Vollständigkeit der Angaben.'), p(''), p('_'.repeat(37)),
     p(`${unterzeichner}${leer(vo.funktion) ? '' : ` · ${vo.funktion}`}`), p(firma.name));
   if (!leer(m.notiz)) teile.push(p(''), p(`Interne Notiz: ${m.notiz}`, false, 14));

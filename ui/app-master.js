@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
+/* global alsText, dialogSchliessen, dialogZeigen, APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
    currentModule: writable, datumText, db, dbDirArg, fehlerText, fmtDate, html, invoke, istObjekt, kachel, karte, render,
    saveDbMitMeldung, statusTag, toast, today, zeitpunkt */
 // Master mode: an external data protection officer's overview of the client companies they look
@@ -60,10 +60,6 @@ function masterListe(v) {
   return Array.isArray(v) ? v.filter(istObjekt) : [];
 }
 
-function masterText(v) {
-  return typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '';
-}
-
 // The deadline of a request as the overview counts it: from its receipt only.
 function masterAnfrageFrist(a) {
   const eingang = masterEingang(a);
@@ -86,7 +82,7 @@ function masterVorfallStunden(v, jetzt) {
 
 // The receipt date of a request as YYYY-MM-DD, or "" when there is none that can be read.
 function masterEingang(a) {
-  const text = masterText(a.eingegangen_am).trim();
+  const text = alsText(a.eingegangen_am).trim();
   if (/^\d{4}-\d{2}-\d{2}$/.test(text)) return text;
   return text ? addDaysIso(text, 0) : '';
 }
@@ -129,10 +125,10 @@ function mandantKennzahlen(s, jetzt = new Date()) {
   const tomPunkte = tomEintraege.reduce((summe, t) => summe + (t.status === 'vollstaendig' ? 1 : t.status === 'teilweise' ? 0.5 : 0), 0);
   const antworten = istObjekt(s.selbstcheck) && istObjekt(s.selbstcheck.antworten) ? Object.values(s.selbstcheck.antworten) : [];
   const punkte = antworten.map((a) => ({ ja: 1, teilweise: 0.5, nein: 0 })[a]).filter((x) => x !== undefined);
-  const schulungen = masterListe(s.schulungen).map((x) => masterText(x.datum)).filter(Boolean);
+  const schulungen = masterListe(s.schulungen).map((x) => alsText(x.datum)).filter(Boolean);
   const jahr = String(jetzt.getFullYear());
   const kommende = schulungen.filter((d) => d >= heute).sort();
-  const firmaName = istObjekt(s.firma) ? masterText(s.firma.name).trim() : '';
+  const firmaName = istObjekt(s.firma) ? alsText(s.firma.name).trim() : '';
   return {
     verarb: verarbeitungen.filter((v) => v.status === 'aktiv').length,
     verarbAll: verarbeitungen.length,
@@ -151,7 +147,7 @@ function mandantKennzahlen(s, jetzt = new Date()) {
     schulThisYear: schulungen.filter((d) => d.startsWith(jahr)).length,
     naechsteSchulung: kommende[0] || '',
     reifegrad: punkte.length ? Math.round((punkte.reduce((a, b) => a + b, 0) / punkte.length) * 100) : null,
-    letzteAenderung: istObjekt(s.meta) ? masterText(s.meta.last_modified) : '',
+    letzteAenderung: istObjekt(s.meta) ? alsText(s.meta.last_modified) : '',
     firmaName: firmaName || '(unbenannt)',
   };
 }
@@ -211,7 +207,7 @@ function renderMasterSidebar(sidebar) {
     ${masterSidebarEintrag('Master-Dashboard', 'M', 'nav.modul', { aktiv: currentModule === 'master_dashboard', modul: 'master_dashboard' })}
     ${masterSidebarEintrag('Einstellungen', 'E', 'nav.modul', { aktiv: currentModule === 'einstellungen', modul: 'einstellungen' })}
     <div class="sb-title">Mandanten</div>
-    ${mandanten.map((m) => masterSidebarEintrag(masterText(m.name) || m.id, 'M', 'master.oeffnen', { aktiv: currentModule === 'master_view' && activeMandantId === m.id, id: m.id }))}`);
+    ${mandanten.map((m) => masterSidebarEintrag(alsText(m.name) || m.id, 'M', 'master.oeffnen', { aktiv: currentModule === 'master_view' && activeMandantId === m.id, id: m.id }))}`);
 }
 
 /* ------------------------------------------------------------------ Master dashboard */
@@ -221,7 +217,7 @@ function masterPunkt(ampel) {
 }
 
 function masterTabellenZeile({ mandant: m, k }) {
-  const name = html`<td><b>${masterText(m.name) || m.id}</b>${k && html`<div class="note">${k.firmaName}</div>`}</td>`;
+  const name = html`<td><b>${alsText(m.name) || m.id}</b>${k && html`<div class="note">${k.firmaName}</div>`}</td>`;
   if (!k) {
     return html`<tr data-id="${m.id}">${name}<td colspan="7" class="note">Kein Snapshot vorhanden</td>
       <td class="actions"><button type="button" class="btn btn-small btn-danger" data-id="${m.id}" data-aktion="master.entfernen">Entfernen</button></td></tr>`;
@@ -276,12 +272,12 @@ function masterStammdaten(firma) {
   const f = istObjekt(firma) ? firma : {};
   const dsb = istObjekt(f.dsb) ? f.dsb : {};
   const behoerde = istObjekt(f.aufsichtsbehoerde) ? f.aufsichtsbehoerde : {};
-  const register = [masterText(f.hrb), masterText(f.amtsgericht) && `(${masterText(f.amtsgericht)})`].filter(Boolean).join(' ');
+  const register = [alsText(f.hrb), alsText(f.amtsgericht) && `(${alsText(f.amtsgericht)})`].filter(Boolean).join(' ');
   const zeile = (label, wert) => html`<tr><th>${label}</th><td>${wert || '—'}</td></tr>`;
-  return html`<table class="tbl kv-tabelle"><tbody>${zeile('Rechtsform', masterText(f.rechtsform))}${zeile('Handelsregister', register)}
-    ${zeile('USt-IdNr.', masterText(f.ust_id))}${zeile('Branche', masterText(f.branche))}
-    ${zeile('Datenschutzbeauftragter', [masterText(dsb.name), masterText(dsb.typ), masterText(dsb.email), masterText(dsb.telefon)].filter(Boolean).join(' · '))}
-    ${zeile('Aufsichtsbehörde', masterText(behoerde.name))}</tbody></table>`;
+  return html`<table class="tbl kv-tabelle"><tbody>${zeile('Rechtsform', alsText(f.rechtsform))}${zeile('Handelsregister', register)}
+    ${zeile('USt-IdNr.', alsText(f.ust_id))}${zeile('Branche', alsText(f.branche))}
+    ${zeile('Datenschutzbeauftragter', [alsText(dsb.name), alsText(dsb.typ), alsText(dsb.email), alsText(dsb.telefon)].filter(Boolean).join(' · '))}
+    ${zeile('Aufsichtsbehörde', alsText(behoerde.name))}</tbody></table>`;
 }
 
 function masterVorfallAmpelText(v, jetzt) {
@@ -298,7 +294,7 @@ function renderMasterView(c) {
     c.innerHTML = String(html`<div class="card"><h3>Mandant nicht gefunden</h3>${zurueck}</div>`);
     return;
   }
-  const name = masterText(m.name) || m.id;
+  const name = alsText(m.name) || m.id;
   const kopf = html`<div class="editor-head">${zurueck}<div><h2>${name} <span class="pill">Read-only</span></h2></div></div>`;
   const s = masterSnapshot(m.id);
   if (!s) {
@@ -309,17 +305,17 @@ function renderMasterView(c) {
   const k = mandantKennzahlen(s, jetzt);
   const firma = istObjekt(s.firma) ? s.firma : {};
   const ad = istObjekt(firma.anschrift) ? firma.anschrift : {};
-  const adresse = [masterText(ad.strasse), `${masterText(ad.plz)} ${masterText(ad.ort)}`.trim()].filter(Boolean).join(', ');
-  const version = istObjekt(s.meta) ? masterText(s.meta.app_version) : '';
+  const adresse = [alsText(ad.strasse), `${alsText(ad.plz)} ${alsText(ad.ort)}`.trim()].filter(Boolean).join(', ');
+  const version = istObjekt(s.meta) ? alsText(s.meta.app_version) : '';
   const anfragen = masterListe(s.auskunftsanfragen).filter(masterAnfrageOffen).map((a) => {
     const frist = masterAnfrageFrist(a);
-    return html`<tr><td>${fmtDate(a.eingegangen_am)}</td><td>${masterText(a.art) || '—'}</td><td>${(istObjekt(a.absender) && masterText(a.absender.name)) || '—'}</td>
-      <td class="${frist && frist < today() ? 'val-crit' : ''}">${fmtDate(frist)}</td><td>${statusTag(masterText(a.status) || '—')}</td></tr>`;
+    return html`<tr><td>${fmtDate(a.eingegangen_am)}</td><td>${alsText(a.art) || '—'}</td><td>${(istObjekt(a.absender) && alsText(a.absender.name)) || '—'}</td>
+      <td class="${frist && frist < today() ? 'val-crit' : ''}">${fmtDate(frist)}</td><td>${statusTag(alsText(a.status) || '—')}</td></tr>`;
   });
-  const vorfaelle = masterListe(s.vorfaelle).filter(masterVorfallOffen).map((v) => html`<tr><td>${fmtDate(v.entdeckt_am)}</td><td>${masterText(v.art) || '—'}</td>
-    <td>${masterText(v.ursache) || '—'}</td><td class="nowrap">${masterVorfallAmpelText(v, jetzt)}</td><td>${statusTag(masterText(v.status) || '—')}</td></tr>`);
-  const dsfa = masterListe(s.dsfa).map((d) => html`<tr><td class="mono">${masterText(d.id) || '—'}</td><td>${masterText(d.titel) || '—'}</td><td>${statusTag(masterText(d.status) || '—')}</td>
-    <td>${fmtDate(masterText(d.letzte_aenderung) || masterText(d.erstellt_am))}</td></tr>`);
+  const vorfaelle = masterListe(s.vorfaelle).filter(masterVorfallOffen).map((v) => html`<tr><td>${fmtDate(v.entdeckt_am)}</td><td>${alsText(v.art) || '—'}</td>
+    <td>${alsText(v.ursache) || '—'}</td><td class="nowrap">${masterVorfallAmpelText(v, jetzt)}</td><td>${statusTag(alsText(v.status) || '—')}</td></tr>`);
+  const dsfa = masterListe(s.dsfa).map((d) => html`<tr><td class="mono">${alsText(d.id) || '—'}</td><td>${alsText(d.titel) || '—'}</td><td>${statusTag(alsText(d.status) || '—')}</td>
+    <td>${fmtDate(alsText(d.letzte_aenderung) || alsText(d.erstellt_am))}</td></tr>`);
   c.innerHTML = String(html`${kopf}
     <p class="note" id="masterViewZeile">${k.firmaName}${adresse && html` · ${adresse}`} · Snapshot vom ${fmtDate(m.letzter_import)}, App-Version ${version || '—'}</p>
     <div class="tiles">
@@ -355,20 +351,12 @@ const masterImport = { daten: null };
 
 function masterDialog(titel, inhalt, knopf) {
   masterDialogSchliessen();
-  const huelle = document.createElement('div');
-  huelle.id = 'masterDialog';
-  huelle.className = 'modal-backdrop';
-  huelle.innerHTML = String(html`<div class="modal" role="dialog" aria-modal="true" aria-labelledby="masterDialogTitel"><h3 id="masterDialogTitel">${titel}</h3>${inhalt}
-    <div class="row modal-actions"><button type="button" class="btn" data-aktion="master.dialogZu">Abbrechen</button>${knopf}</div></div>`);
-  huelle.addEventListener('keydown', (e) => { if (e.key === 'Escape') masterDialogSchliessen(); });
-  document.body.append(huelle);
-  const erstes = huelle.querySelector('input, select');
-  if (erstes) erstes.focus();
+  dialogZeigen('masterDialog', titel, inhalt, html`<button type="button" class="btn" data-aktion="master.dialogZu">Abbrechen</button>${knopf}`,
+    { schliessen: masterDialogSchliessen });
 }
 
 function masterDialogSchliessen() {
-  const alt = document.getElementById('masterDialog');
-  if (alt) alt.remove();
+  dialogSchliessen('masterDialog');
   masterImport.daten = null;
 }
 
@@ -408,7 +396,7 @@ async function masterAnlegen() {
 function masterImportDialog() {
   const mandanten = masterMandanten();
   masterDialog('Snapshot importieren', html`<p class="note">Wählen Sie die privanto-data.json der Kunden-Instanz und ordnen Sie sie einem Mandanten zu.</p>
-    <label class="field">Mandant<select id="masterImportMandant">${mandanten.map((m) => html`<option value="${m.id}">${masterText(m.name) || m.id}</option>`)}</select></label>
+    <label class="field">Mandant<select id="masterImportMandant">${mandanten.map((m) => html`<option value="${m.id}">${alsText(m.name) || m.id}</option>`)}</select></label>
     <label class="field">privanto-data.json Datei<input type="file" id="masterDatei" accept=".json,application/json" data-eingabe="master.datei" data-nach-aenderung></label>
     <p id="masterVorschau" class="note"></p>`,
   html`<button type="button" class="btn btn-primary" id="masterImportieren" data-aktion="master.importieren" disabled>Importieren</button>`);
@@ -447,8 +435,8 @@ async function masterDateiLesen(el) {
     return;
   }
   const k = mandantKennzahlen(daten);
-  const firma = istObjekt(daten.firma) ? masterText(daten.firma.name).trim() : '';
-  const version = istObjekt(daten.meta) ? masterText(daten.meta.app_version) : '';
+  const firma = istObjekt(daten.firma) ? alsText(daten.firma.name).trim() : '';
+  const version = istObjekt(daten.meta) ? alsText(daten.meta.app_version) : '';
   vorschau.innerHTML = String(html`<b>${firma || '—'}</b> · ${k.verarb} Verarb. · ${k.dsfaAll} DSFAs · ${k.anfragenOffen} offene Anfragen · ${k.vorfOffen} Vorfälle. Version: ${version || '—'}`);
   masterImport.daten = daten;
   knopf.disabled = false;
@@ -513,7 +501,7 @@ const META_SPALTEN = ['Mandant', 'Firma', 'Verarbeitungen (aktiv/gesamt)', 'DSFA
 
 /** The cells of one client's row of the meta report. */
 function metaZeile({ mandant: m, k }) {
-  const name = masterText(m.name) || m.id;
+  const name = alsText(m.name) || m.id;
   if (!k) return [name, ...Array(15).fill('—'), 'Kein Snapshot vorhanden'];
   const zahlOderStrich = (w) => (w === null ? '—' : w);
   return [name, k.firmaName, `${k.verarb}/${k.verarbAll}`, k.dsfaAll, k.dsfaOffen, k.anfragenOffen, k.anfragenFristRot, k.vorfOffen, k.vorfAmpel,

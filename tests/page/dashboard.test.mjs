@@ -39,7 +39,7 @@ describe('dashboard', () => {
     assert.equal(page.text('#pageTitle'), 'Organisation');
     page.get('go')('leitlinien');
     assert.equal(page.text('#pageTitle'), 'Leitlinien');
-    assert.match(page.text('#content'), /LeitlinienDieses Modul folgt in Kürze\./);
+    assert.equal(page.text('#content h2'), 'Leitlinien und Grundsätze');
     page.close();
   });
 

@@ -1,7 +1,7 @@
 'use strict';
 /* global esc, fehlerText, saveDb, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   kachel, tabLeiste, schrittLeiste, statusTag, kiEntwurfTag, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   kachel, tabLeiste, schrittLeiste, statusTag, kiEntwurfTag, dialogZeigen, dialogSchliessen, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
 //   saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
@@ -129,6 +129,31 @@ function schrittLeiste(namen, schritt, aktion, { erledigt = '' } = {}) {
 /** The mark of a record the language-model assistant drafted, or nothing. */
 function kiEntwurfTag(satz) {
   return satz && satz.ki_entwurf === true && html` ${statusTag('KI-Entwurf', 'orange', 'Vom KI-Assistenten entworfen — fachlich prüfen')}`;
+}
+
+/* ------------------------------------------------------------------ Dialogs */
+
+/**
+ * Opens a modal dialog under `id` (replacing one open under it): a heading, the content and a
+ * row of buttons. Escape runs `schliessen`, which by default takes the dialog away.
+ */
+function dialogZeigen(id, titel, inhalt, knoepfe, { klasse = '', schliessen = () => dialogSchliessen(id) } = {}) {
+  dialogSchliessen(id);
+  const huelle = document.createElement('div');
+  huelle.id = id;
+  huelle.className = 'modal-backdrop';
+  huelle.innerHTML = String(html`<div class="modal${klasse ? ` ${klasse}` : ''}" role="dialog" aria-modal="true" aria-labelledby="${id}Titel"><h3 id="${id}Titel">${titel}</h3>${inhalt}
+    <div class="row modal-actions">${knoepfe}</div></div>`);
+  huelle.addEventListener('keydown', (e) => { if (e.key === 'Escape') schliessen(); });
+  document.body.append(huelle);
+  const erstes = huelle.querySelector('input, select, textarea');
+  if (erstes) erstes.focus();
+  return huelle;
+}
+
+function dialogSchliessen(id) {
+  const alt = document.getElementById(id);
+  if (alt) alt.remove();
 }
 
 /* ------------------------------------------------------------------ Lists filtered per keystroke */

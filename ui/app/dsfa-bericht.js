@@ -1,34 +1,30 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, DOCX_MIME, MASSNAHMEN_KATALOG, SCHWELLW_KRITERIEN, ampelText, browserDownload,
+/* global alsText, APP_VERSION, DESKTOP_HOST, DOCX_MIME, MASSNAHMEN_KATALOG, SCHWELLW_KRITERIEN, ampelText, browserDownload,
    dateiSubjekt, db, docxPaket, dsfaVerarbeitungName, exportSchreibenUndOeffnen, h1, h2, istObjekt, kv, p, pdfStattDocx,
    today */
 // Offers: dsfaBerichtTeile, exportDsfaReport.
 /* ------------------------------------------------------------------ Impact assessment report */
 
-function dsfaText(wert) {
-  return typeof wert === 'string' || typeof wert === 'number' ? String(wert) : '';
-}
-
 /** The report of an assessment as document fragments, ending in the two signature lines. */
 function dsfaBerichtTeile(d, stand = today()) {
-  const oder = (wert) => dsfaText(wert).trim() || '—';
+  const oder = (wert) => alsText(wert).trim() || '—';
   const gruppe = (name) => (istObjekt(d[name]) ? d[name] : {});
   const beschreibung = gruppe('beschreibung');
   const notwendigkeit = gruppe('notwendigkeit');
   const freigabe = gruppe('freigabe');
   const pruefer = (name) => (istObjekt(freigabe[name]) ? freigabe[name] : {});
   const kriterien = istObjekt(d.schwellwert) && Array.isArray(d.schwellwert.kriterien) ? d.schwellwert.kriterien.filter(istObjekt) : [];
-  const ergebnis = istObjekt(d.schwellwert) ? dsfaText(d.schwellwert.ergebnis) : '';
+  const ergebnis = istObjekt(d.schwellwert) ? alsText(d.schwellwert.ergebnis) : '';
   const teile = [
-    h1('Datenschutz-Folgenabschätzung (Art. 35 DSGVO)'), p(dsfaText(d.titel) || d.id, true, 24), p(dsfaText(db.firma && db.firma.name), false, 20),
+    h1('Datenschutz-Folgenabschätzung (Art. 35 DSGVO)'), p(alsText(d.titel) || d.id, true, 24), p(alsText(db.firma && db.firma.name), false, 20),
     p(`Stand: ${stand} · Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16), p(''),
     h2('1. Grunddaten'), kv('DSFA-ID', oder(d.id)), kv('Verknüpfte Verarbeitung', dsfaVerarbeitungName(d) || '—'), kv('Status', oder(d.status)),
     kv('Erstellt am', oder(d.erstellt_am)), kv('Erstellt von', oder(d.erstellt_von)), p(''),
     h2('2. Schwellwertanalyse'),
     ...kriterien.map((k) => {
       const katalog = SCHWELLW_KRITERIEN.find((x) => x.key === k.key);
-      const note = dsfaText(k.note).trim();
-      return p(`• ${k.trifft_zu === true ? '[X]' : '[ ]'} ${katalog ? katalog.text : dsfaText(k.key)}${note ? ` — ${note}` : ''}`);
+      const note = alsText(k.note).trim();
+      return p(`• ${k.trifft_zu === true ? '[X]' : '[ ]'} ${katalog ? katalog.text : alsText(k.key)}${note ? ` — ${note}` : ''}`);
     }),
     p(`Ergebnis: ${ergebnis === 'pflicht' ? 'DSFA-Pflicht' : ergebnis || '—'}`), p(''),
     h2('3. Systematische Beschreibung'),

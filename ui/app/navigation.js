@@ -3,7 +3,7 @@
    TOM_KATALOG, aktionenAnmelden, currentEditor: writable, currentModule: writable, db, fokusMerken,
    fokusWiederherstellen, gefuellt, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
    leer, ortszeit, saveDbMitMeldung, spaet, ungespeichertAnzeigen */
-// Offers: MODULES, modulLabel, risikoKategorieLabel, go, moduleHasData, ersteAlternative, liste,
+// Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData, ersteAlternative, liste,
 //   verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt, vorZwoelfMonaten,
 //   dashKennzahlen, renderDsbBadge, sidebarItem, renderSidebar, fortschrittFarbe, fortschrittZeile,
 //   letzteAktivitaeten, renderDashboard, renderFolgt, SEITEN, EDITOREN, zeichenFunktion,
@@ -45,6 +45,10 @@ function go(mod) {
   render();
 }
 
+/** Whether a stored list holds an entry marked `aktiv` true. */
+function einerAktiv(l) {
+  return Array.isArray(l) && l.some((x) => istObjekt(x) && x.aktiv === true);
+}
 
 /** Whether a module shows its completion mark in the sidebar. */
 function moduleHasData(key) {
@@ -63,6 +67,15 @@ function moduleHasData(key) {
       return gefuellt(db.loeschregeln) || gefuellt(db.loeschregeln_vorrang) || gefuellt(db.loeschregeln_overrides)
         || (Array.isArray(db.verarbeitungen) && db.verarbeitungen.some((v) => v && gefuellt(v.loeschregel_keys)));
     case 'berichte': return gefuellt(db.jahresberichte) || gefuellt(db.selbstcheck && db.selbstcheck.antworten);
+    case 'leitlinien': {
+      const ll = istObjekt(f.leitlinien) ? f.leitlinien : {};
+      return einerAktiv(ll.ziele) || einerAktiv(ll.grundsaetze);
+    }
+    case 'hinweise': {
+      const h = istObjekt(db.datenschutzhinweise) ? db.datenschutzhinweise : {};
+      const cc = istObjekt(db.cookie_config) ? db.cookie_config : {};
+      return (istObjekt(h.bausteine) && einerAktiv(Object.values(h.bausteine))) || gefuellt(db.einwilligungen) || gefuellt(cc.vendoren);
+    }
     default: return false;
   }
 }
@@ -108,8 +121,7 @@ function dashFortschritt() {
   const get = (o, k) => (o && typeof o === 'object' ? o[k] : undefined);
   const stammdaten = [f.name, get(f.anschrift, 'ort'), get(f.verantwortlicher, 'name'), get(f.dsb, 'name'), get(f.dsb, 'email'), get(f.aufsichtsbehoerde, 'name')];
   const ll = istObjekt(f.leitlinien) ? f.leitlinien : {};
-  const aktiv = (l) => Array.isArray(l) && l.some((x) => x && x.aktiv);
-  const leitlinie = [ll.version, ll.freigabe_gf_am, ll.preambel, aktiv(ll.ziele), aktiv(ll.grundsaetze), gefuellt(ll.verantwortlichkeiten)];
+  const leitlinie = [ll.version, ll.freigabe_gf_am, ll.preambel, einerAktiv(ll.ziele), einerAktiv(ll.grundsaetze), gefuellt(ll.verantwortlichkeiten)];
   const verarbeitungen = liste(db.verarbeitungen);
   const avs = liste(db.avs);
   const toms = istObjekt(db.toms) ? db.toms : {};

@@ -2,7 +2,7 @@
 /* global emptyDb, toast */
 // Offers: APP_VERSION, SCHEMA_VERSION, AUDIT_MAX, db, currentModule, currentEditor, dirty,
 //   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit, esc,
-//   istObjekt, leer, gefuellt, fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen,
+//   istObjekt, leer, gefuellt, alsText, fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen,
 //   BROWSER_FALLBACK, browserFallback, hostObjekt, invoke, hostHttpGet, hostHttpPost, linkOeffnen, ordnerWaehlen,
 //   BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden, bibliothekLaden, dbDirArg.
 /* ------------------------------------------------------------------ Constants and state */
@@ -75,6 +75,11 @@ function leer(v) {
 
 function gefuellt(v) {
   return !leer(v);
+}
+
+/** A stored value as text: a text as it is, a number written out, anything else empty. */
+function alsText(v) {
+  return typeof v === 'string' ? v : typeof v === 'number' ? String(v) : '';
 }
 
 function fehlerText(e) {
