@@ -244,11 +244,11 @@ async function leitGrundsaetzeSpeichern() {
   render();
 }
 
-/** The dialog to add (no index) or edit one assignment; it works on a copy. */
+/** The dialog to add (no index) or edit one assignment; the stored one changes only with "Speichern". */
 function leitVerantwDialog(index) {
   const ll = leitlinie();
   const neu = !Number.isInteger(index) || !istObjekt(ll.verantwortlichkeiten[index]);
-  const v = neu ? { rolle_key: 'gf', name: '', funktion: '', verantwortet_fuer: [] } : structuredClone(ll.verantwortlichkeiten[index]);
+  const v = neu ? { rolle_key: 'gf', name: '', funktion: '', verantwortet_fuer: [] } : ll.verantwortlichkeiten[index];
   const bereiche = Array.isArray(v.verantwortet_fuer) ? v.verantwortet_fuer : [];
   dialogZeigen('leitDialog', neu ? 'Verantwortlichkeit hinzufügen' : 'Verantwortlichkeit bearbeiten', html`
     ${formFeld({ label: 'Rolle', id: 'lvRolle', wert: alsText(v.rolle_key), optionen: LEITLINIEN_ROLLEN.map((r) => [r.key, r.label]) })}
@@ -565,7 +565,7 @@ function renderCookieTab(body) {
   const kategorien = cc.kategorien.map((k, i) => {
     const x = istObjekt(k) ? k : {};
     const cookies = cookieListe(x);
-    return html`<div class="leit-eintrag ${x.notwendig === true ? 'aktiv' : 'optional'}">
+    return html`<div class="leit-eintrag hw-kategorie ${x.notwendig === true ? 'aktiv' : 'optional'}">
       <div class="card-head"><div><b>${alsText(x.label) || alsText(x.key)}</b> ${x.notwendig === true ? html`<span class="pill pill-ok">technisch notwendig</span>` : html`<span class="pill">optional (Einwilligung nötig)</span>`}</div>
         <button type="button" class="btn btn-small" data-index="${i}" data-aktion="hinw.katBearbeiten">Bearbeiten</button></div>
       <p class="note">${alsText(x.beschreibung)}</p>
