@@ -169,7 +169,7 @@ function leitVerantwTabelle(ll) {
     return html`<tr><td><b>${katalogLabel(LEITLINIEN_ROLLEN, e.rolle_key)}</b></td>
       <td>${alsText(e.name) || '—'}${!leer(e.funktion) && html`<div class="note">${alsText(e.funktion)}</div>`}</td>
       <td>${bereiche.map((b) => html`<span class="pill leit-bereich">${katalogLabel(LEITLINIEN_BEREICHE, b)}</span> `)}</td>
-      <td class="actions"><button type="button" class="btn btn-small" data-index="${i}" data-aktion="leit.verantwBearbeiten">Bearbeiten</button>
+      <td class="actions knoepfe-stapel"><button type="button" class="btn btn-small" data-index="${i}" data-aktion="leit.verantwBearbeiten">Bearbeiten</button>
       <button type="button" class="btn btn-small btn-danger" data-index="${i}" data-aktion="leit.verantwLoeschen">Löschen</button></td></tr>`;
   });
   return html`<div class="table-wrap"><table class="tbl" id="leitVerantw"><thead><tr><th>Rolle</th><th>Name / Ansprechpartner</th><th>Verantwortungsbereiche</th><th></th></tr></thead>
@@ -543,7 +543,7 @@ function renderEinwilligungenTab(body) {
       <td>${einwilligungsTypTitel(x.art)}</td><td>${alsText(x.rechtsgrundlage) || '—'}</td>
       <td>${x.aktiv === false ? html`<span class="pill">inaktiv</span>` : html`<span class="pill pill-ok">aktiv</span>`}</td>
       <td class="nowrap">${fmtDate(x.letzte_aenderung)}</td>
-      <td class="actions hw-knoepfe"><button type="button" class="btn btn-small" data-index="${i}" data-aktion="hinw.einwBearbeiten">Bearbeiten</button>
+      <td class="actions knoepfe-stapel"><button type="button" class="btn btn-small" data-index="${i}" data-aktion="hinw.einwBearbeiten">Bearbeiten</button>
       <button type="button" class="btn btn-small" data-index="${i}" data-aktion="hinw.einwDocx">Export</button><button type="button" class="btn btn-small" data-index="${i}" data-aktion="hinw.einwPdf">📕 PDF</button>
       <button type="button" class="btn btn-small btn-danger" data-index="${i}" data-aktion="hinw.einwLoeschen">Löschen</button></td></tr>`;
   });
@@ -617,9 +617,11 @@ async function einwilligungDialog(index) {
 // The category dialog's copy, so that rows keep what was typed when rows come and go.
 let cookieKatEntwurf = null;
 
+const COOKIE_SPALTEN = [['name', 'Name'], ['zweck', 'Zweck'], ['laufzeit', 'Laufzeit'], ['anbieter', 'Anbieter']];
+
 function cookieKatZeilen() {
   return cookieKatEntwurf.cookies.map((ck, i) => html`<tr data-zeile="${i}">
-    ${['name', 'zweck', 'laufzeit', 'anbieter'].map((f) => html`<td><input type="text" data-cookie="${f}" value="${alsText(ck[f])}" aria-label="${f}"></td>`)}
+    ${COOKIE_SPALTEN.map(([f, label]) => html`<td><input type="text" data-cookie="${f}" value="${alsText(ck[f])}" aria-label="${label}"></td>`)}
     <td><button type="button" class="btn btn-small btn-danger" data-zeile="${i}" data-aktion="hinw.cookieWeg" aria-label="Cookie entfernen">×</button></td></tr>`);
 }
 
@@ -651,7 +653,7 @@ function cookieKatDialog(index) {
   dialogZeigen('hwDialog', `Cookie-Kategorie: ${alsText(k.label) || alsText(k.key)}`, html`
     ${formFeld({ label: 'Beschreibung', id: 'kBeschr', wert: cookieKatEntwurf.beschreibung, zeilen: 4 })}
     <h4 id="kCookiesTitel"></h4>
-    <div class="table-wrap"><table class="tbl" id="kCookies"><thead><tr><th>Name</th><th>Zweck</th><th>Laufzeit</th><th>Anbieter</th><th></th></tr></thead><tbody></tbody></table></div>
+    <div class="table-wrap"><table class="tbl" id="kCookies"><thead><tr>${COOKIE_SPALTEN.map(([, label]) => html`<th>${label}</th>`)}<th></th></tr></thead><tbody></tbody></table></div>
     <button type="button" class="btn btn-small" id="kCookieNeu" data-aktion="hinw.cookieNeu">+ Cookie hinzufügen</button>`,
   html`<button type="button" class="btn" data-aktion="hinw.dialogZu">Abbrechen</button>
     <button type="button" class="btn btn-primary" id="kSpeichern" data-aktion="hinw.katSpeichern">Speichern</button>`, { klasse: 'modal-breit' });
