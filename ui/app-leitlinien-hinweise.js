@@ -1,7 +1,7 @@
 'use strict';
 /* global APP_VERSION, COOKIE_KATEGORIEN, EINWILLIGUNGS_TYPEN, HINWEIS_BAUSTEINE, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
    LEITLINIEN_ROLLEN, LEITLINIEN_ZIELE, aktionenAnmelden, alsPdf, alsText, dateiSubjekt, db, dialogSchliessen, dialogZeigen,
-   fehlerText, fmtDate, formFeld, gefuellt, h1, h2, h3, html, invoke, istObjekt, kachel, karte, kv, leer, linkOeffnen, p,
+   fehlerText, firmaFuerBericht, fmtDate, formFeld, gefuellt, h1, h2, h3, html, invoke, istObjekt, kachel, karte, kv, leer, linkOeffnen, p,
    render, saveDbMitMeldung, tabLeiste, toast, today, writeDocx */
 // The company's data protection guideline (goals, principles of Art. 5 DSGVO, who is
 // responsible for what) and the transparency module: the website privacy statement from text
@@ -136,12 +136,17 @@ function erstelltMit() {
   return [p(''), p(`Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16)];
 }
 
-// A document is refused without a company name; `meldung` says why.
-function firmaOderMeldung(meldung) {
-  const firma = istObjekt(db.firma) ? db.firma : {};
-  if (!leer(firma.name)) return firma;
-  toast(meldung, true);
-  return null;
+// The value of a field of the page; empty when the page does not show it.
+function seitenWert(id) {
+  const el = document.getElementById(id);
+  return el ? el.value : '';
+}
+
+// The value of a field of an open dialog: a check box gives whether it is ticked.
+function dialogFeldWert(dialogId, id) {
+  const el = document.querySelector(`#${dialogId} #${id}`);
+  if (!el) return '';
+  return el.type === 'checkbox' ? el.checked : el.value;
 }
 
 const leitExportFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
@@ -264,7 +269,7 @@ async function leitVerantwSpeichern(el) {
   const ll = leitlinie();
   const dialog = document.getElementById('leitDialog');
   if (!dialog) return;
-  const wert = (id) => dialog.querySelector(`#${id}`).value;
+  const wert = (id) => dialogFeldWert('leitDialog', id);
   const angehakt = new Set([...dialog.querySelectorAll('input[data-bereich]')].filter((b) => b.checked).map((b) => b.dataset.bereich));
   const eintrag = {
     rolle_key: wert('lvRolle'), name: wert('lvName').trim(), funktion: wert('lvFunktion').trim(),
@@ -351,7 +356,7 @@ function leitlinieTeile(firma, ll = leitlinie(), heute = today()) {
 /** Writes the guideline (Word, or PDF while that switch is set); resolves whether it was written. */
 async function exportLeitlinie() {
   leitlinienHinweiseEnsureSchema();
-  const firma = firmaOderMeldung('Bitte zuerst Firma-Stammdaten setzen.');
+  const firma = firmaFuerBericht('Bitte zuerst Firma-Stammdaten setzen.');
   if (!firma) return false;
   return writeDocx(leitlinieTeile(firma), `Datenschutzleitlinie_${dateiSubjekt(firma.name)}_${today()}.docx`, 'Datenschutzleitlinie exportiert');
 }
@@ -359,13 +364,9 @@ async function exportLeitlinie() {
 aktionenAnmelden('leit', {
   async grunddaten() {
     const ll = leitlinie();
-    const wert = (id) => {
-      const el = document.getElementById(id);
-      return el ? el.value : '';
-    };
     Object.assign(ll, {
-      version: wert('leitVersion'), gueltig_bis: wert('leitGueltig'), letzte_pruefung: wert('leitPruefung'),
-      freigabe_gf_am: wert('leitFreigDatum'), freigabe_gf_name: wert('leitFreigName'), preambel: wert('leitPreambel'),
+      version: seitenWert('leitVersion'), gueltig_bis: seitenWert('leitGueltig'), letzte_pruefung: seitenWert('leitPruefung'),
+      freigabe_gf_am: seitenWert('leitFreigDatum'), freigabe_gf_name: seitenWert('leitFreigName'), preambel: seitenWert('leitPreambel'),
     });
     await saveDbMitMeldung('Leitlinien-Grunddaten aktualisiert');
     render();
@@ -672,11 +673,7 @@ function cookieVendorDialog() {
     <button type="button" class="btn btn-primary" id="vSpeichern" data-aktion="hinw.vendorSpeichern">Speichern</button>`);
 }
 
-function hinwDialogWert(id) {
-  const el = document.querySelector(`#hwDialog #${id}`);
-  if (!el) return '';
-  return el.type === 'checkbox' ? el.checked : el.value;
-}
+const hinwDialogWert = (id) => dialogFeldWert('hwDialog', id);
 
 /* ------------------------------------------------------------------ Notices: documents */
 
@@ -773,13 +770,13 @@ function einwilligungTeile(e, firma) {
 
 /** Each writer resolves whether a file was written (Word, or PDF while that switch is set). */
 async function exportDatenschutzerklaerung() {
-  const firma = firmaOderMeldung('Bitte zuerst Firma-Stammdaten setzen.');
+  const firma = firmaFuerBericht('Bitte zuerst Firma-Stammdaten setzen.');
   if (!firma) return false;
   return writeDocx(datenschutzerklaerungTeile(firma), `Datenschutzerklaerung_${dateiSubjekt(firma.name)}_${today()}.docx`, 'Datenschutzerklärung exportiert');
 }
 
 async function infoExport(art) {
-  const firma = firmaOderMeldung('Bitte zuerst Firma-Stammdaten setzen.');
+  const firma = firmaFuerBericht('Bitte zuerst Firma-Stammdaten setzen.');
   if (!firma) return false;
   const a = INFO_ARTEN[art];
   return writeDocx(infoTeile(art, firma), `${a.datei}_${dateiSubjekt(firma.name)}_${today()}.docx`, a.notiz);
@@ -851,11 +848,7 @@ aktionenAnmelden('hinw', {
   },
   async freitext() {
     const h = hinweise();
-    const wert = (id) => {
-      const el = document.getElementById(id);
-      return el ? el.value : '';
-    };
-    Object.assign(h, { website_intro: wert('hwIntro'), bewerber_hinweis: wert('hwBewerber'), kunden_hinweis: wert('hwKunde'), letzte_aktualisierung: today() });
+    Object.assign(h, { website_intro: seitenWert('hwIntro'), bewerber_hinweis: seitenWert('hwBewerber'), kunden_hinweis: seitenWert('hwKunde'), letzte_aktualisierung: today() });
     await saveDbMitMeldung('Datenschutzhinweise-Freitext aktualisiert');
   },
   bausteine: () => bausteineSpeichern(true),
@@ -921,11 +914,7 @@ aktionenAnmelden('hinw', {
 
   async banner() {
     const cc = cookieConfig();
-    const wert = (id) => {
-      const el = document.getElementById(id);
-      return el ? el.value : '';
-    };
-    Object.assign(cc, { banner_titel: wert('cbTitel'), link_datenschutz: wert('cbLinkDs'), link_impressum: wert('cbLinkImp'), banner_text: wert('cbText') });
+    Object.assign(cc, { banner_titel: seitenWert('cbTitel'), link_datenschutz: seitenWert('cbLinkDs'), link_impressum: seitenWert('cbLinkImp'), banner_text: seitenWert('cbText') });
     await saveDbMitMeldung('Cookie-Banner-Grunddaten aktualisiert');
   },
   async katalogNeu() {
