@@ -1,4 +1,3 @@
-/* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -7,14 +6,12 @@ import { homeMitDaten, startApp, until } from './harness.mjs';
 
 async function antworten(app, frage, wert) {
   await app.click(`[data-frage="${frage}"][data-wert="${wert}"]`);
-  await app.waitFor((notiz) => db.audit_log.at(-1).action === notiz, `the answer ${frage}`, `Selbstcheck: ${frage}=${wert}`);
-  await app.saved();
+  await app.audited(`Selbstcheck: ${frage}=${wert}`, `the answer ${frage}`);
 }
 
 async function archivieren(app, score) {
   await app.click('#btnScArchivieren');
-  await app.waitFor((notiz) => db.audit_log.at(-1).action === notiz, `the snapshot at ${score} %`, `Selbstcheck-Snapshot archiviert (Score ${score} %)`);
-  await app.saved();
+  await app.audited(`Selbstcheck-Snapshot archiviert (Score ${score} %)`, `the snapshot at ${score} %`);
 }
 
 describe('self-check and annual report in the real window', () => {
@@ -40,12 +37,10 @@ describe('self-check and annual report in the real window', () => {
       const name = `Datenschutzbericht_${jahr}_B_ckerei_Korn`;
       await app.click('#btnJbDocx');
       await until(() => existsSync(path.join(dataDir, 'exports', `${name}.docx`)), 'the Word report');
-      await app.waitFor((notiz) => db.audit_log.at(-1).action === notiz, 'the Word audit entry', `Jahresbericht ${jahr} exportiert`);
-      await app.saved();
+      await app.audited(`Jahresbericht ${jahr} exportiert`, 'the Word audit entry');
       await app.click('#btnJbPdf');
       await until(() => existsSync(path.join(dataDir, 'exports', `${name}.pdf`)), 'the PDF report');
-      await app.waitFor((notiz) => db.audit_log.at(-1).action === notiz, 'the PDF audit entry', `Jahresbericht ${jahr} exportiert (PDF)`);
-      await app.saved();
+      await app.audited(`Jahresbericht ${jahr} exportiert (PDF)`, 'the PDF audit entry');
     } finally {
       await app.stop();
     }

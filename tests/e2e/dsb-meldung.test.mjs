@@ -35,8 +35,7 @@ describe('officer notifications in the real window', () => {
       await app.saved();
       await app.click('[data-aktion="org.tab"][data-tab="dsb_meldung"]');
       await app.click('#btnDsbMeldungNeu');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'DSB-Meldung angelegt (dsbmeld-0001)', 'the new record');
-      await app.saved();
+      await app.audited('DSB-Meldung angelegt (dsbmeld-0001)', 'the new record');
       await geaendert(app, 'anlass_notiz', 'Neuer Ansprechpartner');
       await geaendert(app, 'art', 'wechsel');
       await app.element('#dsbVorher');
@@ -45,12 +44,10 @@ describe('officer notifications in the real window', () => {
       const name = `DSB-Meldung-Art37_dsbmeld-0001_${await app.run(() => window.today())}`;
       await app.click('#dsbMeldEditor [data-aktion="dsbm.docx"]');
       await until(() => existsSync(path.join(dataDir, 'exports', `${name}.docx`)), 'the Word letter');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'DSB-Meldung Art. 37 exportiert', 'the Word audit entry');
-      await app.saved();
+      await app.audited('DSB-Meldung Art. 37 exportiert', 'the Word audit entry');
       await app.click('#dsbMeldEditor [data-aktion="dsbm.pdf"]');
       await until(() => existsSync(path.join(dataDir, 'exports', `${name}.pdf`)), 'the PDF letter');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'DSB-Meldung Art. 37 exportiert (PDF)', 'the PDF audit entry');
-      await app.saved();
+      await app.audited('DSB-Meldung Art. 37 exportiert (PDF)', 'the PDF audit entry');
       await geaendert(app, 'status', 'gemeldet');
     } finally {
       await app.stop();
@@ -66,8 +63,7 @@ describe('officer notifications in the real window', () => {
       assert.equal(await app.run(() => db.firma.dsb_meldung_status), 'offen', 'a change of officer is no first notification');
       await app.run(() => { window.confirm = () => true; return true; });
       await app.click('#dsbMeldungen [data-aktion="dsbm.loeschen"]');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'DSB-Meldung gelöscht (dsbmeld-0001)', 'the deletion');
-      await app.saved();
+      await app.audited('DSB-Meldung gelöscht (dsbmeld-0001)', 'the deletion');
       await app.waitText('#content', /Noch keine DSB-Meldung erfasst\./);
     } finally {
       await app.stop();

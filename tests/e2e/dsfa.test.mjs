@@ -44,8 +44,7 @@ describe('impact assessments in the real window', () => {
       await app.type('[data-dk="status"]', 'freigegeben');
       await app.waitText('.editor-head h2', /Freigegeben/);
       await app.click('#btnDsfaSpeichern');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'DSFA gespeichert', 'the save');
-      await app.saved();
+      await app.audited('DSFA gespeichert', 'the save');
 
       const heute = await app.run(() => window.today());
       const name = `DSFA_Video_berwachung_Lager_${heute}`;
@@ -54,8 +53,7 @@ describe('impact assessments in the real window', () => {
       await app.waitText('#toast', /^DSFA-Report exportiert: /);
       await app.click('#btnDsfaPdf');
       await until(() => existsSync(path.join(dataDir, 'exports', `${name}.pdf`)), 'the PDF report');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'DSFA-Report als PDF exportiert (PDF)', 'the PDF audit entry');
-      await app.saved();
+      await app.audited('DSFA-Report als PDF exportiert (PDF)', 'the PDF audit entry');
     } finally {
       await app.stop();
     }

@@ -180,6 +180,12 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       // eslint-disable-next-line no-undef
       return app.run(() => letzteSpeicherung.then(() => true, () => true));
     },
+    // Waits until the newest audit entry reads `action` and its save has reached the host.
+    async audited(action, what = `the audit entry "${action}"`) {
+      // eslint-disable-next-line no-undef
+      await app.waitFor((a) => db.audit_log.at(-1)?.action === a, what, action);
+      return app.saved();
+    },
     text(selector) {
       return app.run((sel) => document.querySelector(sel)?.textContent ?? null, selector);
     },

@@ -1,4 +1,3 @@
-/* global db */
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
@@ -63,8 +62,7 @@ describe('form assistants in the real window', () => {
       await app.click('[data-kia-feld="fachbereich"]');
       await app.type('[data-kia-wert="bezeichnung"]', 'Bewerbermanagement (HR)');
       await app.click('#kiaUebernehmen');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'KI-Assistent: Verarbeitung als Entwurf angelegt', 'the take-over');
-      await app.saved();
+      await app.audited('KI-Assistent: Verarbeitung als Entwurf angelegt', 'the take-over');
       assert.equal(await app.run(() => document.getElementById('kiaDialog')), null);
       assert.match(await app.text('tr[data-id="v-0002"]'), /Bewerbermanagement \(HR\).*Art\. 6 Abs\. 1 lit\. b DSGVO.*entwurf/);
     } finally {

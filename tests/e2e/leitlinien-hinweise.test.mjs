@@ -1,4 +1,3 @@
-/* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
@@ -8,8 +7,7 @@ import { homeMitDaten, startApp, until } from './harness.mjs';
 // Runs an action of the page and waits until its audit entry is written.
 async function mitEintrag(app, tun, aktion) {
   await tun();
-  await app.waitFor((a) => db.audit_log.at(-1)?.action === a, `the audit entry "${aktion}"`, aktion);
-  await app.saved();
+  await app.audited(aktion);
 }
 
 describe('guideline and notices in the real window', () => {

@@ -44,8 +44,7 @@ describe('master mode in the real window', () => {
       await app.driver.findElement(By.css('#masterDatei')).sendKeys(kundendatei);
       await app.waitText('#masterVorschau', /^Bäckerei Korn GmbH · 1 Verarb\. · 0 DSFAs · 1 offene Anfragen · 0 Vorfälle\. Version: 2026\.4\.5$/);
       await app.click('#masterImportieren');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'Mandant-Snapshot importiert: korn', 'the import');
-      await app.saved();
+      await app.audited('Mandant-Snapshot importiert: korn', 'the import');
       await app.waitFor(() => document.getElementById('masterDialog') === null, 'the dialog to close');
       assert.deepEqual(await kacheln(app), ['2', '1', '0', '1', '0', '1', '—', '—']);
       assert.match(await app.text('#masterTabelle tbody tr[data-id="leer"]'), /Kein Snapshot vorhanden/);
@@ -64,8 +63,7 @@ describe('master mode in the real window', () => {
       assert.match(await app.text('#sidebar'), /DSB Master v.*2 Mandanten.*Bäckerei Korn.*Noch ohne Datei/);
       await app.run(() => { window.confirm = () => true; return true; });
       await app.click('#btnMasterAus');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'Master-Edition deaktiviert', 'the deactivation');
-      await app.saved();
+      await app.audited('Master-Edition deaktiviert', 'the deactivation');
       await app.element('#sidebar [data-modul="verarbeitungen"]');
       await app.waitText('#content h2', /^Dashboard$/);
     } finally {

@@ -53,8 +53,7 @@ describe('employees and requests in the real window', () => {
       for (const [knopf, endung, notiz] of [['#btnAntwortDocx', 'docx', 'Auskunftsantwort exportiert'], ['#btnAntwortPdf', 'pdf', 'Auskunftsantwort exportiert (PDF)']]) {
         await app.click(knopf);
         await until(() => existsSync(path.join(dataDir, 'exports', `Auskunftsantwort_ba-0001_${heute}.${endung}`)), `the answer letter as ${endung}`);
-        await app.waitFor((n) => db.audit_log.at(-1).action === n, `the audit entry ${notiz}`, notiz);
-        await app.saved();
+        await app.audited(notiz, `the audit entry ${notiz}`);
       }
     } finally {
       await app.stop();

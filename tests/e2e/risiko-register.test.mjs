@@ -22,8 +22,7 @@ describe('risk register in the real window', () => {
       await app.started();
       await registerOeffnen(app);
       await app.click('#btnRisikoVorschlag');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'Risiko-Register vorbefüllt (7 Vorschläge)', 'the proposal');
-      await app.saved();
+      await app.audited('Risiko-Register vorbefüllt (7 Vorschläge)', 'the proposal');
       assert.deepEqual(await app.run(() => db.risiko_register.map((e) => e.risiko_key)),
         ['risk_illegz', 'risk_ungewmod', 'risk_datenverl', 'risk_ueberw', 'risk_geoprofil', 'risk_arbeitspl', 'risk_finverl']);
       await app.type(`${ersteZeile} [data-feld="wahrscheinlichkeit"]`, '5');
@@ -36,8 +35,7 @@ describe('risk register in the real window', () => {
       await app.click('[data-aktion="tom.tab"][data-tab="register"]');
       await app.waitText(ersteZeile, /Brutto 20.*Netto 10.*Wirksamkeit 100%/);
       await app.click('#btnRisikoSpeichern');
-      await app.waitFor(() => db.audit_log.at(-1).action === 'Risiko-Register aktualisiert (7 Positionen)', 'the register saved');
-      await app.saved();
+      await app.audited('Risiko-Register aktualisiert (7 Positionen)', 'the register saved');
     } finally {
       await app.stop();
     }

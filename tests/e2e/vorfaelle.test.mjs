@@ -1,4 +1,3 @@
-/* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
@@ -42,8 +41,7 @@ describe('incidents in the real window', () => {
       ]) {
         await app.click(knopf);
         await until(() => existsSync(path.join(dataDir, 'exports', name)), name);
-        await app.waitFor((n) => db.audit_log.at(-1).action === n, `the audit entry ${notiz}`, notiz);
-        await app.saved();
+        await app.audited(notiz, `the audit entry ${notiz}`);
       }
       await app.click('[data-aktion="vorf.schliessen"]');
       assert.deepEqual(await kacheln(app), ['1', '1', '1', '1']);
