@@ -108,8 +108,10 @@ window.SYS_LOCK = SYS_LOCK;
 
 let sysGestartet = false;
 
+// The lock guards every folder, the default one too: a second program on the same folder
+// (another workstation, or a second start without a session bus) only reads.
 function sysLockAktiv() {
-  return DESKTOP_HOST && sysDataDir().trim() !== '';
+  return DESKTOP_HOST;
 }
 
 function sysLockEintrag() {
@@ -127,15 +129,19 @@ function sysLockFrisch(eintrag, jetzt = Date.now()) {
   return jetzt - (Number(eintrag.beat) || 0) < SYS_LOCK.staleMs;
 }
 
-// Another workstation's fresh record, or null. Unreadable locks count as none.
+// Another program's fresh record, or null. Unreadable locks count as none, and so does the lock
+// of a program on this machine that has ended (it crashed: nobody holds the file any more).
 async function sysFremdeSperre() {
+  let eintrag;
   try {
     const text = await invoke('read_lock', sysDirArg());
-    const eintrag = text ? JSON.parse(text) : null;
-    return sysLockFrisch(eintrag) && eintrag.clientId !== SYS_LOCK.clientId ? eintrag : null;
+    eintrag = text ? JSON.parse(text) : null;
   } catch {
     return null;
   }
+  if (!sysLockFrisch(eintrag) || eintrag.clientId === SYS_LOCK.clientId) return null;
+  const beendet = await invoke('instance_gone', { id: String(eintrag.clientId || '') }).catch(() => false);
+  return beendet === true ? null : eintrag;
 }
 
 async function sysLockSchreiben() {
@@ -285,6 +291,13 @@ async function sysUebernehmen() {
 async function sysInit() {
   if (sysGestartet) return;
   sysGestartet = true;
+  // The program's own id: a reloaded page (or a restarted web process) knows its own lock.
+  try {
+    const id = await invoke('instance_id');
+    if (typeof id === 'string' && id) SYS_LOCK.clientId = id;
+  } catch {
+    // The page's random id serves as before.
+  }
   try {
     SYS_LOCK.osUser = (await invoke('os_user')) || '';
   } catch {
@@ -297,11 +310,12 @@ async function sysInit() {
 
 /* ------------------------------------------------------------------ Backups */
 
+// The host's answer, or { fehler } with the reason the backup failed.
 async function sysBackupTaeglich() {
   try {
     return JSON.parse(await invoke('db_backup', sysDirArg({ today: sysHeute() })));
-  } catch {
-    return null;
+  } catch (e) {
+    return { fehler: fehlerText(e) || 'unbekannter Fehler' };
   }
 }
 
@@ -452,7 +466,7 @@ function sysSpeicherortKarte(pfad) {
 
 function sysMehrbenutzerKarte(sperre) {
   if (!sysLockAktiv()) {
-    return karte('Mehrbenutzerbetrieb', html`<p class="note">Inaktiv. Die Sperre greift erst, wenn oben ein gemeinsamer Ordner eingestellt ist (Netzlaufwerk oder synchronisierter Ordner). Im Einzelplatzbetrieb wird sie nicht benötigt.</p>`);
+    return karte('Mehrbenutzerbetrieb', html`<p class="note">Die Sperre steht nur in der Desktop-Fassung zur Verfügung.</p>`);
   }
   const zustand = SYS_LOCK.held ? 'Sie bearbeiten' : SYS_LOCK.readOnly ? 'Nur-Lese-Modus' : 'frei';
   const lage = sperre
@@ -513,8 +527,9 @@ aktionenAnmelden('sys', {
   async jetztSichern() {
     if (!(await schreibenErlaubt('Sicherung wurde nicht angelegt.'))) return;
     const r = await sysBackupTaeglich();
-    if (r && r.created) toast('Sicherung angelegt.');
-    else if (!r || r.reason === 'no-data') toast('Sicherung nicht möglich.', true);
+    if (r.fehler) toast(`Sicherung nicht möglich: ${r.fehler}`, true);
+    else if (r.created) toast('Sicherung angelegt.');
+    else if (r.reason === 'no-data') toast('Sicherung nicht möglich: Es gibt noch keine gespeicherte Datendatei.', true);
     else toast('Für heute besteht bereits eine Sicherung.');
     await sysRenderPanel(document.getElementById('sysPanel'));
   },

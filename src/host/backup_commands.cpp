@@ -30,9 +30,7 @@ std::string between_prefix_and_suffix(std::string_view name, std::string_view pr
 }
 
 fs::path backup_folder(const fs::path& data_dir) {
-  fs::path folder = data_dir / "backups";
-  make_directories(folder);
-  return folder;
+  return data_subfolder(data_dir, "backups");
 }
 
 struct Entry {
@@ -47,8 +45,9 @@ std::vector<Entry> list_matching(const fs::path& folder, std::string_view prefix
   std::error_code ec;
   fs::directory_iterator it(folder, ec);
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    // Only plain files: a link planted under a backup's name is neither listed nor restored.
     std::error_code type_ec;
-    if (it->is_directory(type_ec)) continue;
+    if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
     std::string name = it->path().filename().string();
     if (has_form(name, prefix)) entries.push_back({name, it->path()});
   }
@@ -72,7 +71,7 @@ std::vector<std::string> prune(const fs::path& folder, std::string_view prefix, 
 
 json db_backup(Platform& platform, const Args& args) {
   fs::path data_dir = resolve_data_dir(platform, args.optional_text("dir"));
-  fs::path data_file = data_dir / kDataFileName;
+  fs::path data_file = data_file_of(data_dir);
   if (!has_metadata(data_file)) return json_text(json{{"created", false}, {"reason", "no-data"}});
 
   std::string day = sanitize_name(args.text("today"), "unbekannt");
@@ -141,7 +140,7 @@ json db_restore(Platform& platform, const Args& args) {
   std::string restored = read_file(chosen);
   check_restorable(restored);
 
-  fs::path data_file = data_dir / kDataFileName;
+  fs::path data_file = data_file_of(data_dir);
   std::lock_guard guard(data_file_mutex());
   std::string safety_name;
   if (has_metadata(data_file)) {
@@ -158,7 +157,7 @@ json db_restore(Platform& platform, const Args& args) {
     prune(folder, kSafetyPrefix, kKeepSafety);
   }
 
-  replace_file_durably(data_file, data_dir / kDataTempName, restored);
+  replace_file_durably(data_file, restored);
   return json_text(json{{"prerestore", safety_name}, {"content", restored}});
 }
 

@@ -13,6 +13,9 @@ using nlohmann::json;
 
 // The data file, the lock file and the two small services.
 json base_path(Platform& platform, const Args& args);
+// The page's chosen data folder ({dir}, blank for the default), once at its start; removes
+// temporary files that killed saves left there. Returns the folder's path.
+json data_dir_set(Platform& platform, const Args& args);
 json load_db(Platform& platform, const Args& args);
 json save_db(Platform& platform, const Args& args);
 json read_lock(Platform& platform, const Args& args);
@@ -20,6 +23,10 @@ json write_lock(Platform& platform, const Args& args);
 json clear_lock(Platform& platform, const Args& args);
 json os_user(Platform& platform, const Args& args);
 json new_uuid(Platform& platform, const Args& args);
+// This process as "host/pid/start" for the lock file, and whether such a process on this
+// machine has ended ({id} → boolean; another machine's is never taken as ended).
+json instance_id(Platform& platform, const Args& args);
+json instance_gone(Platform& platform, const Args& args);
 // Keeps a byte-for-byte copy of a data file the page cannot read, before anything replaces it.
 json db_keep_unreadable(Platform& platform, const Args& args);
 

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -11,6 +12,11 @@
 
 namespace privanto::commands {
 namespace {
+
+const std::string kUnreadablePrefix = "privanto-data.unlesbar-";
+
+// The lock's staleness: a temporary file older than that belongs to no save still running.
+constexpr std::chrono::seconds kStaleTemporaryAge{120};
 
 // The file's text without a byte order mark, or null when there is no file.
 json read_text_or_null(const fs::path& path) {
@@ -28,14 +34,30 @@ json base_path(Platform& platform, const Args& args) {
   return path_to_text(resolve_data_dir(platform, args.optional_text("dir")));
 }
 
+json data_dir_set(Platform& platform, const Args& args) {
+  auto dir = args.optional_text("dir");
+  platform.data_folder().set(dir);
+  fs::path folder = resolve_data_dir(platform, dir);
+  // What a save or restore that was killed left behind; younger ones may be another
+  // workstation's save in progress.
+  remove_stale_temporaries(folder, kStaleTemporaryAge);
+  for (const char* sub : {"backups", "exports"}) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(folder / sub, ec))) {
+      remove_stale_temporaries(folder / sub, kStaleTemporaryAge);
+    }
+  }
+  return path_to_text(folder);
+}
+
 json load_db(Platform& platform, const Args& args) {
-  return read_text_or_null(resolve_data_dir(platform, args.optional_text("dir")) / kDataFileName);
+  return read_text_or_null(data_file_of(resolve_data_dir(platform, args.optional_text("dir"))));
 }
 
 json save_db(Platform& platform, const Args& args) {
-  fs::path folder = resolve_data_dir(platform, args.optional_text("dir"));
+  fs::path file = data_file_of(resolve_data_dir(platform, args.optional_text("dir")));
   std::lock_guard guard(data_file_mutex());
-  replace_file_durably(folder / kDataFileName, folder / kDataTempName, args.text("data"));
+  replace_file_durably(file, args.text("data"));
   return nullptr;
 }
 
@@ -45,7 +67,7 @@ json read_lock(Platform& platform, const Args& args) {
 
 json write_lock(Platform& platform, const Args& args) {
   fs::path folder = resolve_data_dir(platform, args.optional_text("dir"));
-  write_file(folder / kLockFileName, args.text("data"));
+  write_file_in_place(folder / kLockFileName, args.text("data"));
   return nullptr;
 }
 
@@ -76,9 +98,25 @@ json new_uuid(Platform& platform, const Args&) {
 
 json db_keep_unreadable(Platform& platform, const Args& args) {
   fs::path folder = resolve_data_dir(platform, args.optional_text("dir"));
-  fs::path copy =
-      folder / ("privanto-data.unlesbar-" + sanitize_name(args.text("ts"), "jetzt") + ".json");
-  copy_file_durably(folder / kDataFileName, copy);
+  std::string content = read_file(data_file_of(folder));
+  // A file that stays unreadable is kept once, not again at every start.
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::error_code size_ec;
+    if (!name.starts_with(kUnreadablePrefix) || !name.ends_with(".json") || it->is_symlink() ||
+        it->file_size(size_ec) != content.size() || size_ec) {
+      continue;
+    }
+    try {
+      if (read_file(it->path()) == content) return path_to_text(it->path());
+    } catch (const CommandError&) {
+      // An unreadable copy is no copy: make a new one.
+    }
+  }
+  fs::path copy = folder / (kUnreadablePrefix + sanitize_name(args.text("ts"), "jetzt") + ".json");
+  replace_file_durably(copy, content);
   return path_to_text(copy);
 }
 

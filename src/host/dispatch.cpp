@@ -27,6 +27,7 @@ const CommandTable& command_table() {
   static const CommandTable table = [] {
     CommandTable t;
     t.add({"base_path", commands::base_path, true, {}});
+    t.add({"data_dir_set", commands::data_dir_set, true, {}});
     t.add({"load_db", commands::load_db, true, {}});
     t.add({"save_db", commands::save_db, true, {"data"}});
     t.add({"read_lock", commands::read_lock, true, {}});
@@ -34,6 +35,8 @@ const CommandTable& command_table() {
     t.add({"clear_lock", commands::clear_lock, true, {}});
     t.add({"os_user", commands::os_user, false, {}});
     t.add({"new_uuid", commands::new_uuid, false, {}});
+    t.add({"instance_id", commands::instance_id, false, {}});
+    t.add({"instance_gone", commands::instance_gone, false, {"id"}});
     t.add({"db_backup", commands::db_backup, true, {"today"}});
     t.add({"db_list_backups", commands::db_list_backups, true, {}});
     t.add({"db_restore", commands::db_restore, true, {"name", "ts"}});

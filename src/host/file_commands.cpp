@@ -35,12 +35,18 @@ void open_like_open_path(Platform& platform, const std::string& target) {
 
 json write_export(Platform& platform, const Args& args) {
   std::string bytes = base64_decode(args.text("b64"));
-  std::string subdir = sanitize_name(args.text("subdir"), "exports");
+  const std::string& subdir = args.text("subdir");
+  // One folder inside the data folder, named plainly: no path, no way up or out.
+  if (is_blank(subdir) || subdir == "." || subdir == ".." ||
+      subdir.find_first_of("/\\") != std::string::npos || sanitize_name(subdir, "") != subdir) {
+    throw CommandError("Ungültiger Exportordner „" + subdir +
+                       "“: nur ein einfacher Ordnername ohne Pfad ist erlaubt.");
+  }
   std::string name = sanitize_name(args.text("name"), "export.bin");
-  fs::path folder = resolve_data_dir(platform, args.optional_text("dir")) / subdir;
-  make_directories(folder);
+  fs::path folder = data_subfolder(resolve_data_dir(platform, args.optional_text("dir")), subdir);
   fs::path target = folder / name;
-  write_file(target, bytes);
+  // Replaced like the data file: a failed write (a full disk) keeps the earlier export whole.
+  replace_file_durably(target, bytes);
   return path_to_text(target);
 }
 
@@ -54,7 +60,7 @@ json save_file(Platform& platform, const Args& args) {
   if (!expected.empty() && extension_of(target.filename().string()) != expected) {
     target += "." + expected;
   }
-  write_file(target, bytes);
+  replace_file_durably(target, bytes);
   return path_to_text(target);
 }
 

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 
 #include "host/error.h"
+#include "host/text.h"
 
 namespace privanto {
 namespace {
@@ -52,6 +55,11 @@ Fd open_or_throw(const fs::path& path, int flags, mode_t mode = 0) {
   do {
     fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
   } while (fd < 0 && errno == EINTR);
+  if (fd < 0 && errno == ELOOP && (flags & O_NOFOLLOW)) {
+    throw CommandError("„" + path_to_text(path) +
+                       "“ ist eine symbolische Verknüpfung; aus Sicherheitsgründen wird sie "
+                       "weder gelesen noch beschrieben.");
+  }
   if (fd < 0) throw_os_error(errno);
   return Fd(fd);
 }
@@ -84,10 +92,14 @@ bool has_metadata(const fs::path& path) {
 }
 
 std::string read_file(const fs::path& path) {
-  Fd fd = open_or_throw(path, O_RDONLY);
+  // Neither a link nor a pipe planted under a known name is read from.
+  Fd fd = open_or_throw(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) throw_os_error(errno);
   if (S_ISDIR(info.st_mode)) throw_os_error(EISDIR);
+  if (!S_ISREG(info.st_mode)) {
+    throw CommandError("„" + path_to_text(path) + "“ ist keine gewöhnliche Datei.");
+  }
   std::string content;
   content.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[1 << 16];
@@ -108,19 +120,31 @@ std::optional<std::string> read_file_if_present(const fs::path& path) {
   return read_file(path);
 }
 
-void write_file(const fs::path& path, std::string_view bytes) {
-  Fd fd = open_or_throw(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+void write_file_in_place(const fs::path& path, std::string_view bytes) {
+  Fd fd = open_or_throw(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
   write_all(fd.get(), bytes);
   fd.close_checked();
 }
 
-void replace_file_durably(const fs::path& target, const fs::path& temporary,
-                          std::string_view bytes) {
+int create_temporary(const fs::path& folder, fs::path& path) {
+  std::string name =
+      (folder / (std::string(kTempPrefix) + "XXXXXX" + std::string(kTempSuffix))).string();
   int fd;
   do {
-    fd = ::open(temporary.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // mkostemps opens with O_CREAT | O_EXCL: an existing name, a planted link included, is
+    // never opened, and every writer gets a file of its own.
+    fd = ::mkostemps(name.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) throw_os_error(errno);
+  ::fchmod(fd, 0644);
+  path = name;
+  return fd;
+}
+
+void replace_file_durably(const fs::path& target, std::string_view bytes) {
+  fs::path folder = target.parent_path();
+  fs::path temporary;
+  int fd = create_temporary(folder.empty() ? fs::path(".") : folder, temporary);
   try {
     write_all(fd, bytes);
   } catch (const CommandError&) {
@@ -143,7 +167,10 @@ void finish_replacement(int fd, const fs::path& target, const fs::path& temporar
   }
   // Freeing a large replaced file's blocks costs as much as a third of the write; holding it
   // open until the save is durable moves that cost to a background close.
-  DeferredClose replaced(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
+  // Opened without following a link and without blocking, so that a planted link or pipe of
+  // that name cannot stall or redirect anything.
+  DeferredClose replaced(
+      ::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     int error = errno;
     remove_file(temporary);
@@ -160,9 +187,51 @@ void finish_replacement(int fd, const fs::path& target, const fs::path& temporar
 }
 
 void copy_file_durably(const fs::path& from, const fs::path& to) {
-  fs::path temporary = to;
-  temporary += ".tmp";
-  replace_file_durably(to, temporary, read_file(from));
+  replace_file_durably(to, read_file(from));
+}
+
+bool holds_utf8(int fd, std::uint64_t size) {
+  constexpr std::size_t kPiece = 1 << 20;
+  std::string buffer;
+  std::uint64_t offset = 0;
+  std::string carried;  // the start of a sequence the previous piece cut off
+  while (offset < size) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - offset));
+    buffer.assign(carried);
+    std::size_t kept = buffer.size();
+    buffer.resize(kept + want);
+    ssize_t got = ::pread(fd, buffer.data() + kept, want, static_cast<off_t>(offset));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw_os_error(errno);
+    }
+    if (got == 0) {
+      throw CommandError("Die Datei wurde während des Lesens verkürzt; nichts wurde verändert.");
+    }
+    buffer.resize(kept + static_cast<std::size_t>(got));
+    offset += static_cast<std::uint64_t>(got);
+    std::size_t tail = offset < size ? incomplete_utf8_tail(buffer) : 0;
+    if (!is_valid_utf8(std::string_view(buffer).substr(0, buffer.size() - tail))) return false;
+    carried.assign(buffer, buffer.size() - tail, tail);
+  }
+  return carried.empty();
+}
+
+void remove_stale_temporaries(const fs::path& folder, std::chrono::seconds age) noexcept {
+  std::error_code ec;
+  auto limit = fs::file_time_type::clock::now() - age;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.size() != kTempPrefix.size() + 6 + kTempSuffix.size() ||
+        !name.starts_with(kTempPrefix) || !name.ends_with(kTempSuffix)) {
+      continue;
+    }
+    std::error_code entry_ec;
+    if (!it->is_regular_file(entry_ec) || it->is_symlink(entry_ec)) continue;
+    auto written = fs::last_write_time(it->path(), entry_ec);
+    if (!entry_ec && written < limit) remove_file(it->path());
+  }
 }
 
 void make_directories(const fs::path& path) {

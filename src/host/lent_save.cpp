@@ -1,7 +1,6 @@
 #include "host/lent_save.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,31 +15,11 @@
 #include "host/text.h"
 
 namespace privanto {
-namespace {
-
-// Whether the file behind `fd` is `size` bytes of UTF-8; read through a mapping, without a copy.
-bool holds_utf8(int fd, std::uint64_t size) {
-  if (size == 0) return true;
-  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-  if (map == MAP_FAILED) throw_os_error(errno);
-  bool valid = is_valid_utf8(std::string_view(static_cast<const char*>(map), size));
-  ::munmap(map, size);
-  return valid;
-}
-
-}  // namespace
-
 int LentSave::open(Platform& platform, const std::optional<std::string>& dir) {
   if (is_open()) throw CommandError("Es läuft bereits eine Speicherung.");
   std::filesystem::path folder = resolve_data_dir(platform, dir);
-  temporary_ = folder / kLentTempName;
-  target_ = folder / kDataFileName;
-  int fd;
-  do {
-    fd = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw_os_error(errno);
-  fd_ = fd;
+  target_ = data_file_of(folder);
+  fd_ = create_temporary(folder, temporary_);
   return fd_;
 }
 

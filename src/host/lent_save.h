@@ -13,9 +13,6 @@
 
 namespace privanto {
 
-// The temporary file of a lent save; save_db's own is never shared with it.
-inline constexpr const char* kLentTempName = "privanto-data.json.seite.tmp";
-
 class LentSave {
  public:
   LentSave() = default;
@@ -23,12 +20,15 @@ class LentSave {
   LentSave& operator=(const LentSave&) = delete;
   ~LentSave() { abort(); }
 
-  // Creates or truncates the temporary file in the data directory of `dir` (resolved as for
+  // Creates a new temporary file of its own in the data directory of `dir` (resolved as for
   // every command) and returns its descriptor, which stays the host's: lend a copy. Throws
   // CommandError, also while another save is open.
   int open(Platform& platform, const std::optional<std::string>& dir);
 
   bool is_open() const { return fd_ >= 0; }
+
+  // The temporary file of the save that is or was open last.
+  const std::filesystem::path& temporary() const { return temporary_; }
 
   // Checks that the file holds exactly `expected` bytes of valid UTF-8, then flushes it and
   // renames it over the data file under the data file's lock. Afterwards nothing is open and,

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/data_folder.h"
+
 namespace privanto {
 
 class Platform {
@@ -44,6 +46,12 @@ class Platform {
   virtual std::optional<std::string> secret_get(const std::string& name) = 0;
   virtual void secret_set(const std::string& name, const std::string& value) = 0;
   virtual void secret_delete(const std::string& name) = 0;
+
+  // The folder the page named at its start; every command's `dir` is checked against it.
+  DataFolderChoice& data_folder() { return data_folder_; }
+
+ private:
+  DataFolderChoice data_folder_;
 };
 
 // What the user reads when the keyring cannot be reached.

@@ -1,4 +1,5 @@
-// Saves and restores in this process both write "privanto-data.json.tmp": one at a time.
+// Saves and restores in this process replace the data file one at a time, so that a restore's
+// safety copy is always of the file it then replaces.
 #pragma once
 
 #include <mutex>

@@ -9,6 +9,10 @@ namespace privanto {
 
 bool is_valid_utf8(std::string_view bytes);
 
+// How many bytes at the end of `bytes` are the start of a UTF-8 sequence that goes on past it
+// (0 to 3), so that a text read in pieces is checked without splitting a character.
+std::size_t incomplete_utf8_tail(std::string_view bytes);
+
 // The rejection text for a file that is not UTF-8 text.
 inline constexpr const char* kNotUtf8Message =
     "Die Datei ist kein gültiger UTF-8-Text und kann nicht gelesen werden.";

@@ -167,6 +167,12 @@ void use_data_file_extension(AppState& state, WebKitWebContext* context) {
 
 void on_activate(GtkApplication* app, gpointer data) {
   auto& state = *static_cast<AppState*>(data);
+  // A second start of the program activates this one: it shows the window it has, since a
+  // second window on the same data would save over this one's changes.
+  if (state.window) {
+    gtk_window_present(state.window);
+    return;
+  }
   auto bridge_script = assets::find("bridge.js");
   if (!bridge_script || !assets::find("/index.html")) {
     fail_start(state, G_APPLICATION(app), "die eingebetteten Seitendateien fehlen");
@@ -247,8 +253,10 @@ int run_application() {
   const char* automation = std::getenv("PRIVANTO_AUTOMATION");
   state.automation = automation != nullptr && std::strcmp(automation, "1") == 0;
 
-  // Non-unique: no session bus is needed, and start-up never waits for one.
-  GtkApplication* app = gtk_application_new("de.kalvera.Privanto", G_APPLICATION_NON_UNIQUE);
+  // One instance per user session: a second start only brings this window to the front. Without
+  // a session bus GApplication runs as a single non-unique instance; the lock file then keeps a
+  // second one from writing.
+  GtkApplication* app = gtk_application_new("de.kalvera.Privanto", G_APPLICATION_DEFAULT_FLAGS);
   g_signal_connect(app, "activate", G_CALLBACK(on_activate), &state);
   // The host takes no command-line options (WebKitWebDriver passes some of its own).
   int status = g_application_run(G_APPLICATION(app), 0, nullptr);

@@ -223,8 +223,14 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* message,
 }
 
 void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  if (event != WEBKIT_LOAD_STARTED) return;
+  auto& bridge = *static_cast<Bridge*>(self);
   // Pieces of a call that a reload interrupted are never completed.
-  if (event == WEBKIT_LOAD_STARTED) static_cast<Bridge*>(self)->protocol_.reset();
+  bridge.protocol_.reset();
+  // The new page names its data folder afresh; the old page's calls still queued (releasing
+  // its lock) run first, with the folder they were made for.
+  Platform& platform = bridge.platform_;
+  bridge.worker_.post([&platform] { platform.data_folder().page_loaded(); });
 }
 
 void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {

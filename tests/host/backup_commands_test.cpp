@@ -124,16 +124,17 @@ TEST_F(BackupTest, RestoreStopsWhenTheSafetyCopyFails) {
   ok("save_db", {{"data", kGestern}});
   backup("2026-12-01");
   ok("save_db", {{"data", kHeute}});
-  // The safety copy's temporary file leads to /dev/full, as on a full disk.
-  fs::path temporary = backups() / "privanto-prerestore-2026-12-15_10-00-00.json.tmp";
-  fs::create_symlink("/dev/full", temporary);
-  Reply reply = restore("privanto-backup-2026-12-01.json", "2026-12-15_10-00-00");
+  Reply reply;
+  {
+    DiskFullAfter full(4);
+    reply = restore("privanto-backup-2026-12-01.json", "2026-12-15_10-00-00");
+  }
   EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.error,
-            "Der aktuelle Stand konnte nicht gesichert werden (No space left on device (os error "
-            "28)); die Wiederherstellung wurde abgebrochen.");
+  EXPECT_EQ(reply.error, std::string("Der aktuelle Stand konnte nicht gesichert werden (") +
+                             kFileTooLarge + "); die Wiederherstellung wurde abgebrochen.");
   EXPECT_EQ(ok("load_db"), kHeute);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+  EXPECT_EQ(temporaries(backups()), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(backups() / "privanto-prerestore-2026-12-15_10-00-00.json"));
 }
 
 TEST_F(BackupTest, RestoreWithoutDataFileOrTimestamp) {

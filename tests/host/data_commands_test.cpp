@@ -1,3 +1,4 @@
+#include <chrono>
 #include <regex>
 #include <set>
 
@@ -18,15 +19,30 @@ TEST_F(HostTest, SaveThenLoadReturnsTheSameBytes) {
   EXPECT_EQ(ok("save_db", {{"data", text}}), nullptr);
   EXPECT_EQ(ok("load_db"), text);
   EXPECT_EQ(slurp(data_dir / "privanto-data.json"), text);
-  EXPECT_FALSE(fs::exists(data_dir / "privanto-data.json.tmp"));
+  EXPECT_EQ(temporaries(data_dir), std::vector<std::string>{});
 }
 
-TEST_F(HostTest, StaleTemporaryFileIsIgnoredAndOverwritten) {
+TEST_F(HostTest, TheFolderNamedAtStartLosesOnlyItsOwnOldTemporaryFiles) {
   ok("save_db", {{"data", "alt"}});
-  spit(data_dir / "privanto-data.json.tmp", "halb geschrieben");
+  fs::create_directories(data_dir / "exports");
+  auto age = [](const fs::path& file, std::chrono::minutes minutes) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - minutes);
+  };
+  const char* old_own[] = {".privanto-abc123.tmp", "exports/.privanto-Zz9yX8.tmp"};
+  const char* kept[] = {".privanto-jung12.tmp", "fremd.tmp", ".privanto-zu-lang.tmp"};
+  for (const char* name : old_own) spit(data_dir / name, "halb geschrieben");
+  for (const char* name : kept) spit(data_dir / name, "x");
+  for (const char* name : old_own) age(data_dir / name, std::chrono::minutes(10));
+  age(data_dir / "fremd.tmp", std::chrono::minutes(10));
+  age(data_dir / ".privanto-zu-lang.tmp", std::chrono::minutes(10));
+  // Another workstation's save of a moment ago may still be running: it stays.
+  age(data_dir / ".privanto-jung12.tmp", std::chrono::minutes(1));
+
+  platform.data_folder().page_loaded();
+  EXPECT_EQ(ok("data_dir_set"), data_dir.string());
+  for (const char* name : old_own) EXPECT_FALSE(fs::exists(data_dir / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(data_dir / name)) << name;
   EXPECT_EQ(ok("load_db"), "alt");
-  ok("save_db", {{"data", "neu"}});
-  EXPECT_EQ(ok("load_db"), "neu");
 }
 
 TEST_F(HostTest, LoadRejectsInvalidUtf8) {
@@ -43,25 +59,16 @@ TEST_F(HostTest, LoadIgnoresALeadingByteOrderMark) {
   EXPECT_EQ(ok("load_db"), "{\"firma\": {\"name\": \"Müller\"}}");
 }
 
-TEST_F(HostTest, FailedSaveLeavesTheDataFileAndReportsTheSystemError) {
-  ok("save_db", {{"data", "alt"}});
-  // A folder in the temporary file's place makes the write fail before the rename.
-  fs::create_directory(data_dir / "privanto-data.json.tmp");
-  Reply reply = run("save_db", {{"data", "neu"}});
-  EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.error, "Is a directory (os error 21)");
-  EXPECT_EQ(slurp(data_dir / "privanto-data.json"), "alt");
-}
-
 TEST_F(HostTest, AFullDiskLeavesTheDataFileAndNoTemporaryFile) {
   ok("save_db", {{"data", "alt"}});
-  // The temporary file's name leads to /dev/full: every write fails as on a full disk.
-  fs::create_symlink("/dev/full", data_dir / "privanto-data.json.tmp");
-  Reply reply = run("save_db", {{"data", "neu"}});
-  EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.error, "No space left on device (os error 28)");
+  {
+    DiskFullAfter full(8);
+    Reply reply = run("save_db", {{"data", "ein neuer, längerer Stand"}});
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error, kFileTooLarge);
+  }
   EXPECT_EQ(slurp(data_dir / "privanto-data.json"), "alt");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(data_dir / "privanto-data.json.tmp")));
+  EXPECT_EQ(temporaries(data_dir), std::vector<std::string>{});
 }
 
 TEST_F(HostTest, BlankDirMeansDefaultButPaddedPathIsTakenAsGiven) {
@@ -74,13 +81,18 @@ TEST_F(HostTest, BlankDirMeansDefaultButPaddedPathIsTakenAsGiven) {
   EXPECT_EQ(dispatch(platform, "base_path", json::object()).value, default_dir.string());
 
   std::string padded = (temp.path() / " daten ").string();
+  platform.data_folder().page_loaded();
+  platform.data_folder().set(padded);
   EXPECT_EQ(dispatch(platform, "base_path", {{"dir", padded}}).value, padded);
   EXPECT_TRUE(fs::is_directory(padded));
 }
 
 TEST_F(HostTest, DataDirectoryThatCannotBeCreatedRejects) {
   spit(temp.path() / "datei", "x");
-  Reply reply = dispatch(platform, "load_db", {{"dir", (temp.path() / "datei" / "sub").string()}});
+  std::string below_a_file = (temp.path() / "datei" / "sub").string();
+  platform.data_folder().page_loaded();
+  platform.data_folder().set(below_a_file);
+  Reply reply = dispatch(platform, "load_db", {{"dir", below_a_file}});
   EXPECT_FALSE(reply.ok);
   EXPECT_EQ(reply.error, "Not a directory (os error 20)");
 }

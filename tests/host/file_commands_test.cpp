@@ -13,8 +13,7 @@ TEST_F(HostTest, WriteExportDecodesAndSanitisesNames) {
   };
   const Case cases[] = {
       {"exports", "Bericht_2026-12-15.docx", "exports/Bericht_2026-12-15.docx"},
-      {"a/dokumente", "notiz.txt", "dokumente/notiz.txt"},
-      {"", "x.txt", "exports/x.txt"},
+      {"dokumente", "../../notiz.txt", "dokumente/notiz.txt"},
       {"exports", "Frage: wer?.txt", "exports/Frage_ wer_.txt"},
       {"exports", "...", "exports/export.bin"},
   };
@@ -25,6 +24,33 @@ TEST_F(HostTest, WriteExportDecodesAndSanitisesNames) {
     EXPECT_EQ(reply.value, (data_dir / c.expected).string());
     EXPECT_EQ(slurp(data_dir / c.expected), "Hallo");
   }
+}
+
+TEST_F(HostTest, WriteExportRefusesAFolderThatIsNoPlainName) {
+  fs::path outside = temp.path() / "draussen";
+  for (std::string subdir :
+       {std::string(""), std::string(" "), std::string("."), std::string(".."), std::string("a/b"),
+        std::string("..\\x"), std::string("../draussen"), outside.string(), std::string("a:b")}) {
+    Reply reply = run("write_export", {{"subdir", subdir}, {"name", "x.txt"}, {"b64", "SGFsbG8="}});
+    EXPECT_FALSE(reply.ok) << subdir;
+    EXPECT_EQ(reply.error, "Ungültiger Exportordner „" + subdir +
+                               "“: nur ein einfacher Ordnername ohne Pfad ist erlaubt.");
+  }
+  EXPECT_FALSE(fs::exists(outside));
+  EXPECT_FALSE(fs::exists(temp.path() / "x.txt"));
+}
+
+TEST_F(HostTest, AFullDiskKeepsTheEarlierExportOfThatNameWhole) {
+  ok("write_export", {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "SGFsbG8="}});
+  {
+    DiskFullAfter full(6);
+    Reply reply = run("write_export",
+                      {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "bGFuZ2VyIHRleHQ="}});
+    EXPECT_FALSE(reply.ok);
+    EXPECT_EQ(reply.error, kFileTooLarge);
+  }
+  EXPECT_EQ(slurp(data_dir / "exports" / "a.txt"), "Hallo");
+  EXPECT_EQ(temporaries(data_dir / "exports"), std::vector<std::string>{});
 }
 
 TEST_F(HostTest, WriteExportWithBadBase64WritesNothing) {

@@ -20,7 +20,7 @@ class LentSaveTest : public HostTest {
     ASSERT_EQ(::write(lent, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     ::close(lent);
   }
-  fs::path temporary() const { return data_dir / kLentTempName; }
+  fs::path temporary() const { return save.temporary(); }
 };
 
 TEST_F(LentSaveTest, ReplacesTheDataFileWithWhatThePageWrote) {
@@ -56,7 +56,8 @@ TEST_F(LentSaveTest, RefusesWhatDidNotArriveWholeAndLeavesTheDataFile) {
       EXPECT_STREQ(error.what(), c.error);
     }
     EXPECT_FALSE(save.is_open());
-    EXPECT_FALSE(fs::exists(temporary())) << "no temporary file after a failure";
+    EXPECT_EQ(temporaries(data_dir), std::vector<std::string>{})
+        << "no temporary file after a failure";
     EXPECT_EQ(slurp(data_dir / "privanto-data.json"), "{\"alt\": 1}");
   }
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include "host/error.h"
 
@@ -105,6 +107,43 @@ inline std::string slurp(const fs::path& path) {
   return out.str();
 }
 
+// While it lives, no file of this process may grow beyond `bytes`: writes then fail as they do
+// on a full disk (with EFBIG instead of ENOSPC).
+class DiskFullAfter {
+ public:
+  explicit DiskFullAfter(rlim_t bytes) {
+    old_signal_ = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  DiskFullAfter(const DiskFullAfter&) = delete;
+  DiskFullAfter& operator=(const DiskFullAfter&) = delete;
+  ~DiskFullAfter() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, old_signal_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t old_signal_;
+};
+
+inline constexpr const char* kFileTooLarge = "File too large (os error 27)";
+
+// The temporary files of this program left in `folder`.
+inline std::vector<std::string> temporaries(const fs::path& folder) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
+       it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.starts_with(".privanto-") && name.ends_with(".tmp")) names.push_back(name);
+  }
+  return names;
+}
+
 inline void spit(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -120,6 +159,8 @@ class HostTest : public ::testing::Test {
     platform.documents = temp.path() / "Documents";
     platform.executable = temp.path() / "bin" / "privanto";
     data_dir = temp.path() / "daten";
+    // The page names its folder first, as it does at every start.
+    platform.data_folder().set(data_dir.string());
   }
 
   // Runs a command with `dir` set to the test's data directory.

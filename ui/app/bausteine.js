@@ -1,7 +1,7 @@
 'use strict';
 /* global esc, fehlerText, saveDb, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   kachel, tabLeiste, schrittLeiste, statusTag, kiEntwurfTag, dialogZeigen, dialogSchliessen, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   kachel, tabLeiste, schrittLeiste, statusTag, sicherungAngebot, kiEntwurfTag, dialogZeigen, dialogSchliessen, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
 //   saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
@@ -127,6 +127,12 @@ function schrittLeiste(namen, schritt, aktion, { erledigt = '' } = {}) {
 }
 
 /** The mark of a record the language-model assistant drafted, or nothing. */
+/** The offer to restore a backup, under a start notice; nothing when there is none. */
+function sicherungAngebot(name) {
+  if (!name) return '';
+  return html`<p class="row"><button type="button" class="btn btn-small" data-aktion="sys.wiederherstellen" data-name="${name}">Neueste Sicherung wiederherstellen (${name})</button></p>`;
+}
+
 function kiEntwurfTag(satz) {
   return satz && satz.ki_entwurf === true && html` ${statusTag('KI-Entwurf', 'orange', 'Vom KI-Assistenten entworfen — fachlich prüfen')}`;
 }

@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, ORGANISATION_AKTIONEN, RISIKO_KATEGORIE_LABEL, SPAETE_NAMEN, START_STOERUNG,
+/* global APP_VERSION, sicherungAngebot, ORGANISATION_AKTIONEN, RISIKO_KATEGORIE_LABEL, SPAETE_NAMEN, START_STOERUNG,
    TOM_KATALOG, aktionenAnmelden, currentEditor: writable, currentModule: writable, db, fokusMerken,
    fokusWiederherstellen, gefuellt, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
    leer, ortszeit, saveDbMitMeldung, spaet, ungespeichertAnzeigen */
@@ -302,8 +302,10 @@ function zeichenFunktion(name) {
 }
 
 function renderStoerung(c) {
-  if (!START_STOERUNG.meldung) return;
-  c.insertAdjacentHTML('afterbegin', String(html`<div class="alert alert-error" role="alert">${START_STOERUNG.meldung}</div>`));
+  const { meldung, sicherung, sicherungFehler } = START_STOERUNG;
+  if (!meldung && !sicherungFehler) return;
+  c.insertAdjacentHTML('afterbegin', String(html`${meldung && html`<div class="alert alert-error" role="alert">${meldung}${sicherungAngebot(sicherung)}</div>`}
+    ${sicherungFehler && html`<div class="alert alert-warn" role="alert">${sicherungFehler}</div>`}`));
 }
 
 // Counts redraws: a page that draws after a host call checks that it is still on screen.

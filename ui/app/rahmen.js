@@ -21,7 +21,9 @@ const DESKTOP_HOST = typeof window.__HOST__ !== 'undefined' || typeof window.__H
 
 // What start-up found wrong with the data file, shown above every page. While
 // `speichernGesperrt` holds a reason, no save may replace the file on disk.
-const START_STOERUNG = { meldung: '', speichernGesperrt: '' };
+// What went wrong at start: the notice, why saves are refused, whether the data file was empty
+// (then only a save the user asks for replaces it), the backup to offer, a failed daily backup.
+const START_STOERUNG = { meldung: '', speichernGesperrt: '', leereDatei: false, sicherung: '', sicherungFehler: '' };
 
 /* ------------------------------------------------------------------ Dates and text */
 

@@ -2,7 +2,7 @@
 /* global APP_VERSION, AUDIT_MAX, DESKTOP_HOST, START_STOERUNG, currentModule: writable, db:
    writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
    hookVorhanden, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
-// Offers: neueId, datenLesen, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, letzteSpeicherung,
+// Offers: neueId, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, snapshotTexte, snapshotText, datenTeile, nurLeseMeldung, schreibSperre, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
 //   schliessenFragen, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
@@ -50,13 +50,66 @@ function datenLesen() {
   return erweiterung ? erweiterung.laden(dbDirArg().dir || '') : invoke('load_db', dbDirArg());
 }
 
+// Deeper than this the engine cannot write a database back (JSON.stringify runs out of stack);
+// no real data file comes near it.
+const TIEFE_GRENZE = 2000;
+
+/** How deeply the JSON text nests its objects and lists, counted without parsing it. */
+function verschachtelungsTiefe(text) {
+  let tiefe = 0;
+  let hoechste = 0;
+  let inText = false;
+  for (let i = 0; i < text.length; i++) {
+    const z = text.charCodeAt(i);
+    if (inText) {
+      if (z === 92) i++;
+      else if (z === 34) inText = false;
+    } else if (z === 34) {
+      inText = true;
+    } else if (z === 123 || z === 91) {
+      tiefe++;
+      if (tiefe > hoechste) hoechste = tiefe;
+    } else if (z === 125 || z === 93) {
+      tiefe--;
+    }
+  }
+  return hoechste;
+}
+
+// The newest daily backup's name, for a notice that offers it; "" when there is none.
+async function neuesteSicherung() {
+  try {
+    const liste = JSON.parse(await invoke('db_list_backups', dbDirArg()));
+    const taeglich = Array.isArray(liste.daily) ? liste.daily : [];
+    return taeglich.length ? String(taeglich[taeglich.length - 1].name) : '';
+  } catch {
+    return '';
+  }
+}
+
 /** Loads the data file into `db`, or starts a new database when there is none. */
 async function loadDb() {
+  // The host accepts only the folder the page names first; commands for any other are refused.
+  if (DESKTOP_HOST) await invoke('data_dir_set', dbDirArg());
   const raw = await datenLesen();
   const neueUuid = () => invoke('new_uuid');
-  if (typeof raw === 'string' && raw !== '') {
+  if (raw === '') {
+    // An empty file is no new installation: something cut it off. It stays as it is until the
+    // user saves on purpose.
+    START_STOERUNG.leereDatei = true;
+    START_STOERUNG.meldung = 'Die Datendatei privanto-data.json ist leer (0 Bytes). Es wurde mit einer leeren Datenbank begonnen; '
+      + 'die Datei wird erst ersetzt, wenn Sie ausdrücklich „Speichern“ wählen. Eine frühere Sicherung können Sie unten wiederherstellen.';
+    START_STOERUNG.sicherung = await neuesteSicherung();
+  } else if (typeof raw === 'string') {
     try {
+      const zuTief = verschachtelungsTiefe(raw) > TIEFE_GRENZE;
       db = await dbVervollstaendigen(JSON.parse(raw), neueUuid);
+      if (zuTief) {
+        START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die Datei ist zu tief verschachtelt, um gespeichert zu werden.';
+        START_STOERUNG.meldung = `Die Datei ist zu tief verschachtelt, um gespeichert zu werden (mehr als ${TIEFE_GRENZE} Ebenen). `
+          + 'Sie ist unverändert geblieben und wird nur gelesen (Nur-Lese-Modus). Eine frühere Sicherung können Sie unten wiederherstellen.';
+        START_STOERUNG.sicherung = await neuesteSicherung();
+      }
       return;
     } catch (e) {
       console.warn('DB parse', e);
@@ -64,32 +117,12 @@ async function loadDb() {
       const grund = e instanceof SyntaxError
         ? `die Datei privanto-data.json enthält kein gültiges JSON; technische Angabe: ${e.message}` : fehlerText(e);
       await unlesbareDateiSichern(grund);
+      START_STOERUNG.sicherung = await neuesteSicherung();
     }
-    db = emptyDb();
-    db.meta.kunden_id = await neueUuid();
-    return;
   }
   db = emptyDb();
   db.meta.kunden_id = await neueUuid();
-  db.meta.last_modified_by = (await invoke('os_user')) || '';
-}
-
-// An unreadable data file is kept as a copy before the page works on an empty database; when
-// no copy can be made, the page does not save at all.
-async function unlesbareDateiSichern(fehler) {
-  const grund = fehlerText(fehler);
-  if (!DESKTOP_HOST) {
-    START_STOERUNG.meldung = `Die Datendatei war nicht lesbar (${grund}). Es wurde mit einer leeren Datenbank begonnen.`;
-    return;
-  }
-  try {
-    const kopie = await invoke('db_keep_unreadable', dbDirArg({ ts: nowStamp() }));
-    START_STOERUNG.meldung = `Die Datendatei war nicht lesbar (${grund}). Sie wurde unverändert gesichert als ${kopie}. Es wurde mit einer leeren Datenbank begonnen.`;
-  } catch (e) {
-    START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die unlesbare Datendatei wird nicht überschrieben.';
-    START_STOERUNG.meldung = `Die Datendatei ist nicht lesbar (${grund}), und es konnte keine Sicherungskopie angelegt werden (${fehlerText(e)}). `
-      + 'Damit die Datei nicht verloren geht, wird nichts gespeichert (Nur-Lese-Modus).';
-  }
+  if (raw === null || raw === '') db.meta.last_modified_by = (await invoke('os_user')) || '';
 }
 
 /** One-time chain after loading; no step stops the start-up. */
@@ -107,8 +140,8 @@ async function initNachLaden() {
   try {
     await invoke('db_backup', dbDirArg({ today: today() }));
   } catch (e) {
-    // The daily backup never stops the start-up; the settings page shows the backups.
-    console.warn('Tagessicherung fehlgeschlagen:', e);
+    // The daily backup never stops the start-up, but the user learns that there is none.
+    START_STOERUNG.sicherungFehler = `Die tägliche Sicherung konnte nicht angelegt werden: ${fehlerText(e)}`;
   }
   try {
     if (hookVorhanden('sysInit')) await hookAufrufen('sysInit');
@@ -125,6 +158,9 @@ function auditEintragen(notiz) {
   if (db.audit_log.length > AUDIT_MAX) db.audit_log.splice(0, db.audit_log.length - AUDIT_MAX);
   return eintrag;
 }
+
+// The audit note of a save the user asked for (the button, Ctrl+S, the question on closing).
+const MANUELL = 'Manuelle Speicherung';
 
 // Saves reach the host in the order they were made: each one waits for the one before.
 let letzteSpeicherung = Promise.resolve();
@@ -248,7 +284,9 @@ function datenTeile() {
 // Resolves true when the file was written, false when a read-only state refused the write. The
 // audit entry is kept only when the file was written: a refused or failed save leaves no trace.
 async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
-  const grund = (await schreibSperre('Änderung wurde nicht gespeichert.')) || START_STOERUNG.speichernGesperrt;
+  const grund = (await schreibSperre('Änderung wurde nicht gespeichert.')) || START_STOERUNG.speichernGesperrt
+    || (START_STOERUNG.leereDatei && actionNote !== MANUELL
+      ? 'Nicht gespeichert: Die Datendatei war beim Start leer und wird erst durch „Speichern“ ersetzt.' : '');
   if (grund) {
     if (ablehnenWerfen) throw new Error(grund);
     toast(grund, true);
@@ -266,6 +304,7 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
     if (i >= 0) db.audit_log.splice(i, 1);
     throw e;
   }
+  START_STOERUNG.leereDatei = false;
   dirty = false;
   ungespeichertAnzeigen();
   if (!still) toast('Gespeichert');
@@ -323,7 +362,7 @@ async function vorDemSchliessen() {
   if (wahl === 'verwerfen') return 'schliessen';
   if (wahl !== 'speichern') return 'bleiben';
   try {
-    return (await saveDb('Manuelle Speicherung')) ? 'schliessen' : 'bleiben';
+    return (await saveDb(MANUELL)) ? 'schliessen' : 'bleiben';
   } catch (e) {
     toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true);
     return 'bleiben';
@@ -332,5 +371,5 @@ async function vorDemSchliessen() {
 window.PRIVANTO_SCHLIESSEN = vorDemSchliessen;
 
 function manuellSpeichern() {
-  saveDb('Manuelle Speicherung').catch((e) => toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true));
+  saveDb(MANUELL).catch((e) => toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true));
 }

@@ -1,16 +1,24 @@
 'use strict';
-/* global START_STOERUNG, fehlerText, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern,
+/* global START_STOERUNG, fehlerText, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
+   sicherungAngebot,
    render, seitenEreignisseAnmelden, ungespeichertAnzeigen */
-// Offers: ladeFehlerZeigen, boot.
+// Offers: NICHT_UTF8, ladeFehlerZeigen, boot.
 /* ------------------------------------------------------------------ Start-up */
 
-function ladeFehlerZeigen(e) {
+// The host's word for a data file that is not UTF-8 text: the file is there but damaged.
+const NICHT_UTF8 = 'Die Datei ist kein gültiger UTF-8-Text und kann nicht gelesen werden.';
+
+async function ladeFehlerZeigen(e) {
+  START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die Daten konnten beim Start nicht geladen werden.';
   const c = document.getElementById('content');
   const ordner = hookAufrufen('sysDataDir') || 'Standard-Datenverzeichnis (Dokumente/Kalvera Privanto)';
+  const beschaedigt = fehlerText(e) === NICHT_UTF8;
+  const sicherung = beschaedigt ? await neuesteSicherung() : '';
+  const rat = beschaedigt
+    ? html`<p>Die Datendatei privanto-data.json ist beschädigt: Sie ist kein gültiger UTF-8-Text. Sie bleibt unverändert. ${sicherung ? 'Sie können die neueste Sicherung wiederherstellen; der beschädigte Stand wird dabei vorher gesichert.' : 'Es gibt keine Sicherung, die wiederhergestellt werden könnte.'}</p>${sicherungAngebot(sicherung)}`
+    : html`<p>Es wurde nichts gespeichert. Bitte stellen Sie den Zugriff auf das Verzeichnis wieder her (zum Beispiel die Netzwerkverbindung) und starten Sie Kalvera Privanto neu.</p>`;
   c.innerHTML = String(html`<div class="alert alert-error" role="alert"><h3>Die Daten konnten nicht geladen werden</h3>
-    <p>Datenverzeichnis: <code>${ordner}</code></p><p>Fehler: <code>${fehlerText(e)}</code></p>
-    <p>Es wurde nichts gespeichert. Bitte stellen Sie den Zugriff auf das Verzeichnis wieder her (zum Beispiel die Netzwerkverbindung) und starten Sie Kalvera Privanto neu.</p></div>`);
-  START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die Daten konnten beim Start nicht geladen werden.';
+    <p>Datenverzeichnis: <code>${ordner}</code></p><p>Fehler: <code>${fehlerText(e)}</code></p>${rat}</div>`);
 }
 
 async function boot() {
@@ -35,7 +43,7 @@ async function boot() {
     await loadDb();
   } catch (e) {
     console.warn('Laden fehlgeschlagen:', e);
-    ladeFehlerZeigen(e);
+    await ladeFehlerZeigen(e);
     return;
   }
   await initNachLaden();
