@@ -171,6 +171,70 @@ describe('loading, completion and migrations', () => {
   });
 });
 
+describe('what the start tells about the data file', () => {
+  const SICHERUNGEN = { 'privanto-backup-2026-11-30.json': '{"alt":1}', 'privanto-backup-2026-12-01.json': '{"alt":2}' };
+  const angebot = (page) => page.document.querySelector('[data-aktion="sys.wiederherstellen"]')?.dataset.name;
+
+  it('names its data folder to the host before it reads anything', async () => {
+    const host = fakeHost();
+    const page = await loadPage({ host, before: (w) => w.localStorage.setItem('privanto_datadir', '/mnt/netz/ds') });
+    assert.deepEqual(JSON.parse(JSON.stringify(host.calls[0])), { cmd: 'data_dir_set', args: { dir: '/mnt/netz/ds' } });
+    page.close();
+  });
+
+  it('says an empty file is empty and replaces it only by a save the user asks for', async () => {
+    const host = fakeHost({ files: { 'privanto-data.json': '', ...SICHERUNGEN } });
+    const page = await loadPage({ host });
+    assert.match(page.text('.alert-error'), /^Die Datendatei privanto-data\.json ist leer \(0 Bytes\)\..*erst ersetzt, wenn Sie ausdrücklich „Speichern“ wählen/);
+    assert.equal(angebot(page), 'privanto-backup-2026-12-01.json');
+    assert.equal(await page.get('saveDb')('Firma geändert'), false);
+    assert.equal(page.text('#toast'), 'Nicht gespeichert: Die Datendatei war beim Start leer und wird erst durch „Speichern“ ersetzt.');
+    assert.equal(host.files['privanto-data.json'], '');
+    page.document.getElementById('btnSave').click();
+    await page.get('letzteSpeicherung');
+    assert.equal(JSON.parse(host.files['privanto-data.json']).audit_log.at(-1).action, 'Manuelle Speicherung');
+    assert.equal(await page.get('saveDb')('Danach'), true);
+    page.close();
+  });
+
+  it('opens a file nested too deep to be written back read-only, with the newest backup offered', async () => {
+    const tief = `{"a": ${'['.repeat(3000)}${']'.repeat(3000)}, "firma": {"name": "Tief GmbH"}}`;
+    const host = fakeHost({ files: { 'privanto-data.json': tief, ...SICHERUNGEN } });
+    const page = await loadPage({ host });
+    assert.match(page.text('.alert-error'), /^Die Datei ist zu tief verschachtelt, um gespeichert zu werden \(mehr als 2000 Ebenen\)\..*Nur-Lese-Modus/);
+    assert.equal(page.db().firma.name, 'Tief GmbH');
+    assert.equal(angebot(page), 'privanto-backup-2026-12-01.json');
+    page.document.getElementById('btnSave').click();
+    await page.get('letzteSpeicherung');
+    assert.equal(host.files['privanto-data.json'], tief);
+    assert.match(page.text('#toast'), /^Nicht gespeichert: Die Datei ist zu tief verschachtelt/);
+    page.close();
+  });
+
+  it('counts nesting outside strings only', async () => {
+    const page = await loadPage({ host: fakeHost() });
+    const tiefe = page.get('verschachtelungsTiefe');
+    const faelle = [['{}', 1], ['{"a": [[1], {"b": []}]}', 4], ['{"a": "[[[{{"}', 1], ['{"a": "\\"[[", "b": [1]}', 2], ['"[["', 0], ['[[]]', 2]];
+    for (const [text, erwartet] of faelle) assert.equal(tiefe(text), erwartet, text);
+    page.close();
+  });
+
+  it('calls a file that is not UTF-8 damaged and offers the newest backup, keeping the damaged one', async () => {
+    const fragen = [];
+    const host = fakeHost({ files: { 'privanto-data.json': 'beschädigt', ...SICHERUNGEN }, fail: { load_db: 'Die Datei ist kein gültiger UTF-8-Text und kann nicht gelesen werden.' } });
+    const page = await loadPage({ host, before: (w) => { w.confirm = (f) => { fragen.push(f); return true; }; } });
+    const text = page.text('#content');
+    assert.match(text, /Die Datendatei privanto-data\.json ist beschädigt: Sie ist kein gültiger UTF-8-Text\. Sie bleibt unverändert\./);
+    assert.doesNotMatch(text, /Netzwerkverbindung/);
+    page.document.querySelector('[data-aktion="sys.wiederherstellen"]').click();
+    await new Promise((r) => setTimeout(r, 10));
+    assert.equal(fragen.length, 1);
+    assert.equal(host.files['privanto-data.json'], '{"alt":2}');
+    assert.ok(Object.values(host.files).includes('beschädigt'), 'the damaged file is kept as the safety copy');
+    page.close();
+  });
+});
+
 describe('saving', () => {
   it('writes two-space JSON with the audit entry and keeps the newest 500 entries', async () => {
     const alt = Array.from({ length: 600 }, (_, i) => ({ ts: 't', user: 'u', action: `alt ${i}` }));

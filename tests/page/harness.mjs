@@ -2,6 +2,7 @@
 // order (read from index.html), with a fake host or none (plain browser mode).
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
+import { after } from 'node:test';
 import { JSDOM } from 'jsdom';
 import { packTemplate } from '../../tools/pack-template.mjs';
 
@@ -95,6 +96,13 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
   return host;
 }
 
+// Every page still open when a test file ends is closed then: its timers (the lock's heartbeat)
+// would keep the file's process alive for good.
+const offeneSeiten = new Set();
+after(() => {
+  for (const window of offeneSeiten) window.close();
+});
+
 /**
  * A fresh page. With `host`, the bridge object is present before the scripts run. Resolves
  * once start-up has finished; `page.get(name)` reads a global (also `let`/`const` ones).
@@ -102,6 +110,7 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
 export async function loadPage({ host = null, before = null, vendor = false } = {}) {
   const dom = new JSDOM(INDEX.replace(/<script[^>]*><\/script>/g, ''), { runScripts: 'dangerously', url: 'https://privanto.invalid/index.html' });
   const { window } = dom;
+  offeneSeiten.add(window);
   const warnings = [];
   window.console.warn = (...args) => warnings.push(args.map(String).join(' '));
   if (host) window.__HOST__ = { core: { invoke: host.invoke } };
@@ -152,6 +161,9 @@ export async function loadPage({ host = null, before = null, vendor = false } = 
     db: () => JSON.parse(window.eval('JSON.stringify(db)')),
     set: (name, value) => { window.__wert = value; window.eval(`${name} = window.__wert`); },
     text: (selector) => window.document.querySelector(selector)?.textContent ?? null,
-    close: () => window.close(),
+    close: () => {
+      offeneSeiten.delete(window);
+      window.close();
+    },
   };
 }

@@ -49,15 +49,38 @@ describe('pure helpers', () => {
 });
 
 describe('multi-user lock', () => {
-  it('is never used with the default data directory', async () => {
+  it('guards the default data directory too, and knows its own program after a reload', async () => {
     const host = fakeHost();
+    const eigen = 'rechner/4242/777';
+    const ohneHost = host.invoke;
+    host.invoke = async (cmd, args) => (cmd === 'instance_id' ? eigen : ohneHost(cmd, args));
     const page = await loadPage({ host });
-    assert.equal(page.get('sysLockAktiv')(), false);
-    assert.equal(host.calls.some((c) => c.cmd === 'write_lock'), false);
-    page.get('go')('einstellungen');
-    await warte(10);
-    assert.match(page.text('#sysPanel'), /Inaktiv\. Die Sperre greift erst/);
+    assert.equal(page.get('SYS_LOCK').held, true);
+    const eintrag = JSON.parse(host.files['privanto-data.lock']);
+    assert.equal(eintrag.clientId, eigen);
+    assert.equal(host.calls.find((c) => c.cmd === 'write_lock').args.dir, undefined);
+    page.get('sysHeartbeatStoppen')();
     page.close();
+
+    // The page reloads while its lock is still fresh: the same program holds it.
+    const wieder = await loadPage({ host });
+    assert.equal(wieder.get('SYS_LOCK').held, true);
+    assert.equal(wieder.document.getElementById('sysLockBanner'), null);
+    wieder.get('sysHeartbeatStoppen')();
+    wieder.close();
+  });
+
+  it('takes the fresh lock of a program on this machine that has ended, and only that', async () => {
+    for (const [beendet, gehalten] of [[true, true], [false, false]]) {
+      const host = fakeHost({ files: { 'privanto-data.lock': sperre('Anna', 5000, 'rechner/99/1') } });
+      const ohneHost = host.invoke;
+      host.invoke = async (cmd, args) => (cmd === 'instance_gone' ? args.id === 'rechner/99/1' && beendet : ohneHost(cmd, args));
+      const page = await loadPage({ host });
+      assert.equal(page.get('SYS_LOCK').held, gehalten, `ended: ${beendet}`);
+      assert.equal(!!page.document.getElementById('sysLockBanner'), !gehalten);
+      page.get('sysHeartbeatStoppen')();
+      page.close();
+    }
   });
 
   it('takes a lock 121 seconds old and respects one 119 seconds old', async () => {
@@ -151,8 +174,20 @@ describe('backups on the settings page', () => {
     await warte(10);
     page.document.getElementById('sysJetztSichern').click();
     await warte(10);
-    assert.equal(page.text('#toast'), 'Sicherung nicht möglich.');
+    assert.equal(page.text('#toast'), 'Sicherung nicht möglich: Es gibt noch keine gespeicherte Datendatei.');
     assert.match(page.text('#sysPanel'), /Noch keine vorhanden\./);
+    page.close();
+  });
+
+  it('names the reason when a backup fails, at start and on "Jetzt sichern"', async () => {
+    const grund = 'Der Ordner „/daten/backups“ ist eine symbolische Verknüpfung; aus Sicherheitsgründen wird dort nichts gelesen oder geschrieben.';
+    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': '{}' }, fail: { db_backup: grund } }) });
+    assert.equal(page.text('.alert-warn'), `Die tägliche Sicherung konnte nicht angelegt werden: ${grund}`);
+    page.get('go')('einstellungen');
+    await warte(10);
+    page.document.getElementById('sysJetztSichern').click();
+    await warte(10);
+    assert.equal(page.text('#toast'), `Sicherung nicht möglich: ${grund}`);
     page.close();
   });
 

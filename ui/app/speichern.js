@@ -125,6 +125,24 @@ async function loadDb() {
   if (raw === null || raw === '') db.meta.last_modified_by = (await invoke('os_user')) || '';
 }
 
+// An unreadable data file is kept as a copy before the page works on an empty database; when
+// no copy can be made, the page does not save at all.
+async function unlesbareDateiSichern(fehler) {
+  const grund = fehlerText(fehler);
+  if (!DESKTOP_HOST) {
+    START_STOERUNG.meldung = `Die Datendatei war nicht lesbar (${grund}). Es wurde mit einer leeren Datenbank begonnen.`;
+    return;
+  }
+  try {
+    const kopie = await invoke('db_keep_unreadable', dbDirArg({ ts: nowStamp() }));
+    START_STOERUNG.meldung = `Die Datendatei war nicht lesbar (${grund}). Sie wurde unverändert gesichert als ${kopie}. Es wurde mit einer leeren Datenbank begonnen.`;
+  } catch (e) {
+    START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die unlesbare Datendatei wird nicht überschrieben.';
+    START_STOERUNG.meldung = `Die Datendatei ist nicht lesbar (${grund}), und es konnte keine Sicherungskopie angelegt werden (${fehlerText(e)}). `
+      + 'Damit die Datei nicht verloren geht, wird nichts gespeichert (Nur-Lese-Modus).';
+  }
+}
+
 /** One-time chain after loading; no step stops the start-up. */
 async function initNachLaden() {
   try {
