@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   }
   int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
   privanto::PosixPlatform platform;
+  // The folder is named first, as the page does at its start.
+  platform.data_folder().set(folder.string());
 
   std::printf("%8s %14s %14s %8s\n", "Größe", "save_db ms", "POSIX ms", "Faktor");
   for (std::size_t megabytes : {1, 10, 100}) {

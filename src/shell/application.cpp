@@ -170,6 +170,7 @@ void on_activate(GtkApplication* app, gpointer data) {
   // A second start of the program activates this one: it shows the window it has, since a
   // second window on the same data would save over this one's changes.
   if (state.window) {
+    std::fprintf(stderr, "Kalvera Privanto läuft bereits: das vorhandene Fenster wird gezeigt.\n");
     gtk_window_present(state.window);
     return;
   }

@@ -1,6 +1,7 @@
 // Drives the real application window through WebKitWebDriver. Every test starts the built
 // application with its own HOME and data directory; nothing is downloaded.
-import { execFileSync, spawn } from 'node:child_process';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -75,6 +76,24 @@ export function homeMitDaten(inhalt) {
   const bytes = typeof inhalt === 'string' || Buffer.isBuffer(inhalt) ? inhalt : JSON.stringify(inhalt);
   writeFileSync(path.join(dataDir, 'privanto-data.json'), bytes);
   return { home, dataDir };
+}
+
+// A session bus of its own, with an unlocked GNOME keyring as Secret Service or without one.
+export function privaterBus({ mitSchluesselbund }) {
+  const ordner = mkdtempSync(path.join(tmpdir(), 'privanto-keyring-'));
+  const laufzeit = path.join(ordner, 'run');
+  mkdirSync(laufzeit, { mode: 0o700 });
+  // No service activation: only what is started here answers on this bus.
+  const konfiguration = path.join(ordner, 'bus.conf');
+  writeFileSync(konfiguration, `<busconfig><type>session</type><listen>unix:dir=${laufzeit}</listen><auth>EXTERNAL</auth>
+    <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>`);
+  const [adresse, pid] = execFileSync('dbus-daemon', [`--config-file=${konfiguration}`, '--fork', '--print-address=1', '--print-pid=1'], { encoding: 'utf8' }).trim().split('\n');
+  const env = { ...process.env, HOME: ordner, XDG_RUNTIME_DIR: laufzeit, XDG_DATA_HOME: path.join(ordner, 'share'), DBUS_SESSION_BUS_ADDRESS: adresse };
+  if (mitSchluesselbund) {
+    const keyring = spawnSync('gnome-keyring-daemon', ['--replace', '--unlock', '--components=secrets', '--daemonize'], { env, input: 'test-passwort', encoding: 'utf8' });
+    assert.equal(keyring.status, 0, keyring.stderr);
+  }
+  return { env: { DBUS_SESSION_BUS_ADDRESS: adresse }, stop: () => { try { process.kill(Number(pid)); } catch { /* gone */ } } };
 }
 
 // Starts the application (or, for benchmarks, another drivable `binary` with its

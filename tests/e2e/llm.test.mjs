@@ -1,12 +1,10 @@
 /* global db */
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import path from 'node:path';
-import { startApp } from './harness.mjs';
+import { privaterBus, startApp } from './harness.mjs';
 
 const RICHTIG = 'sk-richtig-4711';
 
@@ -33,24 +31,6 @@ function modellServer() {
     });
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, gesehen, basis: `http://127.0.0.1:${server.address().port}` })));
-}
-
-// A session bus of its own, with an unlocked GNOME keyring as Secret Service or without one.
-function privaterBus({ mitSchluesselbund }) {
-  const ordner = mkdtempSync(path.join(tmpdir(), 'privanto-keyring-'));
-  const laufzeit = path.join(ordner, 'run');
-  mkdirSync(laufzeit, { mode: 0o700 });
-  // No service activation: only what is started here answers on this bus.
-  const konfiguration = path.join(ordner, 'bus.conf');
-  writeFileSync(konfiguration, `<busconfig><type>session</type><listen>unix:dir=${laufzeit}</listen><auth>EXTERNAL</auth>
-    <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy></busconfig>`);
-  const [adresse, pid] = execFileSync('dbus-daemon', [`--config-file=${konfiguration}`, '--fork', '--print-address=1', '--print-pid=1'], { encoding: 'utf8' }).trim().split('\n');
-  const env = { ...process.env, HOME: ordner, XDG_RUNTIME_DIR: laufzeit, XDG_DATA_HOME: path.join(ordner, 'share'), DBUS_SESSION_BUS_ADDRESS: adresse };
-  if (mitSchluesselbund) {
-    const keyring = spawnSync('gnome-keyring-daemon', ['--replace', '--unlock', '--components=secrets', '--daemonize'], { env, input: 'test-passwort', encoding: 'utf8' });
-    assert.equal(keyring.status, 0, keyring.stderr);
-  }
-  return { env: { DBUS_SESSION_BUS_ADDRESS: adresse }, stop: () => { try { process.kill(Number(pid)); } catch { /* gone */ } } };
 }
 
 // Every file of the data folder (data file, backups, exports) as text.

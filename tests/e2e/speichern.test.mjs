@@ -3,12 +3,13 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { copyFileSync, existsSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { APP, homeMitDaten, startApp, until } from './harness.mjs';
 
-const LENT_TEMP = 'privanto-data.json.seite.tmp';
+// The host's temporary files in a folder (each save writes one of its own).
+const temporaere = (ordner) => readdirSync(ordner).filter((n) => /^\.privanto-.{6}\.tmp$/.test(n));
 
 describe('loading through the lent descriptor', () => {
   it('reads a large data file with a byte order mark and letters of every width', async () => {
@@ -59,7 +60,7 @@ describe('saving through the lent descriptor', () => {
       const datei = readFileSync(path.join(app.dataDir, 'privanto-data.json'));
       assert.ok(datei.length > 30_000_000, `${datei.length} bytes`);
       assert.equal(createHash('sha256').update(datei).digest('hex'), seite.hash);
-      assert.equal(existsSync(path.join(app.dataDir, LENT_TEMP)), false);
+      assert.deepEqual(temporaere(app.dataDir), []);
     } finally {
       await app.stop();
     }
@@ -78,10 +79,9 @@ describe('saving through the lent descriptor', () => {
         await window.__PRIVANTO_DATENDATEI__.beginnen('');
         window.__PRIVANTO_DATENDATEI__.teil('{"firma": {"name": "Halb');
       });
-      const temp = path.join(app.dataDir, LENT_TEMP);
-      assert.equal(existsSync(temp), true, 'the save is open');
+      assert.equal(temporaere(app.dataDir).length, 1, 'the save is open');
       process.kill(app.webProcessPid(), 'SIGKILL');
-      await until(() => !existsSync(temp), 'the temporary file to be removed');
+      await until(() => temporaere(app.dataDir).length === 0, 'the temporary file to be removed');
       assert.ok(readFileSync(path.join(app.dataDir, 'privanto-data.json')).equals(vorher));
     } finally {
       await app.stop();

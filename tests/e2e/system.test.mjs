@@ -5,7 +5,8 @@ import { mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp, until } from './harness.mjs';
+import { spawnSync } from 'node:child_process';
+import { APP, privaterBus, startApp, until } from './harness.mjs';
 
 // Points an application at a shared data directory and restarts its page on it.
 async function useFolder(app, folder, editor) {
@@ -13,6 +14,31 @@ async function useFolder(app, folder, editor) {
   await app.run((name) => window.sysSetEditorName(name), editor);
   await app.useDataDir(folder);
 }
+
+describe('one program per user', () => {
+  it('brings the open window forward at a second start instead of opening another', async () => {
+    const bus = privaterBus({ mitSchluesselbund: false });
+    const app = await startApp({ env: bus.env });
+    try {
+      await app.started();
+      const fenster = app.windows();
+      assert.equal(fenster.length, 1);
+      // The launcher clicked once more, in the same session.
+      const zweiter = spawnSync(APP, [], {
+        env: { ...process.env, HOME: app.home, NO_AT_BRIDGE: '1', ...bus.env },
+        encoding: 'utf8',
+        timeout: 60000,
+      });
+      assert.equal(zweiter.status, 0, zweiter.stderr);
+      await until(() => app.output().includes('Kalvera Privanto läuft bereits: das vorhandene Fenster wird gezeigt.'), 'the first program to be asked');
+      assert.deepEqual(app.windows(), fenster);
+      assert.equal(await app.run(() => typeof window.PRIVANTO_START), 'object', 'the first page goes on');
+    } finally {
+      await app.stop();
+      bus.stop();
+    }
+  });
+});
 
 describe('two workstations on one shared folder', () => {
   it('warns the second, refuses its saves and hands over on request', async () => {
