@@ -335,9 +335,10 @@ function leitlinieTeile(firma, ll = leitlinie(), heute = today()) {
   }
 
   const dsb = istObjekt(firma.dsb) ? firma.dsb : {};
+  const typText = { extern: 'Extern bestellt', intern: 'Intern benannt', keiner: 'Kein Datenschutzbeauftragter benannt' };
   teile.push(h2('5. Datenschutzbeauftragter'), kv('Name', alsText(dsb.name) || '—'),
     kv('Kontakt', `${alsText(dsb.email) || '—'}${leer(dsb.telefon) ? '' : ` · ${alsText(dsb.telefon)}`}`));
-  if (!leer(dsb.typ)) teile.push(kv('Typ', dsb.typ === 'extern' ? 'Extern bestellt' : 'Intern benannt'));
+  if (!leer(dsb.typ)) teile.push(kv('Typ', typText[dsb.typ] || alsText(dsb.typ)));
   if (!leer(dsb.bestellung_am)) teile.push(kv('Bestellung seit', fmtDate(dsb.bestellung_am)));
 
   const ab = istObjekt(firma.aufsichtsbehoerde) ? firma.aufsichtsbehoerde : {};

@@ -476,12 +476,16 @@ function neueAnfrage() {
 
 /**
  * The deadline that counts: an extension as entered, but never beyond three months after
- * receipt (Art. 12 Abs. 3 Satz 2 DSGVO); `begrenzt` says when the limit applied.
+ * receipt (Art. 12 Abs. 3 Satz 2 DSGVO); `begrenzt` says when the limit applied, `ohneEingang`
+ * that an extension was ignored for want of a receipt date.
  */
 function anfrageWirksameFrist(a) {
   const eingang = a.eingegangen_am || a.eingang_datum;
   const verlaengert = kalenderTag(a.frist_verlaengert_bis) ? a.frist_verlaengert_bis : '';
-  if (!verlaengert) return { datum: kalenderTag(a.frist_bis) ? a.frist_bis : '', begrenzt: false };
+  const ohneVerlaengerung = kalenderTag(a.frist_bis) ? a.frist_bis : '';
+  if (!verlaengert) return { datum: ohneVerlaengerung, begrenzt: false };
+  // The three months run from receipt: without it no extension can be checked, so none counts.
+  if (!kalenderTag(eingang)) return { datum: ohneVerlaengerung, begrenzt: false, ohneEingang: true };
   const grenze = addMonthsIso(eingang, 3);
   if (grenze && verlaengert > grenze) return { datum: grenze, begrenzt: true };
   return { datum: verlaengert, begrenzt: false };
@@ -584,8 +588,9 @@ function renderAnfrageEditor(c, id) {
   const schritt = anfrageSchritt(a);
   const frist = anfrageFrist(a);
   const wirksam = anfrageWirksameFrist(a);
-  const fristKarte = wirksam.datum && html`<div class="alert ${frist.abgelaufen ? 'alert-error' : frist.kritisch ? 'alert-warn' : 'alert-ok'}" id="anfrageFrist">
-    <b>Frist:</b> ${fmtDate(wirksam.datum)} — ${frist.tage_verbleibend < 0 ? `überfällig seit ${-frist.tage_verbleibend} Tag(en)` : `${frist.tage_verbleibend} Tag(e) verbleibend`}
+  const fristKarte = (wirksam.datum || wirksam.ohneEingang) && html`<div class="alert ${frist.abgelaufen ? 'alert-error' : frist.kritisch || !wirksam.datum ? 'alert-warn' : 'alert-ok'}" id="anfrageFrist">
+    <b>Frist:</b> ${wirksam.datum ? html`${fmtDate(wirksam.datum)} — ${frist.tage_verbleibend < 0 ? `überfällig seit ${-frist.tage_verbleibend} Tag(en)` : `${frist.tage_verbleibend} Tag(e) verbleibend`}` : 'unbekannt'}
+    ${wirksam.ohneEingang && html`<div class="note">Die eingetragene Verlängerung bis ${fmtDate(a.frist_verlaengert_bis)} zählt nicht: Ohne Eingangsdatum lässt sich die Höchstfrist von drei Monaten nach Eingang (Art. 12 Abs. 3 DSGVO) nicht prüfen. Bitte „Eingegangen am“ eintragen.</div>`}
     ${wirksam.begrenzt && html`<div class="note">Die eingetragene Verlängerung bis ${fmtDate(a.frist_verlaengert_bis)} liegt über der Höchstfrist von drei Monaten nach Eingang (Art. 12 Abs. 3 DSGVO); es gilt der ${fmtDate(wirksam.datum)}.</div>`}</div>`;
   const leiste = schrittLeiste(ANFRAGE_SCHRITTE, schritt, 'anfr.schritt');
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="anfr.schliessen">← Zurück zur Liste</button>
@@ -840,6 +845,28 @@ function vorfallCountdown(v, jetzt = new Date()) {
   return { stunden_verbleibend: stunden, ampel: stunden > 48 ? 'gruen' : stunden > 12 ? 'gelb' : 'rot', deadline: new Date(frist).toISOString(), ueberzogen: stunden < 0 };
 }
 
+/**
+ * Once the authority was notified the clock stops: null while not, else the hours it took (when
+ * the notification has a time), the day, and whether it came within the 72 hours. A plain date
+ * is in time when it is not after the deadline's day.
+ */
+function vorfallGemeldet(v) {
+  const uhr = vorfallCountdown(v);
+  const gemeldet = zeitpunkt(v.gemeldet_am);
+  if (gemeldet === null || uhr.deadline === null) return null;
+  const frist = Date.parse(uhr.deadline);
+  if (NUR_DATUM.test(String(v.gemeldet_am).trim())) {
+    const tag = String(v.gemeldet_am).trim();
+    return { stunden: null, tag, rechtzeitig: tag <= datumText(new Date(frist)) };
+  }
+  const stunden = (gemeldet - (frist - 72 * STUNDE_MS)) / STUNDE_MS;
+  return { stunden, tag: datumText(new Date(gemeldet)), rechtzeitig: gemeldet <= frist };
+}
+
+function vorfallGemeldetText(g) {
+  return g.stunden === null ? `gemeldet am ${fmtDate(g.tag)}` : `gemeldet nach ${vorfallStunden(Math.max(0, g.stunden))} h`;
+}
+
 // Whole hours, halves upwards; overdue hours as a positive number.
 function vorfallStunden(stunden) {
   return Math.abs(Math.round(stunden));
@@ -847,6 +874,8 @@ function vorfallStunden(stunden) {
 
 function vorfallAmpelTag(v, jetzt) {
   if (!vorfallOffen(v)) return statusTag('abgeschlossen');
+  const gemeldet = vorfallGemeldet(v);
+  if (gemeldet) return statusTag(vorfallGemeldetText(gemeldet), gemeldet.rechtzeitig ? 'green' : 'red');
   const uhr = vorfallCountdown(v, jetzt);
   if (uhr.stunden_verbleibend === null) return statusTag('—');
   const farbe = { gruen: 'green', gelb: 'yellow', rot: 'red' }[uhr.ampel];
@@ -949,7 +978,9 @@ function renderVorfallEditor(c, id) {
   const schritt = anfrageSchritt(v);
   const uhr = vorfallCountdown(v);
   const meta = vorfallStatusMeta(v.status);
-  const uhrKarte = uhr.stunden_verbleibend !== null && html`<div class="alert uhr-${uhr.ampel}" id="vorfallUhr"><b>72h-Countdown (Art. 33 DSGVO):</b> ${uhr.ueberzogen ? `Frist überzogen um ${vorfallStunden(uhr.stunden_verbleibend)} Stunden — Ausnahmegrund dokumentieren!`
+  const gemeldet = vorfallGemeldet(v);
+  const uhrKarte = gemeldet ? html`<div class="alert uhr-${gemeldet.rechtzeitig ? 'gruen' : 'rot'}" id="vorfallUhr"><b>Meldung an die Aufsichtsbehörde (Art. 33 DSGVO):</b> ${vorfallGemeldetText(gemeldet)} — ${gemeldet.rechtzeitig ? 'innerhalb der 72 Stunden' : 'nach Ablauf der 72 Stunden (Gründe der Verzögerung angeben)'}</div>`
+    : uhr.stunden_verbleibend !== null && html`<div class="alert uhr-${uhr.ampel}" id="vorfallUhr"><b>72h-Countdown (Art. 33 DSGVO):</b> ${uhr.ueberzogen ? `Frist überzogen um ${vorfallStunden(uhr.stunden_verbleibend)} Stunden — Ausnahmegrund dokumentieren!`
       : `Noch ${vorfallStunden(uhr.stunden_verbleibend)} Stunden bis zur Meldepflicht (Deadline ${fmtDate(uhr.deadline)})`}</div>`;
   const knopf = (id_, aktion, text, primaer = false) => html`<button type="button" class="btn${primaer ? ' btn-primary' : ''}" id="${id_}" data-aktion="${aktion}">${text}</button>`;
   const dokumente = html`${knopf('btnMeldungDocx', 'vorf.meldungDocx', '📄 Meldung Art. 33 (DOCX)', true)}${knopf('btnMeldungPdf', 'vorf.meldungPdf', '📕 PDF')}

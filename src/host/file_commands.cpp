@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cctype>
 
 #include "host/base64.h"
@@ -72,14 +73,30 @@ json open_path(Platform& platform, const Args& args) {
 json open_sibling(Platform& platform, const Args& args) {
   fs::path folder = platform.executable_path().parent_path();
   if (folder.empty()) throw CommandError("kein Verzeichnis");
-  // Only a file right beside the executable: no folders, no way up or out.
+  // Only a file below the executable's folder, named by plain segments: no way up or out.
   const std::string& name = args.text("name");
-  if (name.empty() || name == "." || name == ".." ||
-      name.find_first_of("/\\") != std::string::npos) {
-    throw CommandError("Ungültiger Dateiname: nur ein Dateiname ohne Ordner ist erlaubt");
+  fs::path relative(name);
+  bool plain = !name.empty() && relative.is_relative() && name.find('\\') == std::string::npos &&
+               name.find("//") == std::string::npos;
+  for (const auto& segment : relative) {
+    if (segment.empty() || segment == "." || segment == "..") plain = false;
   }
-  fs::path target = folder / name;
+  if (!plain) {
+    throw CommandError(
+        "Ungültiger Dateiname: nur ein Dateiname unterhalb des Programmordners ist erlaubt");
+  }
+  fs::path target = folder / relative;
   if (!has_metadata(target)) return false;
+  // A link inside must not lead outside either.
+  std::error_code ec;
+  fs::path real_folder = fs::weakly_canonical(folder, ec);
+  fs::path real_target = fs::weakly_canonical(target, ec);
+  auto [end, rest] =
+      std::mismatch(real_folder.begin(), real_folder.end(), real_target.begin(), real_target.end());
+  if (ec || end != real_folder.end()) {
+    throw CommandError(
+        "Ungültiger Dateiname: nur ein Dateiname unterhalb des Programmordners ist erlaubt");
+  }
   open_like_open_path(platform, target.string());
   return true;
 }

@@ -108,21 +108,26 @@ TEST_F(HostTest, OpenPathFallsBackToTheSystemOpener) {
   EXPECT_EQ(platform.opened_by_fallback, std::vector<std::string>{"/tmp/c"});
 }
 
-TEST_F(HostTest, OpenSiblingOpensOnlyExistingFilesBesideTheExecutable) {
+TEST_F(HostTest, OpenSiblingOpensOnlyExistingFilesBelowTheExecutable) {
   fs::path folder = platform.executable.parent_path();
-  fs::create_directories(folder / "doc");
+  fs::create_directories(folder / "1.Orga");
   spit(folder / "handbuch.pdf", "%PDF");
-  spit(folder / "doc" / "intern.pdf", "%PDF");
+  spit(folder / "1.Orga" / "Bestellung.docx", "PK");
+  spit(temp.path() / "geheim.txt", "x");
+  fs::create_symlink(temp.path() / "geheim.txt", folder / "1.Orga" / "raus.txt");
   EXPECT_EQ(dispatch(platform, "open_sibling", {{"name", "handbuch.pdf"}}).value, true);
+  EXPECT_EQ(dispatch(platform, "open_sibling", {{"name", "1.Orga/Bestellung.docx"}}).value, true);
   EXPECT_EQ(dispatch(platform, "open_sibling", {{"name", "fehlt.pdf"}}).value, false);
-  for (const char* name :
-       {"doc/intern.pdf", "../bin/handbuch.pdf", "/etc/passwd", "..", "", "doc\\intern.pdf"}) {
+  for (const char* name : {"../bin/handbuch.pdf", "1.Orga/../handbuch.pdf", "/etc/passwd", "..", "",
+                           "1.Orga\\Bestellung.docx", "1.Orga//Bestellung.docx", "./handbuch.pdf",
+                           "1.Orga/raus.txt"}) {
     Reply reply = dispatch(platform, "open_sibling", {{"name", name}});
     EXPECT_FALSE(reply.ok) << name;
     EXPECT_NE(reply.error.find("Ungültiger Dateiname"), std::string::npos) << name;
   }
   EXPECT_EQ(platform.opened_by_default,
-            std::vector<std::string>{(folder / "handbuch.pdf").string()});
+            (std::vector<std::string>{(folder / "handbuch.pdf").string(),
+                                      (folder / "1.Orga" / "Bestellung.docx").string()}));
 
   platform.executable = "privanto";  // no parent folder
   Reply reply = dispatch(platform, "open_sibling", {{"name", "x"}});

@@ -108,6 +108,24 @@ describe('loading, completion and migrations', () => {
     });
   }
 
+  it('never hands out again an id that an older file still points at', async () => {
+    const alt = {
+      meta: { schema_version: '1.0.0' },
+      verarbeitungen: [{ id: 'v-0001' }, { id: 'v-0002', av_ids: ['av-0004'] }],
+      dsfa: [{ id: 'dsfa-0001', verarbeitung_id: 'v-0003' }],
+      risiko_register: [{ id: 'risk-0003', verarbeitung_id: 'v-0003' }],
+      schulungen: [{ id: 'sch-0001', teilnehmer_ids: ['ma-0007'] }],
+      audit_log: [{ ts: '2026-01-01T00:00:00Z', user: 'anna', action: 'v-0099' }],
+    };
+    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(alt) } }) });
+    const neu = () => ['v', 'av', 'dsfa', 'risk', 'ma', 'sch', 'vf'].map((p) => page.get('neueId')(p, []));
+    const marke = JSON.stringify(page.db().meta.id_hoechststand);
+    page.get('schemaKette')();
+    assert.equal(JSON.stringify(page.db().meta.id_hoechststand), marke, 'a second run raises nothing');
+    assert.deepEqual(neu(), ['v-0004', 'av-0005', 'dsfa-0002', 'risk-0004', 'ma-0008', 'sch-0002', 'vf-0001']);
+    page.close();
+  });
+
   it('runs the chain a second time without changing anything', async () => {
     const page = await loadPage({ host: fakeHost({ files: datei(faelle[4].daten) }) });
     const einmal = JSON.stringify(page.db());

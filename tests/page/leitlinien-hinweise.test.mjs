@@ -221,6 +221,16 @@ describe('guideline page', () => {
 });
 
 describe('guideline document', () => {
+  it('names the kind of officer, or that there is none', async () => {
+    const page = await seite({ firma: { ...FIRMA } });
+    const firma = page.get('db').firma;
+    for (const [typ, text] of [['extern', 'Typ: Extern bestellt'], ['intern', 'Typ: Intern benannt'], ['keiner', 'Typ: Kein Datenschutzbeauftragter benannt']]) {
+      firma.dsb.typ = typ;
+      assert.ok(absaetze(page.get('leitlinieTeile')(firma)).includes(text), typ);
+    }
+    page.close();
+  });
+
   it('says no goal is activated and lists all seven principles while nothing is stored', async () => {
     const page = await seite({ firma: { ...FIRMA, leitlinien: { version: '', preambel: '' } } });
     const heute = page.get('today')();

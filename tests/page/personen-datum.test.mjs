@@ -95,6 +95,25 @@ if (!process.env.PRIVANTO_TZ_LAUF) {
       page.close();
     });
 
+    it('stops the clock once the authority was notified and says whether it was in time', async () => {
+      const page = await loadPage({ host: fakeHost() });
+      const ampel = (v) => page.get('vorfallAmpelTag')(v, new Date('2026-06-20T08:00:00.000Z'));
+      const start = { entdeckt_am: '2026-06-01T08:00:00.000Z', status: 'gemeldet' };
+      const faelle = [
+        ['2026-06-03T08:00:00.000Z', 'gemeldet nach 48 h', 'green'],
+        ['2026-06-05T08:00:00.000Z', 'gemeldet nach 96 h', 'red'],
+        ['2026-06-04', 'gemeldet am 04.06.2026', 'green'],
+        ['2026-06-05', 'gemeldet am 05.06.2026', 'red'],
+      ];
+      for (const [gemeldet, text, farbe] of faelle) {
+        const tag = String(ampel({ ...start, gemeldet_am: gemeldet }));
+        assert.equal(tag.replace(/<[^>]+>/g, ''), text, gemeldet);
+        assert.match(tag, new RegExp(`tag-${farbe}|${farbe}`), gemeldet);
+      }
+      assert.match(String(ampel({ ...start, gemeldet_am: '' })).replace(/<[^>]+>/g, ''), /^überzogen \d+ h$/);
+      page.close();
+    });
+
     it('runs the 72-hour clock in real hours across clock changes', async () => {
       const page = await loadPage({ host: fakeHost() });
       const uhr = page.get('vorfallCountdown');

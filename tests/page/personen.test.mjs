@@ -123,6 +123,30 @@ describe('employee and training editors', () => {
   });
 });
 
+describe('request deadlines', () => {
+  it('count an extension only up to three months after receipt, and not at all without a receipt date', async () => {
+    const page = await seite({});
+    const wirksam = page.get('anfrageWirksameFrist');
+    const faelle = [
+      [{ eingegangen_am: '2026-01-10', frist_bis: '2026-02-10', frist_verlaengert_bis: '2026-03-20' }, { datum: '2026-03-20', begrenzt: false }],
+      [{ eingegangen_am: '2026-01-10', frist_bis: '2026-02-10', frist_verlaengert_bis: '2026-06-30' }, { datum: '2026-04-10', begrenzt: true }],
+      [{ eingegangen_am: '', frist_bis: '2026-02-10', frist_verlaengert_bis: '2026-06-30' }, { datum: '2026-02-10', begrenzt: false, ohneEingang: true }],
+      [{ eingegangen_am: '', frist_bis: '', frist_verlaengert_bis: '2026-06-30' }, { datum: '', begrenzt: false, ohneEingang: true }],
+      [{ eingegangen_am: '', frist_bis: '2026-02-10', frist_verlaengert_bis: '' }, { datum: '2026-02-10', begrenzt: false }],
+    ];
+    for (const [anfrage, erwartet] of faelle) assert.deepEqual(JSON.parse(JSON.stringify(wirksam(anfrage))), erwartet, JSON.stringify(anfrage));
+
+    const ohne = await seite({ auskunftsanfragen: [{ id: 'ba-0001', art: 'auskunft', status: 'verlaengert', eingegangen_am: '', frist_bis: '', frist_verlaengert_bis: '2026-06-30', absender: {} }] });
+    ohne.get('go')('auskunft');
+    ohne.set('currentEditor', { type: 'anfrage', id: 'ba-0001' });
+    ohne.get('render')();
+    assert.match(ohne.text('#anfrageFrist'), /^Frist: unbekannt.*Verlängerung bis 30\.06\.2026 zählt nicht: Ohne Eingangsdatum/s);
+    assert.ok(ohne.document.getElementById('anfrageFrist').classList.contains('alert-warn'));
+    ohne.close();
+    page.close();
+  });
+});
+
 describe('letters', () => {
   const FIRMA = {
     name: 'Shop & Co GmbH', anschrift: { strasse: 'Markt 1', plz: '04109', ort: 'Leipzig' }, kontakt: { telefon: '0341 1', email: 'info@shop.example' },

@@ -1,6 +1,6 @@
 'use strict';
 /* global APP_VERSION, BETROFFENENRECHTE_ARTEN, SCHEMA_VERSION, db, hookAufrufen, hookVorhanden,
-   istObjekt, leer, nowIso */
+   idHoechststandErgaenzen, istObjekt, leer, nowIso */
 // Offers: emptyMeta, emptyFirma, emptySelbstcheck, emptyDb, dbVervollstaendigen, jedesObjekt,
 //   migriereVerarbeitungen, ALTE_ANFRAGE_ARTEN, migriereAnfragen, migriereVorfaelle, migriereDsfa,
 //   migriereAltschemata, schritteAusfuehren, schemaKette.
@@ -191,5 +191,6 @@ function schemaKette() {
     ...['personenEreignisseEnsureSchema', 'leitlinienHinweiseEnsureSchema', 'dsbMeldungEnsureSchema', 'vorrangTiaAnonymEnsureSchema']
       .filter(hookVorhanden).map((name) => [name, () => hookAufrufen(name)]),
     ['migriereAltschemata', migriereAltschemata],
+    ['idHoechststandErgaenzen', idHoechststandErgaenzen],
   ]);
 }

@@ -2,7 +2,7 @@
 /* global APP_VERSION, AUDIT_MAX, DESKTOP_HOST, START_STOERUNG, currentModule: writable, db:
    writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
    hookVorhanden, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
-// Offers: neueId, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
+// Offers: neueId, ID_FORM, idHoechststandErgaenzen, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, snapshotTexte, snapshotText, datenTeile, nurLeseMeldung, schreibSperre, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
 //   schliessenFragen, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
@@ -26,6 +26,33 @@ function neueId(prefix, sammlung) {
   const n = hoechste + 1;
   db.meta.id_hoechststand[prefix] = n;
   return `${prefix}-${String(n).padStart(4, '0')}`;
+}
+
+// An id's form: a prefix of letters, "-" and its number.
+const ID_FORM = /^([A-Za-z]+)-(\d{1,16})$/;
+
+/**
+ * Raises each prefix's mark to the largest number among the ids anywhere in the database, the
+ * records' own and those other records point at, so that a file written before the mark existed
+ * never gets a deleted record's id again. Client snapshots and the audit log are other files'
+ * and texts, not ids of this one. Only raises: running it twice changes nothing.
+ */
+function idHoechststandErgaenzen() {
+  if (!istObjekt(db.meta.id_hoechststand)) db.meta.id_hoechststand = {};
+  const marke = db.meta.id_hoechststand;
+  const offen = Object.keys(db).filter((k) => k !== 'master_snapshots' && k !== 'audit_log' && k !== 'meta').map((k) => db[k]);
+  while (offen.length) {
+    const wert = offen.pop();
+    if (typeof wert === 'string') {
+      const treffer = wert.length <= 40 ? ID_FORM.exec(wert) : null;
+      if (treffer) {
+        const n = Number(treffer[2]);
+        if (!(Number(marke[treffer[1]]) >= n)) marke[treffer[1]] = n;
+      }
+    } else if (wert && typeof wert === 'object') {
+      for (const teil of Array.isArray(wert) ? wert : Object.values(wert)) offen.push(teil);
+    }
+  }
 }
 
 /* ------------------------------------------------------------------ Loading and saving */
