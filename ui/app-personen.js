@@ -1,5 +1,5 @@
 'use strict';
-/* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf,
+/* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor,
    currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2, hookAufrufen, modulLabel, zweistellig,
    APP_VERSION, dateiSubjekt, tomGesamtScore, h3, html, istObjekt, kachel, karte, kiEntwurfTag, schrittLeiste, kv, leer, liste, neueId, nowIso, p, render, roh,
@@ -700,8 +700,8 @@ function anfrageAntwortTeile(a, firma) {
 /** The Art. 15 answer letter of a request as a Word document (or PDF while that switch is set). */
 async function exportAuskunftsantwort(a) {
   const firma = firmaFuerBericht('Bitte zuerst Firma-Stammdaten setzen.');
-  if (!firma || !a) return;
-  await writeDocx(anfrageAntwortTeile(a, firma), `Auskunftsantwort_${a.id}_${today()}.docx`, 'Auskunftsantwort exportiert');
+  if (!firma || !a) return false;
+  return writeDocx(anfrageAntwortTeile(a, firma), `Auskunftsantwort_${a.id}_${today()}.docx`, 'Auskunftsantwort exportiert');
 }
 
 TEMPLATES_INDEX.push({
@@ -756,15 +756,13 @@ aktionenAnmelden('anfr', {
   async docx() {
     const a = anfrageImEditor();
     anfrageSchrittUebernehmen(a);
-    if (!(await saveDbMitMeldung(`Anfrage gespeichert vor Export: ${a.id}`))) return;
-    await exportAuskunftsantwort(a).catch(personenFehler);
+    await dokumentAusEditor(`Anfrage gespeichert vor Export: ${a.id}`, () => exportAuskunftsantwort(a).catch(personenFehler));
     render();
   },
   async pdf() {
     const a = anfrageImEditor();
     anfrageSchrittUebernehmen(a);
-    if (!(await saveDbMitMeldung(`Anfrage gespeichert vor PDF-Export: ${a.id}`))) return;
-    await alsPdf(() => exportAuskunftsantwort(a)).catch(personenFehler);
+    await dokumentAusEditor(`Anfrage gespeichert vor PDF-Export: ${a.id}`, () => alsPdf(() => exportAuskunftsantwort(a)).catch(personenFehler));
     render();
   },
 });
@@ -1124,15 +1122,15 @@ function vorfallInfoTeile(v, firma) {
 /** The notification of a breach to the authority (Art. 33) as Word or PDF. */
 async function exportMeldungArt33(v) {
   const firma = firmaFuerBericht('Bitte zuerst Firma-Stammdaten setzen.');
-  if (!firma || !v) return;
-  await writeDocx(vorfallMeldungTeile(v, firma), `Meldung-Art33_${v.id}_${today()}.docx`, 'Meldung Art. 33 exportiert');
+  if (!firma || !v) return false;
+  return writeDocx(vorfallMeldungTeile(v, firma), `Meldung-Art33_${v.id}_${today()}.docx`, 'Meldung Art. 33 exportiert');
 }
 
 /** The letter to the data subjects (Art. 34) as Word or PDF. */
 async function exportInfoArt34(v) {
   const firma = firmaFuerBericht('Bitte zuerst Firma-Stammdaten setzen.');
-  if (!firma || !v) return;
-  await writeDocx(vorfallInfoTeile(v, firma), `Info-Art34_${v.id}_${today()}.docx`, 'Info Art. 34 exportiert');
+  if (!firma || !v) return false;
+  return writeDocx(vorfallInfoTeile(v, firma), `Info-Art34_${v.id}_${today()}.docx`, 'Info Art. 34 exportiert');
 }
 
 TEMPLATES_INDEX.push(
@@ -1152,8 +1150,8 @@ TEMPLATES_INDEX.push(
 async function vorfallDokument(erzeugen, pdf) {
   const v = vorfallImEditor();
   vorfallSchrittUebernehmen(v);
-  if (!(await saveDbMitMeldung(`${pdf ? 'Vorfall vor PDF-Export gespeichert' : 'Vorfall vor Export gespeichert'}: ${v.id}`))) return;
-  await (pdf ? alsPdf(() => erzeugen(v)) : erzeugen(v)).catch(personenFehler);
+  await dokumentAusEditor(`${pdf ? 'Vorfall vor PDF-Export gespeichert' : 'Vorfall vor Export gespeichert'}: ${v.id}`,
+    () => (pdf ? alsPdf(() => erzeugen(v)) : erzeugen(v)).catch(personenFehler));
   render();
 }
 

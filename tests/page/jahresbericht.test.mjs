@@ -125,5 +125,27 @@ describe('annual report export', () => {
     await fehler.get('saveDb')('danach');
     assert.equal(JSON.parse(fehler.host.files['privanto-data.json']).jahresberichte.length, 1);
     fehler.close();
+
+    // A written file whose audit save fails is written: the notice says both, and the snapshot
+    // and the entry wait for the next save.
+    for (const pdf of [false, true]) {
+      const ohneSpeichern = await seite(daten, { vendor: true, fail: { save_db: 'Operation not permitted (os error 1)' } });
+      const schreiben = () => ohneSpeichern.get('exportJahresbericht')(2026);
+      assert.equal(await (pdf ? ohneSpeichern.get('alsPdf')(schreiben) : schreiben()), true, `pdf: ${pdf}`);
+      const datei = `${name}.${pdf ? 'pdf' : 'docx'}`;
+      assert.ok(ohneSpeichern.host.files[datei], datei);
+      assert.equal(ohneSpeichern.text('#toast'), `Dokument geschrieben: ${datei.slice('exports/'.length)}. Der Protokolleintrag konnte nicht gespeichert werden: Operation not permitted (os error 1)`);
+      assert.ok(ohneSpeichern.document.getElementById('toast').classList.contains('warn'));
+      assert.equal(ohneSpeichern.db().jahresberichte.length, 2);
+      assert.match(ohneSpeichern.db().audit_log.at(-1).action, /^Jahresbericht 2026 exportiert/);
+      assert.equal(ohneSpeichern.get('dirty'), true);
+      assert.equal(ohneSpeichern.document.getElementById('ungespeichert').hidden, false);
+      delete ohneSpeichern.host.fail.save_db;
+      await ohneSpeichern.get('saveDb')('danach');
+      const gespeichert = JSON.parse(ohneSpeichern.host.files['privanto-data.json']);
+      assert.equal(gespeichert.jahresberichte.length, 2);
+      assert.ok(gespeichert.audit_log.some((e) => e.action.startsWith('Jahresbericht 2026 exportiert')));
+      ohneSpeichern.close();
+    }
   });
 });

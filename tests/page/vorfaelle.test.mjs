@@ -79,4 +79,27 @@ describe('incident documents', () => {
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).vorfaelle[0].art34_hohes_risiko, false);
     page.close();
   });
+
+  it('are written from the screen on a read-only workstation, which saves nothing', async () => {
+    const frisch = Date.now() - 5000;
+    const sperre = JSON.stringify({ owner: 'Bert', clientId: 'fremd', since: frisch, beat: frisch });
+    const host = fakeHost({ files: { ...datei({ firma: FIRMA, vorfaelle: [VORFALL] }), 'privanto-data.lock': sperre } });
+    const page = await loadPage({ host, vendor: true, before: (w) => w.localStorage.setItem('privanto_datadir', '/mnt/netz/ds') });
+    assert.equal(page.get('SYS_LOCK').readOnly, true);
+    page.get('go')('vorfaelle');
+    page.set('currentEditor', { type: 'vorfall', id: 'vf-0001' });
+    page.get('render')();
+    page.document.getElementById('v_massn').value = 'Empfänger zur Löschung aufgefordert';
+    for (const knopf of ['#btnMeldungDocx', '#btnMeldungPdf']) {
+      page.document.querySelector(knopf).click();
+      await page.get('letzteSpeicherung');
+      await new Promise((r) => setTimeout(r, 50));
+      assert.equal(page.text('#toast'), 'Nur-Lese-Modus: Dokument geschrieben, Änderungen nicht gespeichert.', knopf);
+    }
+    const name = `exports/Meldung-Art33_vf-0001_${page.get('today')()}`;
+    assert.ok(zeilenVon(libreOfficeText(host.files[`${name}.docx`])).some((z) => z.includes('Empfänger zur Löschung aufgefordert')), 'what was on screen');
+    assert.ok(host.files[`${name}.pdf`]);
+    assert.equal(host.calls.some((c) => c.cmd === 'save_db'), false);
+    page.close();
+  });
 });

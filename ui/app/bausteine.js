@@ -1,9 +1,9 @@
 'use strict';
-/* global esc, fehlerText, saveDb, toast */
+/* global START_STOERUNG, esc, fehlerText, saveDb, schreibSperre, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
 //   kachel, tabLeiste, schrittLeiste, statusTag, sicherungAngebot, kiEntwurfTag, dialogZeigen, dialogSchliessen, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
-//   saveDbMitMeldung.
+//   dokumentAusEditor, saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
 // A module page is markup from `html` and these blocks, plus an action table: a control names
 // its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
@@ -288,6 +288,20 @@ function fokusWiederherstellen(bereich, fokus) {
  * Saves with an audit note and reports a failure as a red notice instead of rejecting; true
  * only when the file was written.
  */
+/**
+ * A document from an editor: saves what is on screen under `notiz`, then runs `schreiben`
+ * (which resolves whether a file was written). Where this workstation may not write the data
+ * file, nothing is saved and the document is still written from the screen. A failed save
+ * writes no document: it would show what the file does not hold.
+ */
+async function dokumentAusEditor(notiz, schreiben) {
+  const nurLesen = (await schreibSperre('')) || START_STOERUNG.speichernGesperrt || START_STOERUNG.leereDatei;
+  if (!nurLesen && !(await saveDbMitMeldung(notiz))) return false;
+  const geschrieben = await schreiben();
+  if (nurLesen && geschrieben) toast('Nur-Lese-Modus: Dokument geschrieben, Änderungen nicht gespeichert.');
+  return geschrieben;
+}
+
 async function saveDbMitMeldung(notiz) {
   try {
     return await saveDb(notiz);

@@ -1,6 +1,7 @@
 'use strict';
-/* global bibliothekLaden, APP_VERSION, DESKTOP_HOST, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, db, dbDirArg,
-   dsfaPflichtig, fehlerText, hookAufrufen, hookVorhanden, invoke, liste, saveDb, toast, today */
+/* global bibliothekLaden, APP_VERSION, DESKTOP_HOST, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, auditEintragen, db, dbDirArg,
+   dirty: writable, dsfaPflichtig, fehlerText, hookAufrufen, hookVorhanden, invoke, liste, saveDb, toast, today,
+   ungespeichertAnzeigen */
 // Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, wRun, p, h1, h2, h3, kv,
 //   pRichSafe, arrayBufferToBase64, dateiSubjekt, docxDocumentXml, docxContentTypes,
 //   docxPackageRels, exportLogo, docxLogoEinbetten, docxPaket, browserDownload,
@@ -185,13 +186,23 @@ async function exportSchreibenUndOeffnen(bytes, name, meldung) {
   return pfad;
 }
 
-// The audit save of an export shows no notice of its own: the notice naming the file stays.
+// The audit save of an export shows no notice of its own: the notice naming the file stays. A
+// save that fails leaves the document written: the notice says both, and the entry waits in
+// memory, with the unsaved mark, for the next save.
 async function exportAuditEintrag(actionNote, fileName) {
   if (window.SYS_LOCK && window.SYS_LOCK.readOnly) {
     toast(`${actionNote || 'Export'}: Bericht erzeugt; Archiv-Eintrag wegen Schreibsperre nicht gespeichert.`);
     return;
   }
-  await saveDb(actionNote || `Export: ${fileName}`, { still: true });
+  const notiz = actionNote || `Export: ${fileName}`;
+  try {
+    await saveDb(notiz, { still: true, ablehnenWerfen: true });
+  } catch (e) {
+    auditEintragen(notiz);
+    dirty = true;
+    ungespeichertAnzeigen();
+    toast(`Dokument geschrieben: ${fileName}. Der Protokolleintrag konnte nicht gespeichert werden: ${fehlerText(e)}`, 'warnung');
+  }
 }
 
 function pdfVerfuegbar() {

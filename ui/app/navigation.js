@@ -360,11 +360,12 @@ function render() {
 let toastTimer = null;
 
 /** A short notice at the bottom right; red when `error` is true. Each stays its full time. */
+// A notice; `error` true makes it red, "warnung" amber (done, but not all of it).
 function toast(msg, error) {
   const el = document.getElementById('toast');
   if (!el) return;
   el.textContent = msg;
-  el.className = error ? 'toast show error' : 'toast show';
+  el.className = error === 'warnung' ? 'toast show warn' : error ? 'toast show error' : 'toast show';
   // An earlier notice's timer must not take the new one away early.
   if (toastTimer) clearTimeout(toastTimer);
   toastTimer = setTimeout(() => el.classList.remove('show'), 2500);
