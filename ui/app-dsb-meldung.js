@@ -227,6 +227,12 @@ function dsbMeldungTeile(m, firma) {
   const b = dsbBehoerde();
   const oder = (wert) => alsText(wert).trim() || '—';
   const datum = alsText(m.datum_meldung) || today();
+  // One person signs: the responsible person with their function and contact, or another
+  // representative named in the notification, of whom only the name is known.
+  const vertreterName = alsText(m.gesetzlicher_vertreter).trim();
+  const person = !vertreterName || vertreterName === alsText(vo.name).trim()
+    ? { name: alsText(vo.name).trim(), funktion: alsText(vo.funktion).trim(), email: alsText(vo.email), telefon: alsText(vo.telefon) }
+    : { name: vertreterName, funktion: 'Gesetzlicher Vertreter', email: '', telefon: '' };
   const teile = [
     p(firma.name, true, 20), p(adresse, false, 18), p(`Tel.: ${oder(kontakt.telefon)} · E-Mail: ${oder(kontakt.email)}`, false, 16), p(''),
     p('An', false, 18), p(b ? b.name : '(zuständige Aufsichtsbehörde)', true, 18), b && dsbBehoerdeAdresse(b) ? p(dsbBehoerdeAdresse(b), false, 18) : p(''), p(''),
@@ -237,8 +243,8 @@ function dsbMeldungTeile(m, firma) {
     kv('Firma / Rechtsform', `${firma.name}${leer(firma.rechtsform) ? '' : ` (${firma.rechtsform})`}`), kv('Anschrift', adresse || '—'),
     kv('HRB / Registereintrag', `${oder(firma.hrb)}${leer(firma.amtsgericht) ? '' : ` · ${firma.amtsgericht}`}`),
     kv('Telefon', oder(kontakt.telefon)), kv('E-Mail', oder(kontakt.email)), kv('Web', oder(kontakt.web)), p(''),
-    h2('2. Gesetzlicher Vertreter'), kv('Name', alsText(m.gesetzlicher_vertreter) || alsText(vo.name) || '—'), kv('Funktion', oder(vo.funktion)),
-    kv('E-Mail / Telefon', `${oder(vo.email)} · ${oder(vo.telefon)}`), p(''),
+    h2('2. Gesetzlicher Vertreter'), kv('Name', oder(person.name)), kv('Funktion', oder(person.funktion)),
+    kv('E-Mail / Telefon', `${oder(person.email)} · ${oder(person.telefon)}`), p(''),
     h2('3. Datenschutzbeauftragter'), kv('Typ', s.typ === 'intern' ? 'intern bestellt' : 'extern bestellt'), kv('Name / Kanzlei', oder(s.name)),
     kv('Ansprechpartner', oder(s.ansprechpartner)), kv('Anschrift', oder(s.anschrift)), kv('E-Mail', oder(s.email)), kv('Telefon', oder(s.telefon)),
     kv('Fachkunde-Nachweis', oder(s.fachkunde)), kv('Bestellt am', alsText(m.datum_bestellung) || alsText(dsb.bestellung_am) || '—'),
@@ -257,9 +263,8 @@ function dsbMeldungTeile(m, firma) {
       '[ ] nicht erforderlich (Voraussetzungen nach Art. 37 Abs. 1 DSGVO / § 38 BDSG entfallen)', '[ ] beabsichtigt und wird gesondert gemeldet'],
   }[m.art] || [];
   teile.push(...erklaerung.map((t) => p(t)));
-  const unterzeichner = alsText(m.gesetzlicher_vertreter) || alsText(vo.name) || firma.name;
   teile.push(p(''), p('Wir bestätigen die Richtigkeit und Vollständigkeit der Angaben.'), p(''), p('_'.repeat(37)),
-    p(`${unterzeichner}${leer(vo.funktion) ? '' : ` · ${vo.funktion}`}`), p(firma.name));
+    p(person.name ? `${person.name}${person.funktion ? ` · ${person.funktion}` : ''}` : firma.name), p(firma.name));
   if (!leer(m.notiz)) teile.push(p(''), p(`Interne Notiz: ${m.notiz}`, false, 14));
   return teile;
 }

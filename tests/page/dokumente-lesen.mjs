@@ -26,3 +26,10 @@ export function pdfText(bytes) {
     seiten: Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' }))[1]),
   };
 }
+
+// The paragraphs of document parts as plain text, without a Word file around them.
+export function absaetze(teile) {
+  const entities = { amp: '&', lt: '<', gt: '>', quot: '"', '#39': "'", apos: "'" };
+  return [...teile].map((teil) => [...String(teil).matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((m) => m[1]).join('')
+    .replace(/&(amp|lt|gt|quot|#39|apos);/g, (_, e) => entities[e]));
+}

@@ -1,7 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeHost, loadPage } from './harness.mjs';
-import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
+import { absaetze, libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 
 const FIRMA = {
   name: 'Müller & Söhne GmbH', rechtsform: 'GmbH', anschrift: { strasse: 'Markt 1', plz: '50667', ort: 'Köln' }, kontakt: { telefon: '0221 1', email: 'info@ms.de' },
@@ -109,6 +109,23 @@ describe('officer notifications', () => {
       assert.equal(gespeichert.dsb_meldungen[0].status, statusFolge.at(-1) || 'entwurf', `${was}: the record keeps the user's status`);
       page.close();
     }
+  });
+
+  it('names one person as the representative and signer, never two mixed', async () => {
+    const vo = { name: 'Vera Chefin', funktion: 'Geschäftsführerin', email: 'vera@firma.de', telefon: '0221 1' };
+    const faelle = [
+      ['', ['Name: Vera Chefin', 'Funktion: Geschäftsführerin', 'E-Mail / Telefon: vera@firma.de · 0221 1', 'Vera Chefin · Geschäftsführerin']],
+      ['Vera Chefin', ['Name: Vera Chefin', 'Funktion: Geschäftsführerin', 'Vera Chefin · Geschäftsführerin']],
+      ['Eva Vertreterin', ['Name: Eva Vertreterin', 'Funktion: Gesetzlicher Vertreter', 'E-Mail / Telefon: — · —', 'Eva Vertreterin · Gesetzlicher Vertreter']],
+    ];
+    const page = await seite({ firma: { ...FIRMA, verantwortlicher: vo } });
+    for (const [vertreter, zeilen] of faelle) {
+      const meldung = { id: 'dsbmeld-0001', art: 'erstmeldung', dsb_snapshot: {}, gesetzlicher_vertreter: vertreter };
+      const text = absaetze(page.get('dsbMeldungTeile')(meldung, page.get('db').firma));
+      for (const zeile of zeilen) assert.ok(text.includes(zeile), `${vertreter || 'leer'}: ${zeile}`);
+      assert.equal(text.some((z) => z.includes('Eva Vertreterin · Geschäftsführerin') || (vertreter === 'Eva Vertreterin' && z.includes('vera@firma.de'))), false);
+    }
+    page.close();
   });
 
   it('writes the letter of each occasion with its sections and declaration', async () => {

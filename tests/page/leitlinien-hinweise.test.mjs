@@ -1,7 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeHost, loadPage } from './harness.mjs';
-import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
+import { absaetze, libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 
 const FIRMA = {
   name: 'Nordlicht & Co. KG', anschrift: { strasse: 'Hafenweg 3', plz: '20457', ort: 'Hamburg' }, kontakt: { email: 'info@nordlicht.de', telefon: '040 123', web: 'nordlicht.de' },
@@ -32,12 +32,6 @@ const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 const letzteAktion = (page) => gespeichert(page).audit_log.at(-1).action;
 
 // The paragraphs of document parts as plain text.
-function absaetze(teile) {
-  const entities = { amp: '&', lt: '<', gt: '>', quot: '"', '#39': "'", apos: "'" };
-  return [...teile].map((teil) => [...String(teil).matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((m) => m[1]).join('')
-    .replace(/&(amp|lt|gt|quot|#39|apos);/g, (_, e) => entities[e]));
-}
-
 const ueberschriften = (zeilen, muster = /^\d+\. /) => zeilen.filter((z) => muster.test(z));
 
 async function exportDatei(page, praefix) {
