@@ -865,6 +865,22 @@ function vorfallGemeldetText(g) {
   return g.stunden === null ? `gemeldet am ${fmtDate(g.tag)}` : `gemeldet nach ${vorfallStunden(Math.max(0, g.stunden))} h`;
 }
 
+/** Whether the notification comes after the 72 hours: as made, or, while not made, as of now. */
+function vorfallVerspaetet(v, jetzt = new Date()) {
+  const gemeldet = vorfallGemeldet(v);
+  if (gemeldet) return !gemeldet.rechtzeitig;
+  return vorfallCountdown(v, jetzt).ueberzogen;
+}
+
+/** An instant as "TT.MM.JJJJ, HH:MM Uhr" in local time; "—" when there is none. */
+function fmtZeitpunkt(wert) {
+  const ms = zeitpunkt(wert);
+  if (ms === null) return fmtDate(wert);
+  const d = new Date(ms);
+  if (NUR_DATUM.test(String(wert).trim())) return fmtDate(wert);
+  return `${fmtDate(datumText(d))}, ${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')} Uhr`;
+}
+
 // Whole hours, halves upwards; overdue hours as a positive number.
 function vorfallStunden(stunden) {
   return Math.abs(Math.round(stunden));
@@ -957,6 +973,8 @@ function vorfallSchrittInhalt(v, schritt) {
     case 5:
       return karte('5. Meldung & Gegenmaßnahmen', html`<div class="form-grid">${feld('Meldung an Aufsichtsbehörde', 'v_aufsicht', v.meldung_aufsicht, { optionen: VORFALL_MELDUNG_AUFSICHT })}
         ${feld('Gemeldet am', 'v_gemeldet', v.gemeldet_am, { typ: 'date' })}${feld('Information an Betroffene', 'v_betroffene', v.meldung_betroffene, { optionen: VORFALL_MELDUNG_BETROFFENE })}</div>
+        ${(vorfallVerspaetet(v) || !leer(v.gruende_verspaetung)) && html`${feld('Gründe für die verspätete Meldung', 'v_verspaetung', v.gruende_verspaetung, { zeilen: 3 })}
+          ${leer(v.gruende_verspaetung) && html`<div class="alert alert-warn" id="vorfallVerspaetungHinweis">Die Meldung erfolgt nach Ablauf der 72 Stunden: Nach Art. 33 Abs. 1 Satz 2 DSGVO sind ihr die Gründe für die Verzögerung beizufügen.</div>`}`}
         ${feld('Ergriffene und geplante Maßnahmen', 'v_massn', v.massnahmen, { zeilen: 4 })}${feld('Interne Notiz', 'v_notiz', v.notiz, { zeilen: 3 })}`);
     default:
       return karte('1. Grunddaten & Zeit', html`<div class="form-grid">${feld('Entdeckt am (Datum & Uhrzeit)', 'v_entdeckt', lokalerZeitwert(v.entdeckt_am), { typ: 'datetime-local' })}
@@ -1035,6 +1053,7 @@ function vorfallSchrittUebernehmen(v) {
       v.meldung_betroffene = wertVon('v_betroffene');
       v.massnahmen = wertVon('v_massn');
       v.notiz = wertVon('v_notiz');
+      if (document.getElementById('v_verspaetung')) v.gruende_verspaetung = wertVon('v_verspaetung');
   }
   dirty = true;
 }
@@ -1076,7 +1095,7 @@ function vorfallMeldungTeile(v, firma) {
     h2('3. Beschreibung der Verletzung des Schutzes personenbezogener Daten'),
     kv('Art des Vorfalls', v.art || '—'), kv('Ursachenkategorie', ursache ? ursache.label : v.ursache || '—'), kv('Verletzung von Schutzzielen', schaden.length ? schaden.join('; ') : '—'),
     p(leer(v.beschreibung) ? '(keine Beschreibung)' : v.beschreibung),
-    kv('Entdeckt am', fmtDate(v.entdeckt_am)), kv('Kenntnis Verantwortlicher am', fmtDate(v.kenntnis_gf_am)),
+    kv('Entdeckt am', fmtZeitpunkt(v.entdeckt_am)), kv('Kenntnis Verantwortlicher am', fmtZeitpunkt(v.kenntnis_gf_am)),
     h2('4. Kategorien und ungefähre Zahl der betroffenen Personen'),
     kv('Anzahl betroffene Personen (Schätzung)', String(Number(v.anzahl_betroffene) || 0)), kv('Datenkategorien (Freitext)', v.datenkategorien_frei || '—'),
     h3('Betroffene Verarbeitungen aus dem VVZ'),
@@ -1093,6 +1112,12 @@ function vorfallMeldungTeile(v, firma) {
     h2('6. Ergriffene und vorgeschlagene Maßnahmen'), p(leer(v.massnahmen) ? '(keine dokumentiert)' : v.massnahmen),
     h2('7. Meldung an Betroffene (Art. 34 DSGVO)'), kv('Hohes Risiko für Betroffene?', v.art34_hohes_risiko === true ? 'ja' : 'nein'),
     kv('Information an Betroffene', v.meldung_betroffene || 'unbekannt'),
+  );
+  if (vorfallVerspaetet(v) || !leer(v.gruende_verspaetung)) {
+    teile.push(h2('8. Gründe für die verspätete Meldung (Art. 33 Abs. 1 Satz 2 DSGVO)'),
+      p(leer(v.gruende_verspaetung) ? '(Die Gründe werden nachgereicht.)' : String(v.gruende_verspaetung)));
+  }
+  teile.push(
     p(''), p('Diese Meldung erfolgt in Erfüllung der Meldepflicht nach Art. 33 Abs. 1 DSGVO. Weitere Informationen werden nach Abschluss der internen Untersuchung nachgereicht.', false, 18),
     p(''), p(vo.name || firma.name), p(vo.funktion || ''),
   );

@@ -15,6 +15,12 @@ function inReihe(zeilen, reihe) {
   }
 }
 
+// The local wall-clock time of an instant, as the documents print it.
+const ortsUhr = (instant) => {
+  const d = new Date(instant);
+  return `${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')}`;
+};
+
 const FIRMA = {
   name: 'Bäckerei Groß & Söhne', anschrift: { strasse: 'Mühlweg 3', plz: '01067', ort: 'Dresden' }, kontakt: { telefon: '0351 1', email: 'post@baeckerei.example' },
   verantwortlicher: { name: 'Jörg Groß', funktion: 'Inhaber', email: 'joerg@baeckerei.example' }, dsb: { name: 'Datenschutz Süd', email: 'dsb@sued.example' },
@@ -39,11 +45,13 @@ describe('incident documents', () => {
       '1. Verantwortlicher', 'Name: Bäckerei Groß & Söhne', 'Anschrift: Mühlweg 3, 01067 Dresden', 'Vertreten durch: Jörg Groß (Inhaber)', 'Kontakt: 0351 1 · post@baeckerei.example',
       '2. Datenschutzbeauftragter', 'Name: Datenschutz Süd', 'Kontakt: dsb@sued.example · —',
       '3. Beschreibung der Verletzung des Schutzes personenbezogener Daten', 'Art des Vorfalls: Fehlversand', 'Ursachenkategorie: kometeneinschlag',
-      'Verletzung von Schutzzielen: Verletzung der Vertraulichkeit (unbefugte Offenlegung)', 'Lohnabrechnungen an falsche Empfänger verschickt.', 'Entdeckt am: 02.11.2026', 'Kenntnis Verantwortlicher am: 02.11.2026',
+      'Verletzung von Schutzzielen: Verletzung der Vertraulichkeit (unbefugte Offenlegung)', 'Lohnabrechnungen an falsche Empfänger verschickt.', `Entdeckt am: 02.11.2026, ${ortsUhr('2026-11-02T08:00:00.000Z')} Uhr`, 'Kenntnis Verantwortlicher am: 02.11.2026, 10:00 Uhr',
       '4. Kategorien und ungefähre Zahl der betroffenen Personen', 'Anzahl betroffene Personen (Schätzung): 12', 'Datenkategorien (Freitext): —',
       'Betroffene Verarbeitungen aus dem VVZ', '• Lohnabrechnung', 'Zweck: Vergütung',
       '5. Wahrscheinliche Folgen der Verletzung', '(noch nicht bewertet)', '6. Ergriffene und vorgeschlagene Maßnahmen', '(keine dokumentiert)',
-      '7. Meldung an Betroffene (Art. 34 DSGVO)', 'Hohes Risiko für Betroffene?: ja', 'Information an Betroffene: nicht_erforderlich', 'Jörg Groß', 'Inhaber',
+      '7. Meldung an Betroffene (Art. 34 DSGVO)', 'Hohes Risiko für Betroffene?: ja', 'Information an Betroffene: nicht_erforderlich',
+      // Discovered weeks ago and not notified yet: the notification is late.
+      '8. Gründe für die verspätete Meldung (Art. 33 Abs. 1 Satz 2 DSGVO)', '(Die Gründe werden nachgereicht.)', 'Jörg Groß', 'Inhaber',
     ]);
     assert.ok(!zeilen.some((z) => z.startsWith('Kontakt Behörde')), 'no authority contact line without a contact');
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).audit_log.at(-1).action, 'Meldung Art. 33 exportiert');
@@ -101,5 +109,37 @@ describe('incident documents', () => {
     assert.ok(host.files[`${name}.pdf`]);
     assert.equal(host.calls.some((c) => c.cmd === 'save_db'), false);
     page.close();
+  });
+
+  it('ask for the reasons of a late notification and print them, and only then', async () => {
+    const jetzt = Date.now();
+    const vor = (stunden) => new Date(jetzt - stunden * 3600000).toISOString();
+    const faelle = [
+      ['in time', { entdeckt_am: vor(10), gemeldet_am: '' }, false],
+      ['late, not notified', { entdeckt_am: vor(80), gemeldet_am: '' }, true],
+      ['notified in time', { entdeckt_am: vor(100), gemeldet_am: vor(90) }, false],
+      ['notified late', { entdeckt_am: vor(200), gemeldet_am: vor(100) }, true],
+    ];
+    for (const [was, zeiten, spaet] of faelle) {
+      const v = { ...VORFALL, kenntnis_gf_am: '', ...zeiten };
+      const page = await loadPage({ host: fakeHost({ files: datei({ firma: FIRMA, vorfaelle: [v] }) }), vendor: true });
+      page.get('go')('vorfaelle');
+      page.set('currentEditor', { type: 'vorfall', id: 'vf-0001' });
+      page.get('render')();
+      assert.equal(!!page.document.getElementById('v_verspaetung'), spaet, was);
+      assert.equal(!!page.document.getElementById('vorfallVerspaetungHinweis'), spaet, was);
+      if (spaet) {
+        page.document.getElementById('v_verspaetung').value = 'Der Vorfall wurde erst durch die Prüfung des Dienstleisters bestätigt.';
+        page.document.getElementById('btnMeldungDocx').click();
+        await page.get('letzteSpeicherung');
+        await new Promise((r) => setTimeout(r, 50));
+        assert.equal(page.db().vorfaelle[0].gruende_verspaetung, 'Der Vorfall wurde erst durch die Prüfung des Dienstleisters bestätigt.');
+        assert.equal(page.document.getElementById('vorfallVerspaetungHinweis'), null, 'the notice goes once reasons are given');
+      }
+      const zeilen = page.get('vorfallMeldungTeile')(page.get('db').vorfaelle[0], page.get('db').firma).join('');
+      assert.equal(zeilen.includes('8. Gründe für die verspätete Meldung'), spaet, was);
+      if (spaet) assert.ok(zeilen.includes('Der Vorfall wurde erst durch die Prüfung des Dienstleisters bestätigt.'), was);
+      page.close();
+    }
   });
 });
