@@ -1,5 +1,5 @@
 'use strict';
-/* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor,
+/* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor, loeschFristText,
    currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2, hookAufrufen, modulLabel, zweistellig,
    APP_VERSION, dateiSubjekt, tomGesamtScore, h3, html, istObjekt, kachel, karte, kiEntwurfTag, schrittLeiste, kv, leer, liste, neueId, nowIso, p, render, roh,
@@ -685,7 +685,7 @@ function anfrageAntwortTeile(a, firma) {
       ['Rechtsgrundlage', vvzRechtsgrundlageText(v)],
       ['Datenkategorien', (Array.isArray(v.datenkategorien_keys) ? v.datenkategorien_keys : []).map((k) => vvzLabel(VVZ_DATENKATEGORIEN, k)).join(', ')],
       ['Empfänger', [...(Array.isArray(v.empfaenger_kategorien) ? v.empfaenger_kategorien : []), v.empfaenger_bemerkung].filter((t) => !leer(t)).join(', ')],
-      ['Speicherdauer', v.loeschfrist_text],
+      ['Speicherdauer', loeschFristText(v)],
       ['Drittland-Übermittlung', v.drittland === true ? `Ja${leer(v.drittland_laender) ? '' : ` (${v.drittland_laender})`}` : ''],
     ];
     teile.push(p(`• ${v.bezeichnung || v.id}`, true, 20), ...zeilen.filter(([, wert]) => !leer(wert)).map(([k, wert]) => kv(k, wert)), p(''));

@@ -155,7 +155,7 @@ describe('letters', () => {
   const anfrage = (mehr) => ({ id: 'ba-0001', eingegangen_am: '2026-11-02', absender: { name: 'Max Muster', email: 'max@example.org', anschrift: 'Weg 2, 04103 Leipzig' }, art: 'auskunft', beschreibung: 'Welche Daten haben Sie?', verarbeitungen_ids: ['v-0002', 'v-0404', 'v-0001'], status: 'in_bearbeitung', ablehnung_grund: 'Offensichtlich unbegründet', ...mehr });
   const verarbeitungen = [
     { id: 'v-0001', bezeichnung: 'Newsletter', zweck: 'Werbung', rechtsgrundlage_keys: ['art6_1a'], datenkategorien_keys: ['kontaktdaten', 'eigene'], loeschfrist_text: 'bis Widerruf' },
-    { id: 'v-0002', bezeichnung: 'Webshop', zweck: 'Bestellungen', drittland: true, drittland_laender: 'USA', empfaenger_kategorien: ['Versanddienstleister'] },
+    { id: 'v-0002', bezeichnung: 'Webshop', zweck: 'Bestellungen', drittland: true, drittland_laender: 'USA', empfaenger_kategorien: ['Versanddienstleister'], loeschregel_keys: ['lr_abrechnungsunterlagen', 'lr_gibt_es_nicht'] },
   ];
 
   it('write the answer letter in its order, skip dead links and refuse only when refused', async () => {
@@ -163,10 +163,11 @@ describe('letters', () => {
     await page.get('exportAuskunftsantwort')(page.get('db').auskunftsanfragen[0]);
     const name = `exports/Auskunftsantwort_ba-0001_${page.get('today')()}`;
     const zeilen = libreOfficeText(page.host.files[`${name}.docx`]).split('\n').map((z) => z.trim()).filter(Boolean);
+    const abrechnung = page.window.eval("loeschregelEffective('lr_abrechnungsunterlagen')");
     const reihe = ['Shop & Co GmbH', 'Max Muster', 'Antwort auf Ihren Antrag nach Art. 15 DSGVO', 'wir bestätigen den Eingang Ihres Antrags vom 02.11.2026 und beantworten diesen wie folgt.',
       '1. Verantwortlicher', 'Shop & Co GmbH, Markt 1, 04109 Leipzig, vertreten durch Eva Groß (Geschäftsführerin)', '2. Datenschutzbeauftragter', 'DSB Kanzlei · dsb@kanzlei.example',
       '3. Zusammenfassung Ihres Antrags', 'Welche Daten haben Sie?', '4. Betroffene Verarbeitungen', '• Webshop', 'Zweck der Verarbeitung: Bestellungen', 'Empfänger: Versanddienstleister',
-      'Drittland-Übermittlung: Ja (USA)', '• Newsletter', 'Zweck der Verarbeitung: Werbung', 'Datenkategorien: Kontaktdaten (Telefon, E-Mail), eigene', 'Speicherdauer: bis Widerruf', '5. Ihre Rechte', 'Mit freundlichen Grüßen', 'Eva Groß'];
+      `Speicherdauer: Abrechnungsunterlagen: ${abrechnung.jahre} Jahre (${abrechnung.rechtsgrundlage})`, 'Drittland-Übermittlung: Ja (USA)', '• Newsletter', 'Zweck der Verarbeitung: Werbung', 'Datenkategorien: Kontaktdaten (Telefon, E-Mail), eigene', 'Speicherdauer: bis Widerruf', '5. Ihre Rechte', 'Mit freundlichen Grüßen', 'Eva Groß'];
     let bei = -1;
     for (const zeile of reihe) {
       const i = zeilen.indexOf(zeile, bei + 1);

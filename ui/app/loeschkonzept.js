@@ -4,7 +4,7 @@
    istObjekt, kachel, karte, liste, render, saveDbMitMeldung, spaet, statusTag, tabLeiste, toast,
    vvzOeffnen */
 // Offers: LOESCH_NACH_KEY, loeschTab, loeschFilter, loeschEditorKey, LOESCH_TABS, loeschOverrides,
-//   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschVerarbeitungName,
+//   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschFristText, loeschVerarbeitungName,
 //   loeschJahreOptionen, loeschGefiltert, renderLoeschRegelEditor, loeschKatalogTitel,
 //   loeschKatalogTabelle,
 //   renderLoeschTabKatalog, loeschPlan, LOESCH_PLAN_ZEILEN, loeschPlanAlle, loeschPlanAbschnitt,
@@ -58,6 +58,17 @@ function loeschregelMitVorrang(key) {
 
 function loeschKeys(v) {
   return Array.isArray(v.loeschregel_keys) ? v.loeschregel_keys : [];
+}
+
+/**
+ * A record's storage period in one line, as a letter to a data subject gives it: the linked
+ * rules with their periods and legal bases, then the free text; "" when there is neither.
+ */
+function loeschFristText(v) {
+  const regeln = loeschKeys(v).map(loeschregelEffective).filter(Boolean)
+    .map((r) => `${r.datenart}: ${r.jahre} Jahre (${r.rechtsgrundlage})`);
+  const frei = String(v.loeschfrist_text || '').trim();
+  return [...regeln, ...(frei ? [frei] : [])].join('; ');
 }
 
 function loeschVerarbeitungName(v) {
