@@ -995,14 +995,14 @@ const TEMPLATES_INDEX = [
     beschreibung: 'Erklärung der Geschäftsführung zu Stellenwert, Zielen und Organisation des Datenschutzes im Unternehmen.',
     file: 'templates/Datenschutzleitlinie.template.docx', filenameHint: 'Datenschutzleitlinie', requireModule: 'organisation',
     original: '2.Leitlinien/Datenschutzleitlinie der Geschäftsführung.docx',
-    placeholderKeys: ['firma_name', 'firma_anschrift', 'firma_ort', 'gf_name', 'gf_funktion', 'heute'],
+    placeholderKeys: ['firma_name', 'firma_anschrift', 'firma_ort', 'gf_name_funktion', 'heute'],
   },
   {
     id: 'mitarbeiterverpflichtung', kind: 'template', label: 'Mitarbeiterverpflichtung',
     beschreibung: 'Verpflichtung eines Beschäftigten auf Vertraulichkeit und Datenschutz, mit Merkblatt zum Datengeheimnis.',
     file: 'templates/Mitarbeiterverpflichtung.template.docx', filenameHint: 'Mitarbeiterverpflichtung', requireModule: 'organisation',
     original: '3.Mitarbeiter/Mitarbeiterverpflichtung zum Datenschutz.docx',
-    placeholderKeys: ['firma_name', 'firma_strasse', 'firma_plz_ort', 'firma_telefon', 'mitarbeiter_name'],
+    placeholderKeys: ['firma_name_strasse', 'firma_plz_ort', 'firma_telefon_zeile', 'mitarbeiter_name'],
     needsMitarbeiterName: true,
   },
   {

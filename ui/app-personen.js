@@ -1,5 +1,5 @@
 'use strict';
-/* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor, loeschFristText,
+/* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor, loeschFristText, personMitFunktion,
    currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2, hookAufrufen, modulLabel, zweistellig,
    APP_VERSION, dateiSubjekt, tomGesamtScore, h3, html, istObjekt, kachel, karte, kiEntwurfTag, schrittLeiste, kv, leer, liste, neueId, nowIso, p, render, roh,
@@ -671,7 +671,7 @@ function anfrageAntwortTeile(a, firma) {
     p('Sehr geehrte Damen und Herren,'),
     p(`wir bestätigen den Eingang Ihres Antrags vom ${fmtDate(a.eingegangen_am || a.eingang_datum)} und beantworten diesen wie folgt.`), p(''),
     h3('1. Verantwortlicher'),
-    p(`${firma.name}, ${adresse}${leer(vo.name) ? '' : `, vertreten durch ${vo.name} (${vo.funktion || ''})`}`),
+    p(`${[firma.name, adresse].filter((t) => !leer(t)).join(', ')}${leer(vo.name) ? '' : `, vertreten durch ${personMitFunktion(vo)}`}`),
     h3('2. Datenschutzbeauftragter'),
     p(`${dsb.name || '—'}${leer(dsb.email) ? '' : ` · ${dsb.email}`}${leer(dsb.telefon) ? '' : ` · ${dsb.telefon}`}`),
     h3('3. Zusammenfassung Ihres Antrags'),
@@ -1089,7 +1089,7 @@ function vorfallMeldungTeile(v, firma) {
     kv('Vorgang / Aktenzeichen', v.id), kv('Meldung an', bName),
     leer(bAdresse) ? p('') : kv('Anschrift Behörde', bAdresse), leer(bKontakt) ? p('') : kv('Kontakt Behörde', bKontakt),
     kv('Datum der Meldung', today()), p(''),
-    h2('1. Verantwortlicher'), kv('Name', firma.name), kv('Anschrift', adresse), kv('Vertreten durch', `${vo.name || ''} (${vo.funktion || ''})`),
+    h2('1. Verantwortlicher'), kv('Name', firma.name), kv('Anschrift', adresse), kv('Vertreten durch', personMitFunktion(vo)),
     kv('Kontakt', `${kontakt.telefon || '—'} · ${kontakt.email || '—'}`),
     h2('2. Datenschutzbeauftragter'), kv('Name', dsb.name || '—'), kv('Kontakt', `${dsb.email || '—'} · ${dsb.telefon || '—'}`),
     h2('3. Beschreibung der Verletzung des Schutzes personenbezogener Daten'),
@@ -1475,12 +1475,14 @@ function jahresberichtVorjahr(jahr) {
 }
 
 /** The development of a figure against the year before, in words. */
-function jbDelta(neu, alt, einheit = '', mehrIstBesser = null) {
+// A change of a percentage is in percentage points; the year before is given as it was.
+function jbDelta(neu, alt, prozent = false, mehrIstBesser = null) {
   if (alt === undefined || alt === null || alt === '' || typeof neu !== 'number' || typeof alt !== 'number' || Number.isNaN(neu) || Number.isNaN(alt)) return 'kein Vorjahreswert';
   const differenz = neu - alt;
-  if (differenz === 0) return `unverändert (${alt}${einheit})`;
+  const vorjahr = `(Vorjahr ${alt}${prozent ? ' %' : ''})`;
+  if (differenz === 0) return `unverändert ${vorjahr}`;
   const urteil = mehrIstBesser === null ? '' : (differenz > 0) === mehrIstBesser ? ' — Verbesserung' : ' — Verschlechterung';
-  return `${differenz > 0 ? '+' : ''}${differenz}${einheit} gegenüber Vorjahr (${alt}${einheit})${urteil}`;
+  return `${differenz > 0 ? '+' : ''}${differenz}${prozent ? ' Prozentpunkte' : ''} ${vorjahr}${urteil}`;
 }
 
 /** The six compared figures: label, new value, snapshot field, judgement, maturity figure. */
@@ -1509,7 +1511,7 @@ function renderJahresbericht(el) {
       <td>${statusTag(b.schwere, farbe[b.schwere])}</td><td>${b.thema}</td><td>${b.befund}<div class="note small">${b.empfehlung}</div></td><td class="nowrap">${b.norm}</td></tr>`)}</tbody></table></div>`;
   const vergleich = !vorjahr ? html`<p class="note">Kein Bericht eines früheren Jahres vorhanden. Dieser Bericht bildet die Ausgangsbasis.</p>`
     : html`<p>Vergleich mit dem Bericht für ${vorjahr.jahr}.</p><div class="table-wrap"><table class="tbl" id="jbVergleich"><thead><tr><th>Kennzahl</th><th>${jahr}</th><th>Entwicklung</th></tr></thead><tbody>
-      ${jbVergleich(k).map(([label, wert, feld, besser, prozent]) => html`<tr><td>${label}</td><td>${wert === null ? '—' : `${wert}${prozent ? ' %' : ''}`}</td><td>${jbDelta(wert, vorjahr[feld], prozent ? ' %' : '', besser)}</td></tr>`)}</tbody></table></div>`;
+      ${jbVergleich(k).map(([label, wert, feld, besser, prozent]) => html`<tr><td>${label}</td><td>${wert === null ? '—' : `${wert}${prozent ? ' %' : ''}`}</td><td>${jbDelta(wert, vorjahr[feld], prozent, besser)}</td></tr>`)}</tbody></table></div>`;
   const snapshots = [...liste(db.jahresberichte)].reverse();
   const historie = snapshots.length === 0 ? html`<p class="note">Noch keine Snapshots gespeichert. Nach einem Export wird der Snapshot automatisch abgelegt.</p>`
     : html`<div class="table-wrap"><table class="tbl" id="jbSnapshots"><thead><tr><th>Jahr</th><th>Erstellt</th><th>Verarbeitungen</th><th>Vorfälle</th><th>Reifegrad</th></tr></thead><tbody>${snapshots.map((s) => html`<tr>
@@ -1539,7 +1541,7 @@ function jahresberichtTeile(jahr, k, befunde, vorjahr, firma) {
   const stufe = { hoch: 'Hoch', mittel: 'Mittel', niedrig: 'Niedrig' };
   const teile = [
     h1(`Datenschutzbericht ${jahr}`), p(firma.name, true, 24), p(adresse, false, 18),
-    p(`Verantwortlicher: ${vo.name || '—'} (${vo.funktion || ''})`), p(`Datenschutzbeauftragter: ${dsb.name || '—'} · ${dsb.email || '—'}`),
+    p(`Verantwortlicher: ${personMitFunktion(vo)}`), p(`Datenschutzbeauftragter: ${dsb.name || '—'} · ${dsb.email || '—'}`),
     p(`Berichtszeitraum: 01.01.${jahr} bis 31.12.${jahr}`, false, 18), p(`Erstellt am: ${today()}`, false, 16), p(''),
     h2('1. Allgemeines'),
     p(`Dieser Datenschutzbericht dokumentiert die im Berichtsjahr ${jahr} durchgeführten Maßnahmen des Datenschutz-Managementsystems (DSMS) und die relevanten Kennzahlen. Grundlage ist das im Kalvera Privanto geführte Verzeichnis der Verarbeitungstätigkeiten sowie die dokumentierten Vorfälle, Anfragen und Schulungen.`),
@@ -1565,7 +1567,7 @@ function jahresberichtTeile(jahr, k, befunde, vorjahr, firma) {
   } else {
     teile.push(p(`Vergleichsgrundlage ist der Bericht für ${vorjahr.jahr}, erstellt am ${fmtDate(vorjahr.erstellt_am)}.`));
     for (const [label, wert, feld, besser, prozent] of jbVergleich(k)) {
-      teile.push(kv(label, `${wert === null ? '—' : `${wert}${prozent ? ' %' : ''}`} — ${jbDelta(wert, vorjahr[feld], prozent ? ' Prozentpunkte' : '', besser)}`));
+      teile.push(kv(label, `${wert === null ? '—' : `${wert}${prozent ? ' %' : ''}`} — ${jbDelta(wert, vorjahr[feld], prozent, besser)}`));
     }
   }
   teile.push(h2('5. Selbstcheck-Reifegrad'), kv('Bewertung', `${r.pct} % (${r.score.toFixed(1)} von ${r.max} bewerteten Fragen)`), kv('Offene Fragen', String(r.offen)),

@@ -53,7 +53,7 @@ describe('impact assessments in the real window', () => {
       await app.waitText('#toast', /^DSFA-Report exportiert: /);
       await app.click('#btnDsfaPdf');
       await until(() => existsSync(path.join(dataDir, 'exports', `${name}.pdf`)), 'the PDF report');
-      await app.audited('DSFA-Report als PDF exportiert (PDF)', 'the PDF audit entry');
+      await app.audited('DSFA-Report exportiert (PDF)', 'the PDF audit entry');
     } finally {
       await app.stop();
     }

@@ -37,9 +37,9 @@ describe('record of processing report from the real window', () => {
       await until(() => app.opened().length >= 2, 'both documents to be opened');
       await app.saved();
       // The audit save of the export does not replace the notice that names the file.
-      assert.equal(await app.text('#toast'), `VVZ als PDF exportiert (PDF): ${pdf}`);
+      assert.equal(await app.text('#toast'), `VVZ exportiert (PDF): ${pdf}`);
       const audit = JSON.parse(readFileSync(path.join(folder, 'privanto-data.json'), 'utf8')).audit_log.map((e) => e.action);
-      assert.deepEqual(audit, ['Testdaten', 'VVZ als PDF exportiert (PDF)']);
+      assert.deepEqual(audit, ['Testdaten', 'VVZ exportiert (PDF)']);
       assert.deepEqual(app.opened(), [path.join(exports, docx), path.join(exports, pdf)]);
 
       // Pictures of the first page of each, to look at.

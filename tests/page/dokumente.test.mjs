@@ -102,7 +102,7 @@ describe('record of processing report', () => {
     const heute = page.get('today')();
     const basis = `exports/Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${heute}`;
     const log = JSON.parse(page.host.files['privanto-data.json']).audit_log.map((e) => e.action);
-    assert.deepEqual(log, ['VVZ als PDF exportiert (PDF)'], 'only the PDF path writes an audit entry');
+    assert.deepEqual(log, ['VVZ exportiert (PDF)'], 'only the PDF path writes an audit entry');
 
     const word = libreOfficeText(page.host.files[`${basis}.docx`]);
     for (const zeile of ['Verarbeitungsverzeichnis nach Art. 30 DSGVO', 'Müller & Söhne GmbH', 'Hauptstraße 5, 80331 München',

@@ -258,7 +258,7 @@ describe('impact assessment report', () => {
     page.document.getElementById('btnDsfaPdf').click();
     for (let i = 0; i < 500 && !page.host.files[`${name}.pdf`]; i++) await new Promise((r) => setTimeout(r, 10));
     await page.get('letzteSpeicherung');
-    assert.equal(page.db().audit_log.at(-1).action, 'DSFA-Report als PDF exportiert (PDF)');
+    assert.equal(page.db().audit_log.at(-1).action, 'DSFA-Report exportiert (PDF)');
     const pdf = pdfText(page.host.files[`${name}.pdf`]).text;
     assert.match(pdf, /Vor Maßnahmen: W=4 × S=4 = 16 \(sehr hoch\)/);
     assert.match(pdf, /Datenschutzbeauftragter\s+Geschäftsführung/);

@@ -70,11 +70,11 @@ describe('annual report findings', () => {
   it('words the development and picks the comparison report', async () => {
     const page = await seite({ jahresberichte: [{ jahr: 2025, erstellt_am: '2026-01-10', anfragen: 5 }, { jahr: 2024, erstellt_am: '2025-01-10' }, { jahr: 2025, erstellt_am: '2026-02-01', anfragen: 9 }, { jahr: 2027 }] });
     const delta = page.get('jbDelta');
-    for (const [neu, alt, einheit, besser, text] of [
-      [5, 5, '', null, 'unverändert (5)'], [62, 60, ' Prozentpunkte', true, '+2 Prozentpunkte gegenüber Vorjahr (60 Prozentpunkte) — Verbesserung'],
-      [3, 5, '', false, '-2 gegenüber Vorjahr (5) — Verbesserung'], [7, 5, '', false, '+2 gegenüber Vorjahr (5) — Verschlechterung'],
-      [null, 5, ' %', true, 'kein Vorjahreswert'], [5, null, '', null, 'kein Vorjahreswert'], [5, undefined, '', null, 'kein Vorjahreswert'],
-    ]) assert.equal(delta(neu, alt, einheit, besser), text, `${neu} / ${alt}`);
+    for (const [neu, alt, prozent, besser, text] of [
+      [5, 5, false, null, 'unverändert (Vorjahr 5)'], [62, 60, true, true, '+2 Prozentpunkte (Vorjahr 60 %) — Verbesserung'], [40, 40, true, null, 'unverändert (Vorjahr 40 %)'],
+      [3, 5, false, false, '-2 (Vorjahr 5) — Verbesserung'], [7, 5, false, false, '+2 (Vorjahr 5) — Verschlechterung'],
+      [null, 5, true, true, 'kein Vorjahreswert'], [5, null, false, null, 'kein Vorjahreswert'], [5, undefined, false, null, 'kein Vorjahreswert'],
+    ]) assert.equal(delta(neu, alt, prozent, besser), text, `${neu} / ${alt}`);
     const vorjahr = page.get('jahresberichtVorjahr');
     assert.equal(vorjahr(2026).erstellt_am, '2026-01-10', 'the first stored of the latest earlier year');
     assert.equal(vorjahr(2025).jahr, 2024);
@@ -103,7 +103,7 @@ describe('annual report export', () => {
       '4. Entwicklung gegenüber dem Vorjahr', '5. Selbstcheck-Reifegrad', '6. Betroffenenanfragen im Berichtsjahr', '7. Vorfälle im Berichtsjahr', '8. Schulungen im Berichtsjahr',
       '9. Feststellungen und Empfehlungen', '10. Ausblick', 'Erstellt mit Kalvera Privanto v2026.4.5']) assert.ok(zeilen.includes(kopf), kopf);
     assert.ok(zeilen.includes('Vergleichsgrundlage ist der Bericht für 2025, erstellt am 05.01.2026.'));
-    assert.ok(zeilen.includes('Vorfälle: 1 — -1 gegenüber Vorjahr (2) — Verbesserung'));
+    assert.ok(zeilen.includes('Vorfälle: 1 — -1 (Vorjahr 2) — Verbesserung'));
     assert.ok(zeilen.includes('• 03.03.2026 — Fehlversand — Meldung §33: nein — Info §34: —'));
     assert.ok(zeilen.includes('Für das kommende Berichtsjahr werden vorrangig die folgenden Handlungsfelder bearbeitet:'));
     assert.ok(zeilen.includes('Nachrangig, aber im Jahresverlauf einzuplanen:'));

@@ -76,11 +76,27 @@ describe('the three Word templates', () => {
       }
       assert.ok(['word/styles.xml', 'word/settings.xml', 'word/theme/theme1.xml', 'word/fontTable.xml'].every((n) => zip.file(n)), `${id}: own parts`);
     }
-    assert.deepEqual([...schluessel].filter((k) => !gefunden.has(k)), [], 'every key occurs in some template');
+    // The parts of the composed lines are there for the user's own templates.
+    const fuerEigene = ['firma_hrb', 'firma_amtsgericht', 'firma_strasse', 'firma_plz', 'firma_email', 'firma_telefon', 'firma_ust_id', 'gf_name', 'gf_funktion', 'gf_email', 'dsb_email', 'dsb_telefon', 'aufsicht_name'];
+    assert.deepEqual([...schluessel].filter((k) => !gefunden.has(k) && !fuerEigene.includes(k)), [], 'every other key occurs in some template');
     assert.equal(geteilt, 1, 'one template carries a split placeholder');
     const leitlinie = await JSZip.loadAsync(await packTemplate(path.join(TEMPLATES, 'Datenschutzleitlinie')));
     for (const teil of ['word/header1.xml', 'word/footer1.xml', 'word/footnotes.xml', 'word/endnotes.xml']) assert.ok(leitlinie.file(teil), teil);
     assert.match(await leitlinie.file('word/header1.xml').async('string'), /LOGO \/ Firmenname/);
+    page.close();
+  });
+
+  it('leave no stray separators where the company leaves parts empty', async () => {
+    const karg = { name: 'Karg GmbH', anschrift: { strasse: '', plz: '10115', ort: 'Berlin' }, verantwortlicher: { name: '' }, dsb: { name: 'DSB Nord' } };
+    const page = await seite({ firma: karg }, { before: (w) => { w.prompt = () => 'Erika Muster'; } });
+    const heute = page.get('today')();
+    for (const [id, ordner] of [['bestellung-dsb', 'Bestellung-DSB'], ['datenschutzleitlinie', 'Datenschutzleitlinie'], ['mitarbeiterverpflichtung', 'Mitarbeiterverpflichtung']]) {
+      await page.get('vorlageDocx')(page.get('TEMPLATES_INDEX').find((t) => t.id === id));
+      const zeilen = libreOfficeText(page.host.files[`exports/${ordner}_Karg_GmbH_${heute}.docx`]).split('\n').map((z) => z.trim()).filter(Boolean);
+      for (const zeile of zeilen) {
+        assert.doesNotMatch(zeile, /\(\s*\)|·\s*·|:\s*·|,\s*,|,(?=\S)|^[·,]|·$|(Tel\.|E-Mail|USt-IdNr\.):$/, `${ordner}: ${zeile}`);
+      }
+    }
     page.close();
   });
 
@@ -159,7 +175,7 @@ describe('the templates page', () => {
   it('asks for the record of a record-bound document and cleans up after itself', async () => {
     const page = await seite({
       firma: FIRMA,
-      vorfaelle: [{ id: 'vf-0001', titel: 'Fehlversand', entdeckt_am: '2026-12-01' }, { id: 'vf-0002', beschreibung: 'x'.repeat(90) }],
+      vorfaelle: [{ id: 'vf-0001', titel: 'Fehlversand', entdeckt_am: '2026-12-01' }, { id: 'vf-0002', beschreibung: 'x'.repeat(90) }, { id: 'vf-0003', titel: 'Laptop', entdeckt_am: '2026-12-16T05:00:00.000Z' }],
     });
     const tasten = { an: 0, ab: 0 };
     const an = page.document.addEventListener.bind(page.document);
@@ -186,7 +202,9 @@ describe('the templates page', () => {
       assert.equal(page.document.getElementById('vorlageDatensatzDialog'), null);
     }
     assert.deepEqual(tasten, { an: 5, ab: 5 });
-    assert.deepEqual([...vorfaelle].map(label), ['vf-0001 · Fehlversand · entdeckt 2026-12-01', `vf-0002 · ${'x'.repeat(80)}`]);
+    const lokal = new Date('2026-12-16T05:00:00.000Z');
+    const uhr = `${String(lokal.getHours()).padStart(2, '0')}:${String(lokal.getMinutes()).padStart(2, '0')}`;
+    assert.deepEqual([...vorfaelle].map(label), ['vf-0001 · Fehlversand · entdeckt 01.12.2026', `vf-0002 · ${'x'.repeat(80)}`, `vf-0003 · Laptop · entdeckt ${String(lokal.getDate()).padStart(2, '0')}.12.2026, ${uhr} Uhr`]);
     assert.equal(page.get('vorlageGeneratorAusfuehren')('unbekannt'), false);
     page.close();
   });

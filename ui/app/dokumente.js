@@ -6,7 +6,7 @@
 //   pRichSafe, arrayBufferToBase64, dateiSubjekt, docxDocumentXml, docxContentTypes,
 //   docxPackageRels, exportLogo, docxLogoEinbetten, docxPaket, browserDownload,
 //   exportSchreibenUndOeffnen, exportAuditEintrag, pdfVerfuegbar, writeDocx, pdfStattDocx, alsPdf,
-//   adresseZeile, firmaFuerBericht, berichtKopf, vvzLabel, HTML_ZEILEN, htmlAlsText, vvzReich,
+//   personMitFunktion, adresseZeile, firmaFuerBericht, berichtKopf, vvzLabel, HTML_ZEILEN, htmlAlsText, vvzReich,
 //   vvzBerichtTeile, exportVvzReport.
 /* ------------------------------------------------------------------ Documents: DOCX writer */
 
@@ -247,6 +247,14 @@ async function alsPdf(exportFn) {
 
 /* ------------------------------------------------------------------ Report heads */
 
+/** "Name (Funktion)" of a person, either part alone when the other is empty, else "—". */
+function personMitFunktion(person) {
+  const name = String((person && person.name) || '').trim();
+  const funktion = String((person && person.funktion) || '').trim();
+  if (name && funktion) return `${name} (${funktion})`;
+  return name || funktion || '—';
+}
+
 /** "Street, postcode town" with empty parts dropped. */
 function adresseZeile(strasse, plz, ort) {
   return [strasse, `${plz || ''} ${ort || ''}`.trim()].filter((t) => t && String(t).trim()).join(', ');
@@ -269,7 +277,7 @@ function berichtKopf(titel, firma, stand) {
     h1(titel),
     p(firma.name, true, 24),
     p(adresseZeile(a.strasse, a.plz, a.ort)),
-    p(`Verantwortlicher: ${vo.name || '—'} (${vo.funktion || ''})`),
+    p(`Verantwortlicher: ${personMitFunktion(vo)}`),
     p(`Datenschutzbeauftragter: ${dsb.name || '—'} · ${dsb.email || '—'}`),
     p(`Stand: ${stand} · Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16),
     p(''),
@@ -359,7 +367,7 @@ async function exportVvzReport() {
   }
   const teile = vvzBerichtTeile(offen, firma, today());
   const name = `Verarbeitungsverzeichnis_${dateiSubjekt(firma.name)}_${today()}.docx`;
-  if (await pdfStattDocx(teile, name, 'VVZ als PDF exportiert')) return;
+  if (await pdfStattDocx(teile, name, 'VVZ exportiert')) return;
   const bytes = await docxPaket(teile);
   if (DESKTOP_HOST) await exportSchreibenUndOeffnen(bytes, name, `VVZ exportiert: ${name}`);
   else browserDownload(bytes, name, DOCX_MIME);

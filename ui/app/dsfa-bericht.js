@@ -62,7 +62,7 @@ async function exportDsfaReport(d) {
   if (!d) return;
   const teile = dsfaBerichtTeile(d);
   const name = `DSFA_${dateiSubjekt(dsfaVerarbeitungName(d) || d.id, d.id)}_${today()}.docx`;
-  if (await pdfStattDocx(teile, name, 'DSFA-Report als PDF exportiert')) return;
+  if (await pdfStattDocx(teile, name, 'DSFA-Report exportiert')) return;
   const bytes = await docxPaket(teile);
   if (DESKTOP_HOST) await exportSchreibenUndOeffnen(bytes, name, `DSFA-Report exportiert: ${name}`);
   else browserDownload(bytes, name, DOCX_MIME);

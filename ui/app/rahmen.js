@@ -1,7 +1,7 @@
 'use strict';
 /* global emptyDb, toast */
 // Offers: APP_VERSION, SCHEMA_VERSION, AUDIT_MAX, db, currentModule, currentEditor, dirty,
-//   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit, esc,
+//   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit, datumDeutsch, esc,
 //   istObjekt, leer, gefuellt, alsText, fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen,
 //   BROWSER_FALLBACK, browserFallback, hostObjekt, invoke, hostHttpGet, hostHttpPost, linkOeffnen, ordnerWaehlen,
 //   BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden, bibliothekLaden, dbDirArg.
@@ -54,6 +54,19 @@ function ortszeit(ts) {
   const d = new Date(String(ts || ''));
   if (!ts || Number.isNaN(d.getTime())) return String(ts || '');
   return datumText(d, { mitZeit: true });
+}
+
+/**
+ * A stored date or instant as German text: "TT.MM.JJJJ" for a calendar date, with the local time
+ * ("TT.MM.JJJJ, HH:MM Uhr") for an instant; other text as it is.
+ */
+function datumDeutsch(wert) {
+  const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  const tag = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
+  if (tag) return `${tag[3]}.${tag[2]}.${tag[1]}`;
+  const d = /^\d{4}-\d{2}-\d{2}T/.test(text) ? new Date(text) : null;
+  if (!d || Number.isNaN(d.getTime())) return text;
+  return `${zweistellig(d.getDate())}.${zweistellig(d.getMonth() + 1)}.${d.getFullYear()}, ${zweistellig(d.getHours())}:${zweistellig(d.getMinutes())} Uhr`;
 }
 
 function esc(s) {

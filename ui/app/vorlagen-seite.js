@@ -1,5 +1,5 @@
 'use strict';
-/* global BETROFFENENRECHTE_ARTEN, TEMPLATES_INDEX, aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable,
+/* global BETROFFENENRECHTE_ARTEN, TEMPLATES_INDEX, aktionenAnmelden, alsPdf, datumDeutsch, currentEditor: writable, currentModule: writable,
    db, exportAvListe, exportFromTemplate, exportLoeschkonzeptReport, exportTomBericht,
    exportVvzReport, fehlerText, html, invoke, karte, liste, render, spaet, statusTag, toast */
 // Offers: VORLAGEN_BERICHTE, vorlageAnfrageLabel, vorlageVorfallLabel, vorlageDatensatzWaehlen,
@@ -19,12 +19,12 @@ function vorlageAnfrageLabel(a) {
   const arten = typeof BETROFFENENRECHTE_ARTEN !== 'undefined' && Array.isArray(BETROFFENENRECHTE_ARTEN) ? BETROFFENENRECHTE_ARTEN : [];
   const art = arten.find((x) => x.key === a.art) || null;
   const datum = a.eingang_datum || a.eingegangen_am;
-  return `${a.id} · ${art ? art.label : a.art || 'Anfrage'} · ${(a.absender && a.absender.name) || 'ohne Namen'}${datum ? ` · ${datum}` : ''}`;
+  return `${a.id} · ${art ? art.label : a.art || 'Anfrage'} · ${(a.absender && a.absender.name) || 'ohne Namen'}${datum ? ` · ${datumDeutsch(datum)}` : ''}`;
 }
 
 function vorlageVorfallLabel(v) {
   const titel = String(v.titel || '').trim() || String(v.beschreibung || '').slice(0, 80) || 'ohne Titel';
-  return `${v.id} · ${titel}${v.entdeckt_am ? ` · entdeckt ${v.entdeckt_am}` : ''}`;
+  return `${v.id} · ${titel}${v.entdeckt_am ? ` · entdeckt ${datumDeutsch(v.entdeckt_am)}` : ''}`;
 }
 
 /**

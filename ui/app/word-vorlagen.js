@@ -13,7 +13,11 @@ function buildPlaceholderMap(extra = {}) {
   const k = f.kontakt || {};
   const vo = f.verantwortlicher || {};
   const dsb = f.dsb || {};
-  const text = (wert) => (wert === undefined || wert === null ? '' : String(wert));
+  const text = (wert) => (wert === undefined || wert === null ? '' : String(wert)).trim();
+  // Parts joined by `trenner`, empty ones left out, so that no stray separator remains.
+  const verbunden = (trenner, ...teile) => teile.map(text).filter(Boolean).join(trenner);
+  const aufsicht = text(f.aufsichtsbehoerde && f.aufsichtsbehoerde.name);
+  const gfFunktion = text(vo.funktion) || 'Geschäftsführung';
   return {
     firma_name: text(f.name),
     firma_anschrift: adresseZeile(a.strasse, a.plz, a.ort),
@@ -28,14 +32,24 @@ function buildPlaceholderMap(extra = {}) {
     firma_ust_id: text(f.ust_id),
     gf_name: text(vo.name),
     gf_email: text(vo.email),
-    gf_funktion: text(vo.funktion) || 'Geschäftsführung',
+    gf_funktion: gfFunktion,
     dsb_name: text(dsb.name),
     dsb_ansprechpartner: text(dsb.ansprechpartner),
     dsb_anschrift: text(dsb.anschrift),
     dsb_email: text(dsb.email),
     dsb_telefon: text(dsb.telefon),
     dsb_bestellung_am: text(dsb.bestellung_am) || today(),
-    aufsicht_name: text(f.aufsichtsbehoerde && f.aufsichtsbehoerde.name),
+    aufsicht_name: aufsicht,
+    // Composed lines of the built-in templates: each prints only the parts that are set.
+    aufsicht_klammer: aufsicht ? ` (${aufsicht})` : '',
+    firma_register: verbunden(' · ', f.hrb, f.amtsgericht),
+    firma_name_strasse: verbunden(', ', f.name, a.strasse),
+    firma_fusszeile: verbunden(' · ', a.strasse, `${text(a.plz)} ${text(a.ort)}`, k.email),
+    firma_telefon_zeile: text(k.telefon) ? `Tel.: ${text(k.telefon)}` : '',
+    firma_ust_zeile: text(f.ust_id) ? `USt-IdNr.: ${text(f.ust_id)} · ` : '',
+    gf_email_klammer: text(vo.email) ? ` (${text(vo.email)})` : '',
+    gf_name_funktion: text(vo.name) ? `${text(vo.name)} (${gfFunktion})` : gfFunktion,
+    dsb_kontakt: verbunden(' · ', text(dsb.email) && `E-Mail: ${text(dsb.email)}`, text(dsb.telefon) && `Tel.: ${text(dsb.telefon)}`),
     heute: today(),
     version_app: APP_VERSION,
     ...extra,
