@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, COOKIE_KATEGORIEN, EINWILLIGUNGS_TYPEN, HINWEIS_BAUSTEINE, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
+/* global adresseZeile, APP_VERSION, COOKIE_KATEGORIEN, EINWILLIGUNGS_TYPEN, HINWEIS_BAUSTEINE, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
    LEITLINIEN_ROLLEN, LEITLINIEN_ZIELE, aktionenAnmelden, alsPdf, alsText, dateiSubjekt, db, dialogSchliessen, dialogZeigen,
    fehlerText, firmaFuerBericht, fmtDate, formFeld, gefuellt, h1, h2, h3, html, invoke, istObjekt, kachel, karte, kv, leer, linkOeffnen, p,
    render, saveDbMitMeldung, tabLeiste, toast, today, writeDocx */
@@ -124,12 +124,12 @@ function leitKennzahlen(ll = leitlinie(), heute = today()) {
 
 function firmaAdresse(firma) {
   const a = istObjekt(firma.anschrift) ? firma.anschrift : {};
-  return `${alsText(a.strasse)}, ${alsText(a.plz)} ${alsText(a.ort)}`;
+  return adresseZeile(alsText(a.strasse), alsText(a.plz), alsText(a.ort));
 }
 
 function firmaKontaktZeile(quelle) {
   const q = istObjekt(quelle) ? quelle : {};
-  return `${alsText(q.email)}${leer(q.telefon) ? '' : ` · ${alsText(q.telefon)}`}`;
+  return [alsText(q.email), alsText(q.telefon)].filter((t) => t.trim() !== '').join(' · ');
 }
 
 function erstelltMit() {
@@ -742,7 +742,7 @@ function infoTeile(art, firma, heute = today()) {
   const h = hinweise();
   const dsb = istObjekt(firma.dsb) ? firma.dsb : {};
   const teile = hinweisKopf(a.titel, firma, `Stand: ${heute}`);
-  teile.push(h2('1. Verantwortliche Stelle'), p(`${alsText(firma.name)}, ${firmaAdresse(firma)}`));
+  teile.push(h2('1. Verantwortliche Stelle'), p([alsText(firma.name), firmaAdresse(firma)].filter((t) => t.trim() !== '').join(', ')));
   if (a.kontakt) teile.push(p(`Kontakt: ${firmaKontaktZeile(firma.kontakt)}`));
   teile.push(h2('2. Datenschutzbeauftragter'),
     p(`Sie erreichen unseren Datenschutzbeauftragten unter ${alsText(dsb.email) || '—'}${leer(dsb.telefon) ? '' : ` · ${alsText(dsb.telefon)}`}`),

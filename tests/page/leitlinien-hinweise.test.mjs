@@ -225,6 +225,15 @@ describe('guideline document', () => {
     page.close();
   });
 
+  it('prints nothing for the empty parts of an address', async () => {
+    const page = await seite({ firma: { name: 'Leer', anschrift: { strasse: '', plz: '', ort: '' }, kontakt: { email: '', telefon: '0341 1' } } });
+    const firma = page.get('db').firma;
+    const zeilen = [...absaetze(page.get('leitlinieTeile')(firma)), ...absaetze(page.get('infoTeile')('bewerber', firma))];
+    assert.deepEqual(zeilen.filter((z) => /,\s*,|,\s*$|^\s*·|·\s*$/.test(z)), []);
+    assert.ok(zeilen.includes('Leer'));
+    page.close();
+  });
+
   it('says no goal is activated and lists all seven principles while nothing is stored', async () => {
     const page = await seite({ firma: { ...FIRMA, leitlinien: { version: '', preambel: '' } } });
     const heute = page.get('today')();
