@@ -1,6 +1,8 @@
+/* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdtempSync, readFileSync, renameSync, symlinkSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { homeMitDaten, startApp, until } from './harness.mjs';
 
@@ -70,6 +72,54 @@ describe('incidents in the real window', () => {
       await app.waitText('#vorfallUhr', /Noch [56] Stunden|Frist überzogen/);
     } finally {
       await app.stop();
+    }
+  });
+
+  it('writes the notification from the screen where the file is read-only, and says so when only the save failed', async () => {
+    const shared = mkdtempSync(path.join(tmpdir(), 'privanto-shared-'));
+    const datei = path.join(shared, 'privanto-data.json');
+    writeFileSync(datei, JSON.stringify({
+      firma: { name: 'Geteilt GmbH', anschrift: { ort: 'Köln' } },
+      vorfaelle: [{ id: 'vf-0001', entdeckt_am: new Date().toISOString(), art: 'Fehlversand', status: 'entdeckt', _wizard_step: 5 }],
+    }));
+    const erster = await startApp();
+    const zweiter = await startApp();
+    const oeffnen = async (app) => {
+      await app.click('[data-modul="vorfaelle"]');
+      await app.click('[data-aktion="vorf.bearbeiten"][data-id="vf-0001"]');
+    };
+    try {
+      await erster.useDataDir(shared);
+      await zweiter.useDataDir(shared);
+      assert.equal(await zweiter.run(() => window.SYS_LOCK.readOnly), true);
+      const vorher = readFileSync(datei);
+      await oeffnen(zweiter);
+      await zweiter.type('#v_massn', 'Empfänger zur Löschung aufgefordert');
+      await zweiter.click('#btnMeldungDocx');
+      const heute = await zweiter.run(() => window.today());
+      await until(() => existsSync(path.join(shared, 'exports', `Meldung-Art33_vf-0001_${heute}.docx`)), 'the notification');
+      await zweiter.waitText('#toast', /^Nur-Lese-Modus: Dokument geschrieben, Änderungen nicht gespeichert\.$/);
+      assert.ok(readFileSync(datei).equals(vorher), 'the read-only workstation changed nothing');
+
+      // Someone put a link in the data file's place: the holder's annual report is written, the
+      // save of its entry and snapshot is not.
+      await erster.click('[data-modul="berichte"]');
+      await erster.click('[data-aktion="sc.tab"][data-tab="jahresbericht"]');
+      await erster.element('#btnJbDocx');
+      copyFileSync(datei, `${datei}.kopie`);
+      renameSync(datei, path.join(shared, 'beiseite.json'));
+      symlinkSync(`${datei}.kopie`, datei);
+      await erster.click('#btnJbDocx');
+      const bericht = `Datenschutzbericht_${new Date().getFullYear()}_Geteilt_GmbH.docx`;
+      await until(() => existsSync(path.join(shared, 'exports', bericht)), 'the annual report');
+      const notiz = await erster.waitText('#toast', /^Dokument geschrieben: /);
+      assert.match(notiz, new RegExp(`^Dokument geschrieben: ${bericht.replace(/\./g, '\\.')}\\. Der Protokolleintrag konnte nicht gespeichert werden: Die Datendatei „.*“ ist eine symbolische Verknüpfung`));
+      assert.equal(await erster.run(() => document.getElementById('ungespeichert').hidden), false, 'the entry waits unsaved');
+      assert.equal(await erster.run(() => db.jahresberichte.length), 1, 'the snapshot is kept');
+      await erster.screenshot('dokument-geschrieben-speichern-fehlgeschlagen');
+    } finally {
+      await erster.stop();
+      await zweiter.stop();
     }
   });
 });
