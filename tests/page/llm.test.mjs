@@ -106,6 +106,22 @@ describe('assistant settings card', () => {
     page.close();
   });
 
+  it('never writes the key to the console of a plain browser', async () => {
+    // The console as a browser shows it: every argument with its fields.
+    const konsole = [];
+    const page = await loadPage({ before: (w) => { w.console.warn = (...teile) => konsole.push(JSON.stringify(teile)); } });
+    page.get('go')('einstellungen');
+    for (let i = 0; i < 50 && !page.document.getElementById('llmKarte'); i++) await new Promise((r) => setTimeout(r, 10));
+    waehlen(page, 'mistral');
+    await new Promise((r) => setTimeout(r, 0));
+    page.document.getElementById('llmSchluessel').value = 'sk-im-browser-1';
+    page.document.getElementById('btnLlmSpeichern').click();
+    for (let i = 0; i < 50 && page.text('#llmErgebnis') === ''; i++) await new Promise((r) => setTimeout(r, 10));
+    assert.ok(konsole.some((w) => w.includes('secret_set')), 'the command is named');
+    assert.deepEqual(konsole.filter((w) => w.includes('sk-im-browser-1')), []);
+    page.close();
+  });
+
   it('says so when no keyring answers and writes the key nowhere', async () => {
     const page = await karte({ secret_set: 'Kein Schlüsselbund erreichbar' });
     waehlen(page, 'mistral');

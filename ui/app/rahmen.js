@@ -165,7 +165,8 @@ function browserFallback(cmd, args) {
     case 'write_lock': case 'clear_lock': case 'open_path': return undefined;
     case 'write_export': return '(Browser: kein Export)';
     default:
-      console.warn('Kein Host für', cmd, args);
+      // The command's name only: arguments may hold a secret (secret_set) or a whole data file.
+      console.warn('Kein Host für', cmd);
       return null;
   }
 }
