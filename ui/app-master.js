@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, dialogSchliessen, dialogZeigen, APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
+/* global alsText, xmlEsc, dialogSchliessen, dialogZeigen, APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
    currentModule: writable, datumText, db, dbDirArg, fehlerText, fmtDate, html, invoke, istObjekt, kachel, karte, render,
    saveDbMitMeldung, statusTag, toast, today, zeitpunkt */
 // Master mode: an external data protection officer's overview of the client companies they look
@@ -486,14 +486,10 @@ async function masterEntfernen(id) {
 
 /* ------------------------------------------------------------------ Meta report */
 
-function masterXml(text) {
-  return String(text).replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;').replace(/'/g, '&#39;');
-}
-
 function masterZelle(wert) {
   return typeof wert === 'number'
     ? `<Cell><Data ss:Type="Number">${wert}</Data></Cell>`
-    : `<Cell><Data ss:Type="String">${masterXml(wert)}</Data></Cell>`;
+    : `<Cell><Data ss:Type="String">${xmlEsc(wert)}</Data></Cell>`;
 }
 
 const META_SPALTEN = ['Mandant', 'Firma', 'Verarbeitungen (aktiv/gesamt)', 'DSFAs', 'DSFAs offen', 'Anfragen offen', 'Anfragen ueberfaellig', 'Vorfaelle offen',
@@ -511,7 +507,7 @@ function metaZeile({ mandant: m, k }) {
 /** The SpreadsheetML 2003 text of the meta report. Counts are typed as numbers only where stated. */
 function metaReportXml(rows, stand = today()) {
   const zeile = (zellen, stil = '') => `<Row${stil}>${zellen.join('')}</Row>`;
-  const text = (w) => `<Cell><Data ss:Type="String">${masterXml(w)}</Data></Cell>`;
+  const text = (w) => `<Cell><Data ss:Type="String">${xmlEsc(w)}</Data></Cell>`;
   const kopf = zeile(META_SPALTEN.map(text), ' ss:StyleID="hdr"');
   const daten = rows.map((r) => zeile(metaZeile(r).map((w) => text(w))));
   const meta = [zeile([text('Erstellt am'), text(stand)]), zeile([text('Anzahl Mandanten'), masterZelle(rows.length)]),

@@ -235,14 +235,16 @@ describe('meta report', () => {
     const page = await seite({
       meta: { product_edition: 'master' },
       master_config: { mandanten: [{ id: 'a', name: 'Müller & Söhne "<GmbH>"' }, { id: 'b', name: "O'Brien" }] },
-      master_snapshots: { a: { firma: { name: 'A & B' }, verarbeitungen: [{ status: 'aktiv' }, {}], schulungen: [{ datum: '2099-03-04' }], meta: { last_modified: '2026-06-01T10:00:00Z' } } },
+      master_snapshots: { a: { firma: { name: 'A & B\u0001\u001f' }, verarbeitungen: [{ status: 'aktiv' }, {}], schulungen: [{ datum: '2099-03-04' }], meta: { last_modified: '2026-06-01T10:00:00Z' } } },
     });
     page.document.getElementById('btnMetaReport').click();
     const name = `exports/DSB-Meta-Report_${page.get('today')()}.xls`;
     for (let i = 0; i < 100 && page.text('#toast') === ''; i++) await new Promise((r) => setTimeout(r, 5));
     assert.equal(page.text('#toast'), 'Meta-Report exportiert.');
     const xml = Buffer.from(page.host.files[name]).toString('utf8');
-    assert.ok(xml.includes('O&#39;Brien') && xml.includes('&quot;&lt;GmbH&gt;&quot;'));
+    assert.ok(xml.includes('O&apos;Brien') && xml.includes('&quot;&lt;GmbH&gt;&quot;'));
+    // eslint-disable-next-line no-control-regex -- characters XML 1.0 forbids
+    assert.doesNotMatch(xml, /[\u0000-\u0008\u000b\u000c\u000e-\u001f]/, 'no character XML forbids');
     const zeilen = csvZeilen(calcCsv(page.host.files[name]));
     assert.equal(zeilen[0].length, 17);
     assert.deepEqual(zeilen[0].slice(0, 3), ['Mandant', 'Firma', 'Verarbeitungen (aktiv/gesamt)']);
