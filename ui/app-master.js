@@ -424,7 +424,7 @@ async function masterDateiLesen(el) {
     daten = JSON.parse((await datei.text()).replace(/^\uFEFF/, ''));
   } catch (e) {
     vorschau.className = 'note val-crit';
-    vorschau.textContent = `Ungültiges JSON: ${fehlerText(e)}`;
+    vorschau.textContent = `Die Datei ist kein gültiges JSON (abgeschnitten oder beschädigt). Technische Angabe: ${fehlerText(e)}`;
     return;
   }
   // The dialog may have been closed or the file changed while it was read.

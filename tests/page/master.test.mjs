@@ -141,7 +141,7 @@ describe('clients and snapshots', () => {
     // Not a data file: refused in the preview, the import stays disabled.
     page.document.getElementById('btnSnapshotImport').click();
     for (const [inhalt, meldung] of [['[1, 2]', /^Keine Privanto-Datendatei: Die Datei enthält eine Liste/], ['42', /^Keine Privanto-Datendatei: .*eine Zahl/],
-      ['null', /^Keine Privanto-Datendatei: .*null/], ['{ kaputt', /^Ungültiges JSON: /]]) {
+      ['null', /^Keine Privanto-Datendatei: .*null/], ['{ kaputt', /^Die Datei ist kein gültiges JSON \(abgeschnitten oder beschädigt\)\. Technische Angabe: /]]) {
       await dateiWaehlen(page, inhalt);
       assert.match(page.text('#masterVorschau'), meldung, inhalt);
       assert.equal(page.document.getElementById('masterImportieren').disabled, true, inhalt);
