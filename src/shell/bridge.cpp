@@ -7,6 +7,7 @@
 
 #include "host/dispatch.h"
 #include "host/json_text.h"
+#include "shell/connection_error.h"
 #include "shell/gobject_ptr.h"
 #include "shell/scheme.h"
 
@@ -99,7 +100,7 @@ void on_http_done(GObject* session, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   GBytes* body = soup_session_send_and_read_finish(SOUP_SESSION(session), result, &error);
   if (body == nullptr) {
-    fetch->pending->reject(std::string("Verbindung fehlgeschlagen: ") + error->message);
+    fetch->pending->reject(connection_failure(error));
     g_error_free(error);
   } else {
     gsize size = 0;
@@ -131,7 +132,7 @@ void on_post_piece(GObject* stream, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   GBytes* piece = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
   if (piece == nullptr) {
-    call->pending->reject(std::string("Verbindung fehlgeschlagen: ") + error->message);
+    call->pending->reject(connection_failure(error));
     g_error_free(error);
     return;
   }
@@ -158,7 +159,7 @@ void on_post_sent(GObject* session, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   call->stream = soup_session_send_finish(SOUP_SESSION(session), result, &error);
   if (call->stream == nullptr) {
-    call->pending->reject(std::string("Verbindung fehlgeschlagen: ") + error->message);
+    call->pending->reject(connection_failure(error));
     g_error_free(error);
     return;
   }
