@@ -1,5 +1,5 @@
 'use strict';
-/* global adresseZeile, APP_VERSION, COOKIE_KATEGORIEN, EINWILLIGUNGS_TYPEN, HINWEIS_BAUSTEINE, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
+/* global adresseZeile, dirty: writable, APP_VERSION, COOKIE_KATEGORIEN, EINWILLIGUNGS_TYPEN, HINWEIS_BAUSTEINE, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
    LEITLINIEN_ROLLEN, LEITLINIEN_ZIELE, aktionenAnmelden, alsPdf, alsText, dateiSubjekt, db, dialogSchliessen, dialogZeigen,
    fehlerText, firmaFuerBericht, fmtDate, formFeld, gefuellt, h1, h2, h3, html, invoke, istObjekt, kachel, karte, kv, leer, linkOeffnen, p,
    render, saveDbMitMeldung, tabLeiste, toast, today, writeDocx */
@@ -136,12 +136,6 @@ function erstelltMit() {
   return [p(''), p(`Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16)];
 }
 
-// The value of a field of the page; empty when the page does not show it.
-function seitenWert(id) {
-  const el = document.getElementById(id);
-  return el ? el.value : '';
-}
-
 // The value of a field of an open dialog: a check box gives whether it is ticked.
 function dialogFeldWert(dialogId, id) {
   const el = document.querySelector(`#${dialogId} #${id}`);
@@ -185,7 +179,7 @@ function leitVerantwTabelle(ll) {
 function renderLeitlinien(c) {
   const ll = leitlinie();
   const k = leitKennzahlen(ll);
-  const feld = (label, id, wert, opt = {}) => formFeld({ label, id, wert: alsText(wert), eingabe: 'leit.grunddaten', nachAenderung: true, ...opt });
+  const feld = (label, id, schluessel, opt = {}) => formFeld({ label, id, wert: alsText(ll[schluessel]), attr: 'data-lk', pfad: schluessel, live: 'leit.wert', eingabe: 'leit.grunddaten', nachAenderung: true, ...opt });
   const freigabe = leer(ll.freigabe_gf_am)
     ? html`<span class="pill" id="leitFreigabe">Noch nicht freigegeben</span>`
     : html`<span class="pill pill-ok" id="leitFreigabe">Freigegeben am ${fmtDate(ll.freigabe_gf_am)}${!leer(ll.freigabe_gf_name) && ` durch ${alsText(ll.freigabe_gf_name)}`}</span>`;
@@ -197,10 +191,10 @@ function renderLeitlinien(c) {
       ${kachel({ titel: 'Grundsätze übernommen', wert: `${k.grundsaetze}/7`, unter: 'Art. 5 DSGVO' })}
       ${kachel({ titel: 'Verantwortlichkeiten', wert: String(k.verantwortlichkeiten), unter: 'Zuordnungen' })}
       ${kachel({ titel: 'Gültig bis', wert: k.gueltigBis, unter: k.abgelaufen ? 'abgelaufen' : 'Leitlinie', klasse: k.abgelaufen ? 'val-crit' : 'val-ok', immer: true })}</div>
-    ${karte('Grunddaten und Freigabe', html`<div class="form-grid">${feld('Version', 'leitVersion', ll.version)}${feld('Gültig bis', 'leitGueltig', ll.gueltig_bis, { typ: 'date' })}
-      ${feld('Letzte Prüfung', 'leitPruefung', ll.letzte_pruefung, { typ: 'date' })}${feld('Freigabe GF am', 'leitFreigDatum', ll.freigabe_gf_am, { typ: 'date' })}
-      ${feld('Freigebende(r)', 'leitFreigName', ll.freigabe_gf_name, { placeholder: 'Name der Geschäftsführung' })}</div>
-      ${feld('Präambel / Geltungsbereich', 'leitPreambel', ll.preambel, { zeilen: 4, placeholder: 'Diese Datenschutzleitlinie gilt für alle Mitarbeiter des Unternehmens ...' })}
+    ${karte('Grunddaten und Freigabe', html`<div class="form-grid">${feld('Version', 'leitVersion', 'version')}${feld('Gültig bis', 'leitGueltig', 'gueltig_bis', { typ: 'date' })}
+      ${feld('Letzte Prüfung', 'leitPruefung', 'letzte_pruefung', { typ: 'date' })}${feld('Freigabe GF am', 'leitFreigDatum', 'freigabe_gf_am', { typ: 'date' })}
+      ${feld('Freigebende(r)', 'leitFreigName', 'freigabe_gf_name', { placeholder: 'Name der Geschäftsführung' })}</div>
+      ${feld('Präambel / Geltungsbereich', 'leitPreambel', 'preambel', { zeilen: 4, placeholder: 'Diese Datenschutzleitlinie gilt für alle Mitarbeiter des Unternehmens ...' })}
       <div class="row">${freigabe}</div>`)}
     ${karte('Datenschutzziele (Katalog)', html`<p class="note">Wählen Sie die für Ihr Unternehmen relevanten Ziele aus. Sie können den Standardtext übernehmen oder individuell anpassen.</p>
       <div id="leitZiele">${LEITLINIEN_ZIELE.map((z) => leitZeile('ziel', z, ll.ziele, { aufklapp: 'Individuellen Text hinterlegen' }))}</div>`, {
@@ -363,12 +357,12 @@ async function exportLeitlinie() {
 }
 
 aktionenAnmelden('leit', {
+  // Each keystroke is in the guideline at once; leaving the field saves it.
+  wert(el) {
+    leitlinie()[el.dataset.lk] = el.value;
+    dirty = true;
+  },
   async grunddaten() {
-    const ll = leitlinie();
-    Object.assign(ll, {
-      version: seitenWert('leitVersion'), gueltig_bis: seitenWert('leitGueltig'), letzte_pruefung: seitenWert('leitPruefung'),
-      freigabe_gf_am: seitenWert('leitFreigDatum'), freigabe_gf_name: seitenWert('leitFreigName'), preambel: seitenWert('leitPreambel'),
-    });
     await saveDbMitMeldung('Leitlinien-Grunddaten aktualisiert');
     render();
   },
@@ -505,7 +499,7 @@ function renderHinweise(c) {
 function renderHinweiseTab(body) {
   const h = hinweise();
   const aktiv = HINWEIS_BAUSTEINE.filter((b) => bausteinAktiv(b, h.bausteine)).length;
-  const frei = (label, id, key, placeholder) => formFeld({ label, id, wert: alsText(h[key]), zeilen: 3, placeholder, eingabe: 'hinw.freitext', nachAenderung: true });
+  const frei = (label, id, key, placeholder) => formFeld({ label, id, wert: alsText(h[key]), zeilen: 3, placeholder, attr: 'data-hk', pfad: key, live: 'hinw.wert', eingabe: 'hinw.freitext', nachAenderung: true });
   const gruppen = HINWEIS_SEKTIONEN.map((sektion) => {
     const bausteine = HINWEIS_BAUSTEINE.filter((b) => b.sektion === sektion);
     return html`<details class="hw-sektion" open><summary>${sektion} (${bausteine.length})</summary>${bausteine.map((b) => {
@@ -563,7 +557,7 @@ function renderCookieTab(body) {
   const cc = cookieConfig();
   // Filled here the first time; it reaches the disk with the next save.
   if (cc.kategorien.length === 0) cc.kategorien = COOKIE_KATEGORIEN.map(cookieKategorieAusKatalog);
-  const banner = (label, id, key, opt = {}) => formFeld({ label, id, wert: alsText(cc[key]), eingabe: 'hinw.banner', nachAenderung: true, ...opt });
+  const banner = (label, id, key, opt = {}) => formFeld({ label, id, wert: alsText(cc[key]), attr: 'data-ck', pfad: key, live: 'hinw.bannerWert', eingabe: 'hinw.banner', nachAenderung: true, ...opt });
   const kategorien = cc.kategorien.map((k, i) => {
     const x = istObjekt(k) ? k : {};
     const cookies = cookieListe(x);
@@ -847,10 +841,18 @@ aktionenAnmelden('hinw', {
     hinweiseTab = el.dataset.tab;
     render();
   },
+  // Each keystroke is in the notices at once; leaving the field saves them.
+  wert(el) {
+    hinweise()[el.dataset.hk] = el.value;
+    dirty = true;
+  },
   async freitext() {
-    const h = hinweise();
-    Object.assign(h, { website_intro: seitenWert('hwIntro'), bewerber_hinweis: seitenWert('hwBewerber'), kunden_hinweis: seitenWert('hwKunde'), letzte_aktualisierung: today() });
+    hinweise().letzte_aktualisierung = today();
     await saveDbMitMeldung('Datenschutzhinweise-Freitext aktualisiert');
+  },
+  bannerWert(el) {
+    cookieConfig()[el.dataset.ck] = el.value;
+    dirty = true;
   },
   bausteine: () => bausteineSpeichern(true),
   bausteinText: () => bausteineSpeichern(false),
@@ -914,8 +916,6 @@ aktionenAnmelden('hinw', {
   einwPdf: (el) => alsPdf(() => exportEinwilligung(db.einwilligungen[indexIn(db.einwilligungen, el)])).catch(leitExportFehler),
 
   async banner() {
-    const cc = cookieConfig();
-    Object.assign(cc, { banner_titel: seitenWert('cbTitel'), link_datenschutz: seitenWert('cbLinkDs'), link_impressum: seitenWert('cbLinkImp'), banner_text: seitenWert('cbText') });
     await saveDbMitMeldung('Cookie-Banner-Grunddaten aktualisiert');
   },
   async katalogNeu() {

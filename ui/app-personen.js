@@ -272,7 +272,7 @@ function renderMitarbeiterEditor(c, id) {
   const berechtigt = Array.isArray(ma.berechtigt_fuer_verarbeitungen) ? ma.berechtigt_fuer_verarbeitungen : [];
   const verarbeitungen = liste(db.verarbeitungen);
   const schulungen = schulungenNeuesteZuerst(liste(db.schulungen).filter((s) => Array.isArray(s.teilnehmer_ids) && s.teilnehmer_ids.includes(ma.id)));
-  c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
+  c.innerHTML = String(html`<div data-live="pers.live"><div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
     <div><h2>${maName(ma) || '(neuer Mitarbeiter)'}</h2><div class="note mono">${ma.id}</div></div></div>
     ${karte('Stammdaten', html`<div class="form-grid">${feld('Vorname', 'f_vorname', ma.vorname)}${feld('Nachname', 'f_name', ma.name)}
       ${feld('Position / Funktion', 'f_position', ma.position)}${feld('Abteilung', 'f_abteilung', ma.abteilung)}${feld('E-Mail', 'f_email', ma.email, { typ: 'email' })}
@@ -289,7 +289,7 @@ function renderMitarbeiterEditor(c, id) {
         <tbody>${schulungen.map((s) => html`<tr><td>${s.datum || '—'}</td><td>${s.thema || '—'}</td><td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td></tr>`)}</tbody></table></div>`)}
     ${karte('Notiz', feld('', 'f_notiz', ma.notiz, { zeilen: 4 }))}
     <div class="form-footer"><button type="button" class="btn btn-danger" data-id="${ma.id}" data-aktion="ma.loeschen">Löschen</button><span class="spacer"></span>
-    <button type="button" class="btn btn-primary" id="btnMaSpeichern" data-id="${ma.id}" data-aktion="ma.speichern">Speichern</button></div>`);
+    <button type="button" class="btn btn-primary" id="btnMaSpeichern" data-id="${ma.id}" data-aktion="ma.speichern">Speichern</button></div></div>`);
 }
 
 function renderSchulungEditor(c, id) {
@@ -302,7 +302,7 @@ function renderSchulungEditor(c, id) {
   const teilnehmer = Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : [];
   const aktiv = mitarbeiterAktiv();
   const feld = (label, fid, wert, opt = {}) => formFeld({ label, id: fid, wert, ...opt });
-  c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
+  c.innerHTML = String(html`<div data-live="pers.live"><div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
     <div><h2>Schulung ${s.id}</h2></div></div>
     ${karte('Grunddaten', html`<div class="form-grid">${feld('Datum', 's_datum', s.datum, { typ: 'date' })}${feld('Thema', 's_thema', s.thema, { placeholder: 'z.B. DSGVO-Grundschulung, Phishing-Awareness' })}
       ${feld('Dauer (Stunden)', 's_dauer', s.dauer_stunden, { typ: 'number', min: 0 })}${feld('Trainer / Referent', 's_trainer', s.trainer)}
@@ -310,7 +310,7 @@ function renderSchulungEditor(c, id) {
     ${karte('Teilnehmer', aktiv.length === 0 ? html`<p class="note">Keine aktiven Mitarbeiter im System.</p>`
       : html`<div class="scroll-box">${aktiv.map((ma) => html`<label class="check-row"><input type="checkbox" data-teilnehmer value="${ma.id}"${teilnehmer.includes(ma.id) ? ' checked' : ''}><span>${maName(ma) || ma.id} <span class="note">${ma.position}</span></span></label>`)}</div>`)}
     <div class="form-footer"><button type="button" class="btn btn-danger" data-id="${s.id}" data-aktion="ma.schulungLoeschen">Löschen</button><span class="spacer"></span>
-    <button type="button" class="btn btn-primary" id="btnSchulungSpeichern" data-id="${s.id}" data-aktion="ma.schulungSpeichern">Speichern</button></div>`);
+    <button type="button" class="btn btn-primary" id="btnSchulungSpeichern" data-id="${s.id}" data-aktion="ma.schulungSpeichern">Speichern</button></div></div>`);
   document.getElementById('s_dauer').step = '0.5';
 }
 
@@ -318,6 +318,59 @@ function wertVon(id) {
   const el = document.getElementById(id);
   return el ? el.value : '';
 }
+
+/** Copies the employee editor's fields into the employee as they are typed; nothing is saved. */
+function maUebernehmen(ma) {
+  if (!document.getElementById('f_vorname')) return;
+  for (const [feld, id] of [['vorname', 'f_vorname'], ['name', 'f_name'], ['position', 'f_position'], ['abteilung', 'f_abteilung'], ['email', 'f_email'], ['eintritt_am', 'f_eintritt'], ['austritt_am', 'f_austritt']]) {
+    ma[feld] = wertVon(id).trim();
+  }
+  const intervall = parseInt(wertVon('f_intervall'), 10);
+  ma.schulungsintervall_monate = Number.isFinite(intervall) && intervall > 0 ? intervall : 12;
+  if (!istObjekt(ma.verpflichtung)) ma.verpflichtung = { vorlage: 'Mitarbeiterverpflichtung' };
+  ma.verpflichtung.unterschrieben_am = wertVon('f_unterschrieben').trim();
+  ma.verpflichtung.nachweis = wertVon('f_nachweis').trim();
+  const angeboten = [...document.querySelectorAll('[data-berechtigt]')];
+  if (angeboten.length) ma.berechtigt_fuer_verarbeitungen = angeboten.filter((b) => b.checked).map((b) => b.value);
+  ma.notiz = wertVon('f_notiz');
+  dirty = true;
+}
+
+/** Copies the training editor's fields into the training as they are typed; nothing is saved. */
+function schulungUebernehmen(s) {
+  if (!document.getElementById('s_datum')) return;
+  s.datum = wertVon('s_datum');
+  s.thema = wertVon('s_thema').trim();
+  s.trainer = wertVon('s_trainer').trim();
+  s.nachweis = wertVon('s_nachweis').trim();
+  const dauer = parseFloat(wertVon('s_dauer'));
+  s.dauer_stunden = Number.isFinite(dauer) ? dauer : 0;
+  s.notiz = wertVon('s_notiz');
+  // Participants who are no longer offered (left, inactive, deleted) stay recorded.
+  const boxen = [...document.querySelectorAll('[data-teilnehmer]')];
+  const angeboten = new Set(boxen.map((b) => b.value));
+  const bisher = Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : [];
+  s.teilnehmer_ids = [...boxen.filter((b) => b.checked).map((b) => b.value), ...bisher.filter((tid) => !angeboten.has(tid))];
+  dirty = true;
+}
+
+// Every input in an editor of this script goes into its record at once, so that closing the
+// window knows of it and nothing typed waits for a button.
+const PERSONEN_EDITOREN = {
+  mitarbeiter: [() => db.mitarbeiter, maUebernehmen],
+  schulung: [() => db.schulungen, schulungUebernehmen],
+  anfrage: [() => db.auskunftsanfragen, anfrageSchrittUebernehmen],
+  vorfall: [() => db.vorfaelle, vorfallSchrittUebernehmen],
+};
+
+aktionenAnmelden('pers', {
+  live() {
+    const editor = currentEditor && PERSONEN_EDITOREN[currentEditor.type];
+    if (!editor) return;
+    const satz = liste(editor[0]()).find((x) => x.id === currentEditor.id);
+    if (satz) editor[1](satz);
+  },
+});
 
 // The commitment letter of an employee as stored, from the Word template.
 function verpflichtungErzeugen(ma) {
@@ -366,17 +419,6 @@ aktionenAnmelden('ma', {
   async speichern(el) {
     const ma = liste(db.mitarbeiter).find((x) => x.id === el.dataset.id);
     if (!ma) return;
-    for (const [feld, id] of [['vorname', 'f_vorname'], ['name', 'f_name'], ['position', 'f_position'], ['abteilung', 'f_abteilung'], ['email', 'f_email'], ['eintritt_am', 'f_eintritt'], ['austritt_am', 'f_austritt']]) {
-      ma[feld] = wertVon(id).trim();
-    }
-    const intervall = parseInt(wertVon('f_intervall'), 10);
-    ma.schulungsintervall_monate = Number.isFinite(intervall) && intervall > 0 ? intervall : 12;
-    if (!istObjekt(ma.verpflichtung)) ma.verpflichtung = { vorlage: 'Mitarbeiterverpflichtung' };
-    ma.verpflichtung.unterschrieben_am = wertVon('f_unterschrieben').trim();
-    ma.verpflichtung.nachweis = wertVon('f_nachweis').trim();
-    const angeboten = [...document.querySelectorAll('[data-berechtigt]')];
-    if (angeboten.length) ma.berechtigt_fuer_verarbeitungen = angeboten.filter((b) => b.checked).map((b) => b.value);
-    ma.notiz = wertVon('f_notiz');
     if (await saveDbMitMeldung(`Mitarbeiter gespeichert: ${ma.id}`)) maEditorSchliessen();
   },
   async loeschen(el) {
@@ -400,18 +442,6 @@ aktionenAnmelden('ma', {
   async schulungSpeichern(el) {
     const s = liste(db.schulungen).find((x) => x.id === el.dataset.id);
     if (!s) return;
-    s.datum = wertVon('s_datum');
-    s.thema = wertVon('s_thema').trim();
-    s.trainer = wertVon('s_trainer').trim();
-    s.nachweis = wertVon('s_nachweis').trim();
-    const dauer = parseFloat(wertVon('s_dauer'));
-    s.dauer_stunden = Number.isFinite(dauer) ? dauer : 0;
-    s.notiz = wertVon('s_notiz');
-    // Participants who are no longer offered (left, inactive, deleted) stay recorded.
-    const boxen = [...document.querySelectorAll('[data-teilnehmer]')];
-    const angeboten = new Set(boxen.map((b) => b.value));
-    const bisher = Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : [];
-    s.teilnehmer_ids = [...boxen.filter((b) => b.checked).map((b) => b.value), ...bisher.filter((tid) => !angeboten.has(tid))];
     if (await saveDbMitMeldung(`Schulung gespeichert: ${s.id}`)) maEditorSchliessen();
   },
   async schulungLoeschen(el) {
@@ -593,13 +623,13 @@ function renderAnfrageEditor(c, id) {
     ${wirksam.ohneEingang && html`<div class="note">Die eingetragene Verlängerung bis ${fmtDate(a.frist_verlaengert_bis)} zählt nicht: Ohne Eingangsdatum lässt sich die Höchstfrist von drei Monaten nach Eingang (Art. 12 Abs. 3 DSGVO) nicht prüfen. Bitte „Eingegangen am“ eintragen.</div>`}
     ${wirksam.begrenzt && html`<div class="note">Die eingetragene Verlängerung bis ${fmtDate(a.frist_verlaengert_bis)} liegt über der Höchstfrist von drei Monaten nach Eingang (Art. 12 Abs. 3 DSGVO); es gilt der ${fmtDate(wirksam.datum)}.</div>`}</div>`;
   const leiste = schrittLeiste(ANFRAGE_SCHRITTE, schritt, 'anfr.schritt');
-  c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="anfr.schliessen">← Zurück zur Liste</button>
+  c.innerHTML = String(html`<div data-live="pers.live"><div class="editor-head"><button type="button" class="btn btn-small" data-aktion="anfr.schliessen">← Zurück zur Liste</button>
     <div><h2>Anfrage ${a.id} ${anfrageStatusTag(a.status)}${kiEntwurfTag(a)}</h2></div></div>
     ${fristKarte}${leiste}${anfrageSchrittInhalt(a, schritt)}
     <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="anfr.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>
     <button type="button" class="btn" id="btnAnfrageSpeichern" data-aktion="anfr.speichern">Speichern</button>
     ${schritt < 5 ? html`<button type="button" class="btn btn-primary" data-schritt="${schritt + 1}" data-aktion="anfr.schritt">Weiter →</button>`
-      : html`<button type="button" class="btn btn-primary" id="btnAntwortDocx" data-aktion="anfr.docx">📄 Antwort (DOCX)</button><button type="button" class="btn" id="btnAntwortPdf" data-aktion="anfr.pdf">📕 PDF</button>`}</div>`);
+      : html`<button type="button" class="btn btn-primary" id="btnAntwortDocx" data-aktion="anfr.docx">📄 Antwort (DOCX)</button><button type="button" class="btn" id="btnAntwortPdf" data-aktion="anfr.pdf">📕 PDF</button>`}</div></div>`);
 }
 
 /** Copies the fields of the step on screen into the request; nothing is saved. */
@@ -712,9 +742,10 @@ TEMPLATES_INDEX.push({
 
 /**
  * The actions every step editor of this script shares: create, open, close, step and save.
- * Stepping takes the step on screen into the record first (no save), so nothing typed is lost.
+ * What is typed is in the record already (the editor's live input), so neither stepping nor
+ * saving reads the form.
  */
-function schrittEditorAktionen({ modul, typ, anlegen, angelegt, imEditor, uebernehmen, gespeichert }) {
+function schrittEditorAktionen({ modul, typ, anlegen, angelegt, imEditor, gespeichert }) {
   return {
     async neu() {
       personenEreignisseEnsureSchema();
@@ -735,13 +766,12 @@ function schrittEditorAktionen({ modul, typ, anlegen, angelegt, imEditor, uebern
     schritt(el) {
       const satz = imEditor();
       if (!satz) return;
-      uebernehmen(satz);
       satz._wizard_step = Math.min(5, Math.max(1, Number(el.dataset.schritt)));
       render();
     },
     async speichern() {
       const satz = imEditor();
-      uebernehmen(satz);
+      if (!satz) return;
       await saveDbMitMeldung(`${gespeichert}: ${satz.id}`);
       render();
     },
@@ -751,17 +781,15 @@ function schrittEditorAktionen({ modul, typ, anlegen, angelegt, imEditor, uebern
 aktionenAnmelden('anfr', {
   ...schrittEditorAktionen({
     modul: 'auskunft', typ: 'anfrage', anlegen: neueAnfrage, angelegt: 'Betroffenenanfrage angelegt',
-    imEditor: anfrageImEditor, uebernehmen: anfrageSchrittUebernehmen, gespeichert: 'Anfrage gespeichert',
+    imEditor: anfrageImEditor, gespeichert: 'Anfrage gespeichert',
   }),
   async docx() {
     const a = anfrageImEditor();
-    anfrageSchrittUebernehmen(a);
     await dokumentAusEditor(`Anfrage gespeichert vor Export: ${a.id}`, () => exportAuskunftsantwort(a).catch(personenFehler));
     render();
   },
   async pdf() {
     const a = anfrageImEditor();
-    anfrageSchrittUebernehmen(a);
     await dokumentAusEditor(`Anfrage gespeichert vor PDF-Export: ${a.id}`, () => alsPdf(() => exportAuskunftsantwort(a)).catch(personenFehler));
     render();
   },
@@ -1001,13 +1029,13 @@ function renderVorfallEditor(c, id) {
   const knopf = (id_, aktion, text, primaer = false) => html`<button type="button" class="btn${primaer ? ' btn-primary' : ''}" id="${id_}" data-aktion="${aktion}">${text}</button>`;
   const dokumente = html`${knopf('btnMeldungDocx', 'vorf.meldungDocx', '📄 Meldung Art. 33 (DOCX)', true)}${knopf('btnMeldungPdf', 'vorf.meldungPdf', '📕 PDF')}
     ${v.art34_hohes_risiko === true && html`${knopf('btnInfoDocx', 'vorf.infoDocx', '📄 Info Art. 34 (DOCX)')}${knopf('btnInfoPdf', 'vorf.infoPdf', '📕 PDF')}`}`;
-  c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="vorf.schliessen">← Zurück zur Liste</button>
+  c.innerHTML = String(html`<div data-live="pers.live"><div class="editor-head"><button type="button" class="btn btn-small" data-aktion="vorf.schliessen">← Zurück zur Liste</button>
     <div><h2>Vorfall ${v.id} ${statusTag(meta.label, meta.klasse)}${kiEntwurfTag(v)}</h2></div></div>
     ${uhrKarte}${schrittLeiste(VORFALL_SCHRITTE, schritt, 'vorf.schritt')}
     ${vorfallSchrittInhalt(v, schritt)}
     <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="vorf.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>
     <button type="button" class="btn" id="btnVorfallSpeichern" data-aktion="vorf.speichern">Speichern</button>
-    ${schritt < 5 ? html`<button type="button" class="btn btn-primary" data-schritt="${schritt + 1}" data-aktion="vorf.schritt">Weiter →</button>` : dokumente}</div>`);
+    ${schritt < 5 ? html`<button type="button" class="btn btn-primary" data-schritt="${schritt + 1}" data-aktion="vorf.schritt">Weiter →</button>` : dokumente}</div></div>`);
 }
 
 /** Copies the fields of the step on screen into the incident; nothing is saved. */
@@ -1171,10 +1199,9 @@ TEMPLATES_INDEX.push(
   },
 );
 
-// Saves the incident with step 5 taken over, then writes a document; with `pdf` as PDF.
+// Saves the incident, then writes a document; with `pdf` as PDF.
 async function vorfallDokument(erzeugen, pdf) {
   const v = vorfallImEditor();
-  vorfallSchrittUebernehmen(v);
   await dokumentAusEditor(`${pdf ? 'Vorfall vor PDF-Export gespeichert' : 'Vorfall vor Export gespeichert'}: ${v.id}`,
     () => (pdf ? alsPdf(() => erzeugen(v)) : erzeugen(v)).catch(personenFehler));
   render();
@@ -1183,7 +1210,7 @@ async function vorfallDokument(erzeugen, pdf) {
 aktionenAnmelden('vorf', {
   ...schrittEditorAktionen({
     modul: 'vorfaelle', typ: 'vorfall', anlegen: neuerVorfall, angelegt: 'Vorfall angelegt',
-    imEditor: vorfallImEditor, uebernehmen: vorfallSchrittUebernehmen, gespeichert: 'Vorfall gespeichert',
+    imEditor: vorfallImEditor, gespeichert: 'Vorfall gespeichert',
   }),
   meldungDocx: () => vorfallDokument(exportMeldungArt33, false),
   meldungPdf: () => vorfallDokument(exportMeldungArt33, true),

@@ -2,7 +2,7 @@
 /* global APP_VERSION, DESKTOP_HOST, aktionenAnmelden, currentEditor: writable, datumText, db,
    dirty: writable, fehlerText, formFeld, hookAufrufen, hostHttpGet, html, invoke, istObjekt, karte,
    ladeFehlerZeigen, linkOeffnen, loadDb, ordnerWaehlen, render, renderLauf, schemaKette,
-   schreibenErlaubt, seiteNochAktuell, toast, today, zweistellig */
+   schreibenErlaubt, seiteNochAktuell, toast, today, ungespeichertKlaeren, zweistellig */
 // System functions: data directory, the advisory multi-user lock, backups and the update
 // check, and the settings page that shows them.
 
@@ -336,6 +336,7 @@ async function sysRestoreFlow(name) {
     + 'geht also nicht verloren. Nach der Wiederherstellung wird die Anwendung neu geladen.';
   if (!(await schreibenErlaubt('Wiederherstellung ist nicht möglich.'))) return;
   if (!window.confirm(frage)) return;
+  if (!(await ungespeichertKlaeren({ frage: 'Es gibt Änderungen, die noch nicht gespeichert sind. Sollen sie vor der Wiederherstellung gespeichert werden? Dann sind sie in der Sicherung des aktuellen Stands enthalten.', weiter: 'wiederherstellen' }))) return;
   try {
     await invoke('db_restore', sysDirArg({ name, ts: sysZeitstempel() }));
   } catch (e) {
@@ -429,6 +430,9 @@ async function renderEinstellungen(c) {
   hookAufrufen('appendLlmSettings', c);
 }
 
+// Unsaved changes belong to the folder the page has open: they are saved there or discarded.
+const SYS_ORDNER_WECHSEL = { frage: 'Es gibt Änderungen, die noch nicht gespeichert sind. Sollen sie vor dem Wechsel im bisherigen Ordner gespeichert werden?', weiter: 'wechseln' };
+
 async function sysOrdnerWaehlen() {
   let ordner;
   try {
@@ -442,6 +446,7 @@ async function sysOrdnerWaehlen() {
     + 'Liegt dort noch keine privanto-data.json, startet die Anwendung mit einem leeren Bestand. '
     + 'Kopieren Sie die Datei bei Bedarf vorher selbst dorthin.\n\nUmstellen und neu laden?';
   if (!window.confirm(frage)) return;
+  if (!(await ungespeichertKlaeren(SYS_ORDNER_WECHSEL))) return;
   await sysLockFreigeben();
   sysSetDataDir(ordner);
   toast('Speicherort umgestellt. Die Anwendung wird neu geladen …');
@@ -450,6 +455,7 @@ async function sysOrdnerWaehlen() {
 
 async function sysAufStandard() {
   if (!window.confirm('Auf den Standard-Ordner zurückstellen? Die Anwendung wird danach neu geladen.')) return;
+  if (!(await ungespeichertKlaeren(SYS_ORDNER_WECHSEL))) return;
   await sysLockFreigeben();
   sysSetDataDir('');
   sysNeuLaden(600);

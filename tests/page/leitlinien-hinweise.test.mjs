@@ -22,10 +22,11 @@ function oeffnen(page, modul, tab) {
   page.get('go')(modul);
 }
 
+// Changes a field as a user does: typing (input) and then leaving it (change).
 function aendern(page, el, wert) {
   if (el.type === 'checkbox') el.checked = wert;
   else el.value = wert;
-  el.dispatchEvent(new page.window.Event('change', { bubbles: true }));
+  for (const art of ['input', 'change']) el.dispatchEvent(new page.window.Event(art, { bubbles: true }));
 }
 
 const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);

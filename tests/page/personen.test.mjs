@@ -7,12 +7,14 @@ const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten, { vendor = false, before } = {}) => loadPage({ host: fakeHost({ files: datei(daten) }), vendor, before: before || ((w) => { w.confirm = () => true; }) });
 const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 
+// Types into the fields as a user does: the value, then the events typing fires.
 function setzen(page, werte) {
   for (const [id, wert] of Object.entries(werte)) {
     const el = page.document.getElementById(id);
     assert.ok(el, id);
     if (el.type === 'checkbox') el.checked = wert;
     else el.value = wert;
+    for (const art of ['input', 'change']) el.dispatchEvent(new page.window.Event(art, { bubbles: true }));
   }
 }
 
@@ -57,7 +59,7 @@ describe('employee and training editors', () => {
     page.get('go')('mitarbeiter');
     await klick(page, '#btnNeuerMitarbeiter');
     setzen(page, { f_vorname: '  Dora ', f_name: 'Decker', f_intervall: '0', f_austritt: '2099-01-01', f_notiz: ' frei ' });
-    page.document.querySelector('[data-berechtigt][value="v-0002"]').checked = true;
+    page.document.querySelector('[data-berechtigt][value="v-0002"]').click();
     await klick(page, '#btnMaSpeichern');
     const dora = gespeichert(page).mitarbeiter[3];
     assert.deepEqual([dora.vorname, dora.name, dora.schulungsintervall_monate, dora.austritt_am, dora.notiz, dora.berechtigt_fuer_verarbeitungen, dora.verpflichtung.vorlage],
@@ -76,7 +78,7 @@ describe('employee and training editors', () => {
     page.set('currentEditor', { type: 'schulung', id: 'sch-0001' });
     page.get('render')();
     assert.deepEqual([...page.document.querySelectorAll('[data-teilnehmer]')].map((b) => b.value), ['ma-0002']);
-    page.document.querySelector('[data-teilnehmer][value="ma-0002"]').checked = true;
+    page.document.querySelector('[data-teilnehmer][value="ma-0002"]').click();
     setzen(page, { s_dauer: '' });
     await klick(page, '#btnSchulungSpeichern');
     const schulung = gespeichert(page).schulungen[0];

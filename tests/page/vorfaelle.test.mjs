@@ -78,7 +78,7 @@ describe('incident documents', () => {
     page.get('render')();
     assert.ok(page.document.getElementById('btnInfoDocx') && page.document.getElementById('btnInfoPdf'));
     page.document.querySelector('.step[data-schritt="4"]').click();
-    page.document.getElementById('v_risiko').checked = false;
+    page.document.getElementById('v_risiko').click();
     page.document.getElementById('btnVorfallSpeichern').click();
     await page.get('letzteSpeicherung');
     page.document.querySelector('.step[data-schritt="5"]').click();
@@ -97,7 +97,9 @@ describe('incident documents', () => {
     page.get('go')('vorfaelle');
     page.set('currentEditor', { type: 'vorfall', id: 'vf-0001' });
     page.get('render')();
-    page.document.getElementById('v_massn').value = 'Empfänger zur Löschung aufgefordert';
+    const massnahmen = page.document.getElementById('v_massn');
+    massnahmen.value = 'Empfänger zur Löschung aufgefordert';
+    massnahmen.dispatchEvent(new page.window.Event('input', { bubbles: true }));
     for (const knopf of ['#btnMeldungDocx', '#btnMeldungPdf']) {
       page.document.querySelector(knopf).click();
       await page.get('letzteSpeicherung');
@@ -129,7 +131,9 @@ describe('incident documents', () => {
       assert.equal(!!page.document.getElementById('v_verspaetung'), spaet, was);
       assert.equal(!!page.document.getElementById('vorfallVerspaetungHinweis'), spaet, was);
       if (spaet) {
-        page.document.getElementById('v_verspaetung').value = 'Der Vorfall wurde erst durch die Prüfung des Dienstleisters bestätigt.';
+        const gruende = page.document.getElementById('v_verspaetung');
+        gruende.value = 'Der Vorfall wurde erst durch die Prüfung des Dienstleisters bestätigt.';
+        gruende.dispatchEvent(new page.window.Event('input', { bubbles: true }));
         page.document.getElementById('btnMeldungDocx').click();
         await page.get('letzteSpeicherung');
         await new Promise((r) => setTimeout(r, 50));

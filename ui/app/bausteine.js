@@ -79,11 +79,12 @@ function auswahlOptionen(optionen, gewaehlt) {
  * `nachAenderung` when the field is left); `optionen` makes a select of [value, label] pairs,
  * `zeilen` a text area, `typ` "checkbox" a check box.
  */
-function formFeld({ label, attr = '', pfad = '', eingabe = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, min = null, max = null, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
+function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, min = null, max = null, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
   const merkmale = roh([
     id ? ` id="${esc(id)}"` : '',
     attr ? ` ${attr}="${esc(pfad)}"` : '',
     eingabe ? ` data-eingabe="${esc(eingabe)}"` : '',
+    live ? ` data-live="${esc(live)}"` : '',
     nachAenderung ? ' data-nach-aenderung' : '',
     nurLesen ? ' readonly' : '',
   ].join(''));
@@ -232,8 +233,12 @@ function beiKlick(event) {
 }
 
 // Text is taken as it is typed (or when the field is left, with data-nach-aenderung); selects
-// and check boxes when they change.
+// and check boxes when they change. A field's data-live action runs at every input, so that the
+// record holds what is typed at once, also where the field saves only when it is left.
 function beiEingabe(event) {
+  const live = event.type === 'input' && event.target instanceof Element ? event.target.closest('[data-live]') : null;
+  const liveFn = live && aktionFinden(live, 'data-live');
+  if (liveFn) aktionAusfuehren(liveFn, live, event);
   const el = event.target instanceof Element ? event.target.closest('[data-eingabe]') : null;
   if (!el) return;
   const text = el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && el.type !== 'checkbox' && el.type !== 'radio');

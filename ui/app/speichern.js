@@ -1,10 +1,10 @@
 'use strict';
 /* global APP_VERSION, AUDIT_MAX, DESKTOP_HOST, START_STOERUNG, currentModule: writable, db:
    writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
-   hookVorhanden, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
+   hookVorhanden, html, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
 // Offers: neueId, ID_FORM, idHoechststandErgaenzen, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, snapshotTexte, snapshotText, datenTeile, nurLeseMeldung, schreibSperre, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
-//   schliessenFragen, vorDemSchliessen, manuellSpeichern.
+//   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**
@@ -365,23 +365,24 @@ function ungespeichertAnzeigen() {
   if (mark) mark.hidden = !dirty;
 }
 
-const SCHLIESSEN_WAHL = [
-  ['speichern', 'Speichern und schließen', 'btn btn-primary'],
-  ['verwerfen', 'Verwerfen und schließen', 'btn btn-danger'],
+// What becomes of unsaved changes: the choice, the button's text and its class. `weiter` names
+// what follows ("schließen", "wechseln", …).
+const SCHLIESSEN_WAHL = (weiter) => [
+  ['speichern', `Speichern und ${weiter}`, 'btn btn-primary'],
+  ['verwerfen', `Verwerfen und ${weiter}`, 'btn btn-danger'],
   ['abbrechen', 'Abbrechen', 'btn'],
 ];
 
-// Asks what becomes of unsaved changes; resolves "speichern", "verwerfen" or "abbrechen".
-function schliessenFragen() {
+/** Asks what becomes of unsaved changes; resolves "speichern", "verwerfen" or "abbrechen". */
+function schliessenFragen({ frage = 'Es gibt Änderungen, die noch nicht gespeichert sind. Sollen sie vor dem Schließen gespeichert werden?', weiter = 'schließen' } = {}) {
   const alt = document.getElementById('schliessenDialog');
   if (alt) alt.remove();
   const huelle = document.createElement('div');
   huelle.id = 'schliessenDialog';
   huelle.className = 'modal-backdrop';
-  huelle.innerHTML = '<div class="modal" role="dialog" aria-modal="true" aria-labelledby="schliessenTitel">'
-    + '<h3 id="schliessenTitel">Ungespeicherte Änderungen</h3>'
-    + '<p>Es gibt Änderungen, die noch nicht gespeichert sind. Sollen sie vor dem Schließen gespeichert werden?</p>'
-    + `<div class="row modal-actions">${SCHLIESSEN_WAHL.map(([wahl, text, klasse]) => `<button type="button" class="${klasse}" data-wahl="${wahl}">${text}</button>`).join('')}</div></div>`;
+  huelle.innerHTML = String(html`<div class="modal" role="dialog" aria-modal="true" aria-labelledby="schliessenTitel">
+    <h3 id="schliessenTitel">Ungespeicherte Änderungen</h3><p>${frage}</p>
+    <div class="row modal-actions">${SCHLIESSEN_WAHL(weiter).map(([wahl, text, klasse]) => html`<button type="button" class="${klasse}" data-wahl="${wahl}">${text}</button>`)}</div></div>`);
   document.body.append(huelle);
   return new Promise((resolve) => {
     const fertig = (wahl) => {
@@ -398,20 +399,26 @@ function schliessenFragen() {
 }
 
 /**
- * Asked by the window before it closes: "schliessen" or "bleiben". Unsaved changes are saved,
- * discarded or kept open as the user chooses; a save that fails keeps the window open.
+ * Before the page's data goes away (the window closes, another folder is chosen, a backup is
+ * restored): unsaved changes are saved or discarded as the user chooses. Resolves whether to go
+ * on; a save that fails, or "Abbrechen", keeps everything as it is.
  */
-async function vorDemSchliessen() {
-  if (!dirty) return 'schliessen';
-  const wahl = await schliessenFragen();
-  if (wahl === 'verwerfen') return 'schliessen';
-  if (wahl !== 'speichern') return 'bleiben';
+async function ungespeichertKlaeren(optionen) {
+  if (!dirty) return true;
+  const wahl = await schliessenFragen(optionen);
+  if (wahl === 'verwerfen') return true;
+  if (wahl !== 'speichern') return false;
   try {
-    return (await saveDb(MANUELL)) ? 'schliessen' : 'bleiben';
+    return await saveDb(MANUELL);
   } catch (e) {
     toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true);
-    return 'bleiben';
+    return false;
   }
+}
+
+/** Asked by the window before it closes: "schliessen" or "bleiben". */
+async function vorDemSchliessen() {
+  return (await ungespeichertKlaeren()) ? 'schliessen' : 'bleiben';
 }
 window.PRIVANTO_SCHLIESSEN = vorDemSchliessen;
 

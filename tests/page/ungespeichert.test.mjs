@@ -1,0 +1,82 @@
+// Every editor keeps what is typed in its record at once: the unsaved mark shows, closing the
+// window asks, and after saving it does not any more.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeHost, loadPage } from './harness.mjs';
+
+const DATEN = {
+  firma: { name: 'Tipp GmbH' },
+  verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Lohn' }],
+  mitarbeiter: [{ id: 'ma-0001', vorname: 'Anna', name: 'Alt' }],
+  schulungen: [{ id: 'sch-0001', datum: '2026-01-10', thema: 'Grundlagen', teilnehmer_ids: [] }],
+  auskunftsanfragen: [{ id: 'ba-0001', art: 'auskunft', eingegangen_am: '2026-12-01', absender: { name: 'Max' }, status: 'neu', _wizard_step: 1 }],
+  vorfaelle: [{ id: 'vf-0001', entdeckt_am: '2026-12-15T08:00:00.000Z', art: 'Fehlversand', status: 'entdeckt', _wizard_step: 1 }],
+};
+
+// Where the field is and what typing into it leaves in the data.
+const EDITOREN = [
+  ['records', { modul: 'verarbeitungen', editor: { type: 'verarbeitung', id: 'v-0001' } }, '[data-vk="verantwortlicher_intern"]', 'Personal', (db) => db.verarbeitungen[0].verantwortlicher_intern],
+  ['employee', { modul: 'mitarbeiter', editor: { type: 'mitarbeiter', id: 'ma-0001' } }, '#f_notiz', 'Neue Notiz', (db) => db.mitarbeiter[0].notiz],
+  ['training', { modul: 'mitarbeiter', editor: { type: 'schulung', id: 'sch-0001' } }, '#s_thema', 'Phishing', (db) => db.schulungen[0].thema],
+  ['request', { modul: 'auskunft', editor: { type: 'anfrage', id: 'ba-0001' } }, '#a_name', 'Max Muster', (db) => db.auskunftsanfragen[0].absender.name],
+  ['incident', { modul: 'vorfaelle', editor: { type: 'vorfall', id: 'vf-0001' } }, '#v_art', 'Laptop verloren', (db) => db.vorfaelle[0].art],
+  ['guideline', { modul: 'leitlinien' }, '#leitPreambel', 'Gilt für alle.', (db) => db.firma.leitlinien.preambel],
+  ['notices', { modul: 'hinweise' }, '#hwIntro', 'Willkommen.', (db) => db.datenschutzhinweise.website_intro],
+  ['cookie banner', { modul: 'hinweise', tab: 'cookie' }, '#cbText', 'Kekse.', (db) => db.cookie_config.banner_text],
+];
+
+describe('typed edits', () => {
+  for (const [was, { modul, editor, tab }, selektor, text, gelesen] of EDITOREN) {
+    it(`are in the record at once and asked for on closing: ${was}`, async () => {
+      const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } }) });
+      if (tab) page.set('hinweiseTab', tab);
+      page.get('go')(modul);
+      if (editor) {
+        page.set('currentEditor', editor);
+        page.get('render')();
+      }
+      const feld = page.document.querySelector(selektor);
+      assert.ok(feld, selektor);
+      feld.value = text;
+      feld.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+      assert.equal(gelesen(page.get('db')), text, 'in the record before any button');
+      assert.equal(page.get('dirty'), true);
+      assert.equal(page.document.getElementById('ungespeichert').hidden, false, 'the unsaved mark');
+
+      // Closing asks; "Abbrechen" keeps the window, "Speichern" writes what was typed.
+      const frage = page.get('vorDemSchliessen')();
+      page.document.querySelector('#schliessenDialog [data-wahl="abbrechen"]').click();
+      assert.equal(await frage, 'bleiben');
+      const zweite = page.get('vorDemSchliessen')();
+      page.document.querySelector('#schliessenDialog [data-wahl="speichern"]').click();
+      assert.equal(await zweite, 'schliessen');
+      assert.equal(gelesen(JSON.parse(page.host.files['privanto-data.json'])), text);
+      assert.equal(await page.get('vorDemSchliessen')(), 'schliessen', 'nothing left to ask');
+      page.close();
+    });
+  }
+
+  it('are saved or kept before another folder or a backup replaces the page', async () => {
+    const host = fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN), 'privanto-backup-2026-12-01.json': '{}' } });
+    const page = await loadPage({ host, before: (w) => { w.confirm = () => true; } });
+    page.get('db').firma.name = 'Geändert GmbH';
+    page.set('dirty', true);
+    const abgebrochen = page.get('sysRestoreFlow')('privanto-backup-2026-12-01.json');
+    await new Promise((r) => setTimeout(r, 10));
+    assert.match(page.text('#schliessenDialog'), /vor der Wiederherstellung gespeichert werden/);
+    page.document.querySelector('#schliessenDialog [data-wahl="abbrechen"]').click();
+    await abgebrochen;
+    assert.equal(host.calls.some((c) => c.cmd === 'db_restore'), false, 'nothing restored');
+
+    const gespeichert = page.get('sysRestoreFlow')('privanto-backup-2026-12-01.json');
+    await new Promise((r) => setTimeout(r, 10));
+    assert.equal(page.text('#schliessenDialog [data-wahl="speichern"]'), 'Speichern und wiederherstellen');
+    page.document.querySelector('#schliessenDialog [data-wahl="speichern"]').click();
+    await gespeichert;
+    const befehle = host.calls.map((c) => c.cmd);
+    assert.ok(befehle.lastIndexOf('save_db') < befehle.lastIndexOf('db_restore'), 'saved before the restore');
+    const sicherung = Object.keys(host.files).find((n) => n.startsWith('privanto-prerestore-'));
+    assert.equal(JSON.parse(host.files[sicherung]).firma.name, 'Geändert GmbH', 'the edit is in the safety copy');
+    page.close();
+  });
+});
