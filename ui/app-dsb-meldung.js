@@ -168,8 +168,17 @@ function dsbBehoerde() {
   return b && !leer(b.name) ? b : null;
 }
 
+// Writes a field of the editor into the notification; returns the field's path.
+function dsbMeldungFeldSetzen(m, el) {
+  const pfad = el.dataset.dm;
+  if (pfad.startsWith('dsb_vorher_snapshot.') && !istObjekt(m.dsb_vorher_snapshot)) m.dsb_vorher_snapshot = { ansprechpartner: '', email: '', bestellt_am: '' };
+  deepSet(m, pfad, feldWert(el));
+  dirty = true;
+  return pfad;
+}
+
 function dsbMeldungEditor(m) {
-  const f = (label, pfad, opt = {}) => formFeld({ label, attr: 'data-dm', pfad, eingabe: 'dsbm.feld', nachAenderung: true, wert: deepGet(m, pfad), ...opt });
+  const f = (label, pfad, opt = {}) => formFeld({ label, attr: 'data-dm', pfad, live: 'dsbm.wert', eingabe: 'dsbm.feld', nachAenderung: true, wert: deepGet(m, pfad), ...opt });
   const behoerde = dsbBehoerde();
   return karte(`Editor · ${m.id}`, html`<div class="form-grid">${f('Anlass', 'art', { optionen: DSB_MELDUNG_ANLAESSE.map((a) => [a.key, a.label]) })}
       ${f('Datum der Meldung', 'datum_meldung', { typ: 'date' })}${f('Datum der DSB-Bestellung', 'datum_bestellung', { typ: 'date' })}</div>
@@ -313,15 +322,18 @@ aktionenAnmelden('dsbm', {
     render();
   },
   formular: (el) => linkOeffnen(el.dataset.url),
+  // Typing writes the value at once; leaving the field or choosing saves it.
+  wert(el) {
+    const m = dsbMeldungImEditor();
+    if (!m) return;
+    dsbMeldungFeldSetzen(m, el);
+  },
   // Leaving a field or choosing writes the value and saves. An occasion shows or hides the
   // previous officer, and reporting a first notification marks the company as notified.
   async feld(el) {
     const m = dsbMeldungImEditor();
     if (!m) return;
-    const pfad = el.dataset.dm;
-    if (pfad.startsWith('dsb_vorher_snapshot.') && !istObjekt(m.dsb_vorher_snapshot)) m.dsb_vorher_snapshot = { ansprechpartner: '', email: '', bestellt_am: '' };
-    deepSet(m, pfad, feldWert(el));
-    dirty = true;
+    const pfad = dsbMeldungFeldSetzen(m, el);
     const f = db.firma;
     const gemeldet = pfad === 'status' && m.art === 'erstmeldung' && ['gemeldet', 'empfangsbestaetigt'].includes(m.status)
       && istObjekt(f) && (f.dsb_meldung_status === 'offen' || f.dsb_meldung_status === undefined);

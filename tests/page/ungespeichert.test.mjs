@@ -11,6 +11,7 @@ const DATEN = {
   schulungen: [{ id: 'sch-0001', datum: '2026-01-10', thema: 'Grundlagen', teilnehmer_ids: [] }],
   auskunftsanfragen: [{ id: 'ba-0001', art: 'auskunft', eingegangen_am: '2026-12-01', absender: { name: 'Max' }, status: 'neu', _wizard_step: 1 }],
   vorfaelle: [{ id: 'vf-0001', entdeckt_am: '2026-12-15T08:00:00.000Z', art: 'Fehlversand', status: 'entdeckt', _wizard_step: 1 }],
+  dsb_meldungen: [{ id: 'dsbmeld-0001', art: 'erstmeldung', status: 'entwurf', dsb_snapshot: {} }],
 };
 
 // Where the field is and what typing into it leaves in the data.
@@ -22,19 +23,19 @@ const EDITOREN = [
   ['incident', { modul: 'vorfaelle', editor: { type: 'vorfall', id: 'vf-0001' } }, '#v_art', 'Laptop verloren', (db) => db.vorfaelle[0].art],
   ['guideline', { modul: 'leitlinien' }, '#leitPreambel', 'Gilt für alle.', (db) => db.firma.leitlinien.preambel],
   ['notices', { modul: 'hinweise' }, '#hwIntro', 'Willkommen.', (db) => db.datenschutzhinweise.website_intro],
+  ['officer notification', { modul: 'organisation', zeigen: "organisationTab = 'dsb_meldung'; window._dsbMeldEditor = 'dsbmeld-0001'" }, '[data-dm="anlass_notiz"]', 'Umzug der Kanzlei', (db) => db.dsb_meldungen[0].anlass_notiz],
   ['cookie banner', { modul: 'hinweise', tab: 'cookie' }, '#cbText', 'Kekse.', (db) => db.cookie_config.banner_text],
 ];
 
 describe('typed edits', () => {
-  for (const [was, { modul, editor, tab }, selektor, text, gelesen] of EDITOREN) {
+  for (const [was, { modul, editor, tab, zeigen }, selektor, text, gelesen] of EDITOREN) {
     it(`are in the record at once and asked for on closing: ${was}`, async () => {
       const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } }) });
       if (tab) page.set('hinweiseTab', tab);
       page.get('go')(modul);
-      if (editor) {
-        page.set('currentEditor', editor);
-        page.get('render')();
-      }
+      if (editor) page.set('currentEditor', editor);
+      if (zeigen) page.window.eval(zeigen);
+      if (editor || zeigen) page.get('render')();
       const feld = page.document.querySelector(selektor);
       assert.ok(feld, selektor);
       feld.value = text;
