@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { startApp, until } from './harness.mjs';
+import { homeMitDaten, startApp, until } from './harness.mjs';
 
 const company = (name) => JSON.stringify({ meta: { schema_version: '1.0.0', kunden_id: name }, firma: { name } }, null, 2);
 const nameIn = (file) => JSON.parse(readFileSync(file, 'utf8')).firma.name;
@@ -69,6 +69,38 @@ describe('closing the window', () => {
       await app.click('#schliessenDialog [data-wahl="speichern"]');
       await until(() => !alive(pid), 'the application to end after saving');
       assert.equal(nameIn(path.join(app.dataDir, 'privanto-data.json')), 'Ungespeichert GmbH');
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it('asks about a note typed into a request and keeps it when saved on closing', async () => {
+    const { home, dataDir } = homeMitDaten({
+      firma: { name: 'Anfrage GmbH' },
+      auskunftsanfragen: [{ id: 'ba-0001', art: 'auskunft', eingegangen_am: '2026-12-01', absender: { name: 'Max' }, status: 'neu', _wizard_step: 5 }],
+    });
+    let app = await startApp({ home });
+    try {
+      await app.started();
+      await app.click('[data-modul="auskunft"]');
+      await app.click('[data-aktion="anfr.bearbeiten"][data-id="ba-0001"]');
+      await app.type('#a_notiz', 'Rückruf am Montag vereinbart');
+      assert.equal(await app.run(() => document.getElementById('ungespeichert').hidden), false);
+      const pid = app.pid();
+      app.closeWindow();
+      await app.click('#schliessenDialog [data-wahl="speichern"]');
+      await until(() => !alive(pid), 'the application to end after saving');
+      assert.equal(JSON.parse(readFileSync(path.join(dataDir, 'privanto-data.json'), 'utf8')).auskunftsanfragen[0].notiz, 'Rückruf am Montag vereinbart');
+    } finally {
+      await app.stop();
+    }
+    app = await startApp({ home });
+    try {
+      await app.started();
+      await app.click('[data-modul="auskunft"]');
+      await app.click('[data-aktion="anfr.bearbeiten"][data-id="ba-0001"]');
+      await app.element('#a_notiz');
+      assert.equal(await app.run(() => document.getElementById('a_notiz').value), 'Rückruf am Montag vereinbart');
     } finally {
       await app.stop();
     }
