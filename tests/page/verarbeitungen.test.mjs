@@ -14,7 +14,7 @@ async function liste(verarbeitungen, extra = {}) {
 const zeilen = (page) => [...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.cells[1].querySelector('b').textContent);
 
 describe('record identifiers', () => {
-  it('counts only v- numbers and reuses a freed highest number', async () => {
+  it('counts only v- numbers and never hands out a deleted one again, also in a file without the mark', async () => {
     const faelle = [
       [[], 'v-0001'],
       [[{ id: 'v-0001' }, { id: 'v-0007' }, { id: 'V-B01' }], 'v-0008'],
@@ -27,7 +27,7 @@ describe('record identifiers', () => {
     }
     const page = await liste([{ id: 'v-0007', bezeichnung: 'A' }, { id: 'v-0008', bezeichnung: 'B' }]);
     await page.get('vvzLoeschen')('v-0008', 'frage');
-    assert.equal(page.get('nextVvzId')(), 'v-0008');
+    assert.equal(page.get('nextVvzId')(), 'v-0009');
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).audit_log.at(-1).action, 'Verarbeitung gelöscht: B');
     page.close();
   });

@@ -21,6 +21,14 @@ const ortsUhr = (instant) => {
   return `${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')}`;
 };
 
+// Waits until `bedingung` holds, as a user waits for the page; fails naming `was` after 10 s.
+async function bis(bedingung, was) {
+  for (const ende = Date.now() + 10000; !bedingung();) {
+    if (Date.now() > ende) throw new Error(`timed out waiting for ${was}`);
+    await new Promise((r) => setTimeout(r, 10));
+  }
+}
+
 const FIRMA = {
   name: 'Bäckerei Groß & Söhne', anschrift: { strasse: 'Mühlweg 3', plz: '01067', ort: 'Dresden' }, kontakt: { telefon: '0351 1', email: 'post@baeckerei.example' },
   verantwortlicher: { name: 'Jörg Groß', funktion: 'Inhaber', email: 'joerg@baeckerei.example' }, dsb: { name: 'Datenschutz Süd', email: 'dsb@sued.example' },
@@ -101,9 +109,9 @@ describe('incident documents', () => {
     massnahmen.value = 'Empfänger zur Löschung aufgefordert';
     massnahmen.dispatchEvent(new page.window.Event('input', { bubbles: true }));
     for (const knopf of ['#btnMeldungDocx', '#btnMeldungPdf']) {
+      page.document.getElementById('toast').textContent = '';
       page.document.querySelector(knopf).click();
-      await page.get('letzteSpeicherung');
-      await new Promise((r) => setTimeout(r, 50));
+      await bis(() => page.text('#toast') !== '' && !page.text('#toast').includes('exportiert'), `the notice of ${knopf}`);
       assert.equal(page.text('#toast'), 'Nur-Lese-Modus: Dokument geschrieben, Änderungen nicht gespeichert.', knopf);
     }
     const name = `exports/Meldung-Art33_vf-0001_${page.get('today')()}`;
@@ -135,10 +143,9 @@ describe('incident documents', () => {
         gruende.value = 'Der Vorfall wurde erst durch die Prüfung des Dienstleisters bestätigt.';
         gruende.dispatchEvent(new page.window.Event('input', { bubbles: true }));
         page.document.getElementById('btnMeldungDocx').click();
-        await page.get('letzteSpeicherung');
-        await new Promise((r) => setTimeout(r, 50));
+        await bis(() => page.db().audit_log.at(-1)?.action === 'Meldung Art. 33 exportiert', 'the notification to be written');
+        await bis(() => !page.document.getElementById('vorfallVerspaetungHinweis'), 'the redraw after the export');
         assert.equal(page.db().vorfaelle[0].gruende_verspaetung, 'Der Vorfall wurde erst durch die Prüfung des Dienstleisters bestätigt.');
-        assert.equal(page.document.getElementById('vorfallVerspaetungHinweis'), null, 'the notice goes once reasons are given');
       }
       const zeilen = page.get('vorfallMeldungTeile')(page.get('db').vorfaelle[0], page.get('db').firma).join('');
       assert.equal(zeilen.includes('8. Gründe für die verspätete Meldung'), spaet, was);
