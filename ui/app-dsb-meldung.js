@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, aktionenAnmelden, alsPdf, db, dirty: writable, effectiveAufsichtsbehoerde,
+/* global exportFehler, alsText, SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, aktionenAnmelden, alsPdf, db, dirty: writable, effectiveAufsichtsbehoerde,
    fehlerText, feldWert, firmaFuerBericht, formFeld, getSetPath, h1, h2, html, istObjekt, karte, kv, leer, liste, linkOeffnen,
    neueId, p, render, saveDbMitMeldung, selbstcheckAntworten, selbstcheckReifegrad, selbstcheckWertung, setPath, toast, today,
    writeDocx */
@@ -285,7 +285,6 @@ async function exportDsbMeldungArt37(m) {
   return writeDocx(dsbMeldungTeile(m, firma), `DSB-Meldung-Art37_${m.id}_${today()}.docx`, 'DSB-Meldung Art. 37 exportiert');
 }
 
-const dsbMeldungFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 
 function dsbMeldungNach(id) {
   return liste(db.dsb_meldungen).find((m) => m.id === id) || null;
@@ -344,6 +343,6 @@ aktionenAnmelden('dsbm', {
     }
     if (pfad === 'art' || gemeldet) render();
   },
-  docx: (el) => exportDsbMeldungArt37(dsbMeldungNach(el.dataset.id)).catch(dsbMeldungFehler),
-  pdf: (el) => alsPdf(() => exportDsbMeldungArt37(dsbMeldungNach(el.dataset.id))).catch(dsbMeldungFehler),
+  docx: (el) => exportDsbMeldungArt37(dsbMeldungNach(el.dataset.id)).catch(exportFehler),
+  pdf: (el) => alsPdf(() => exportDsbMeldungArt37(dsbMeldungNach(el.dataset.id))).catch(exportFehler),
 });

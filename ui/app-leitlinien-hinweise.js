@@ -1,5 +1,5 @@
 'use strict';
-/* global adresseZeile, dirty: writable, APP_VERSION, COOKIE_KATEGORIEN, EINWILLIGUNGS_TYPEN, HINWEIS_BAUSTEINE, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
+/* global exportFehler, adresseZeile, dirty: writable, APP_VERSION, COOKIE_KATEGORIEN, EINWILLIGUNGS_TYPEN, HINWEIS_BAUSTEINE, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
    LEITLINIEN_ROLLEN, LEITLINIEN_ZIELE, aktionenAnmelden, alsPdf, alsText, dateiSubjekt, db, dialogSchliessen, dialogZeigen,
    fehlerText, firmaFuerBericht, fmtDate, formFeld, gefuellt, h1, h2, h3, html, invoke, istObjekt, kachel, karte, kv, leer, linkOeffnen, p,
    render, saveDbMitMeldung, tabLeiste, toast, today, writeDocx */
@@ -143,7 +143,6 @@ function dialogFeldWert(dialogId, id) {
   return el.type === 'checkbox' ? el.checked : el.value;
 }
 
-const leitExportFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 
 /* ------------------------------------------------------------------ Guideline page */
 
@@ -396,8 +395,8 @@ aktionenAnmelden('leit', {
     ALTINHALT_GESICHERT.splice(Number(el.dataset.index), 1);
     render();
   },
-  docx: () => exportLeitlinie().catch(leitExportFehler),
-  pdf: () => alsPdf(exportLeitlinie).catch(leitExportFehler),
+  docx: () => exportLeitlinie().catch(exportFehler),
+  pdf: () => alsPdf(exportLeitlinie).catch(exportFehler),
 });
 
 /* ------------------------------------------------------------------ Text placeholders */
@@ -833,8 +832,8 @@ function indexIn(liste, el) {
   return Number.isInteger(i) && i >= 0 && i < liste.length ? i : -1;
 }
 
-const hinwExport = (erzeugen) => () => erzeugen().catch(leitExportFehler);
-const hinwPdf = (erzeugen) => () => alsPdf(erzeugen).catch(leitExportFehler);
+const hinwExport = (erzeugen) => () => erzeugen().catch(exportFehler);
+const hinwPdf = (erzeugen) => () => alsPdf(erzeugen).catch(exportFehler);
 
 aktionenAnmelden('hinw', {
   tab(el) {
@@ -912,8 +911,8 @@ aktionenAnmelden('hinw', {
     await listeAendern(db.einwilligungen, (l) => l.splice(index, 1), 'Einwilligung gelöscht');
     render();
   },
-  einwDocx: (el) => exportEinwilligung(db.einwilligungen[indexIn(db.einwilligungen, el)]).catch(leitExportFehler),
-  einwPdf: (el) => alsPdf(() => exportEinwilligung(db.einwilligungen[indexIn(db.einwilligungen, el)])).catch(leitExportFehler),
+  einwDocx: (el) => exportEinwilligung(db.einwilligungen[indexIn(db.einwilligungen, el)]).catch(exportFehler),
+  einwPdf: (el) => alsPdf(() => exportEinwilligung(db.einwilligungen[indexIn(db.einwilligungen, el)])).catch(exportFehler),
 
   async banner() {
     await saveDbMitMeldung('Cookie-Banner-Grunddaten aktualisiert');

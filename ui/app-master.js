@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, xmlEsc, dialogSchliessen, dialogZeigen, APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
+/* global alsText, anfrageOffen, xmlEsc, dialogSchliessen, dialogZeigen, APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
    currentModule: writable, datumText, db, dbDirArg, fehlerText, fmtDate, html, invoke, istObjekt, kachel, karte, render,
    saveDbMitMeldung, statusTag, toast, today, zeitpunkt */
 // Master mode: an external data protection officer's overview of the client companies they look
@@ -66,10 +66,6 @@ function masterAnfrageFrist(a) {
   return eingang ? addDaysIso(eingang, a.status === 'verlaengert' ? 90 : 30) : '';
 }
 
-function masterAnfrageOffen(a) {
-  return a.status !== 'beantwortet' && a.status !== 'abgelehnt';
-}
-
 function masterVorfallOffen(v) {
   return v.status === 'entdeckt' || v.status === 'in_bearbeitung';
 }
@@ -97,7 +93,7 @@ function mandantKennzahlen(s, jetzt = new Date()) {
   const grenzen = Object.fromEntries([30, 90].map((n) => [n, { rot: addDaysIso(heute, -n), gelb: addDaysIso(heute, 3 - n) }]));
   const verarbeitungen = masterListe(s.verarbeitungen);
   const dsfa = masterListe(s.dsfa);
-  const offeneAnfragen = masterListe(s.auskunftsanfragen).filter(masterAnfrageOffen);
+  const offeneAnfragen = masterListe(s.auskunftsanfragen).filter(anfrageOffen);
   let anfragenAmpel = 'gruen';
   let anfragenFristRot = 0;
   for (const a of offeneAnfragen) {
@@ -307,7 +303,7 @@ function renderMasterView(c) {
   const ad = istObjekt(firma.anschrift) ? firma.anschrift : {};
   const adresse = [alsText(ad.strasse), `${alsText(ad.plz)} ${alsText(ad.ort)}`.trim()].filter(Boolean).join(', ');
   const version = istObjekt(s.meta) ? alsText(s.meta.app_version) : '';
-  const anfragen = masterListe(s.auskunftsanfragen).filter(masterAnfrageOffen).map((a) => {
+  const anfragen = masterListe(s.auskunftsanfragen).filter(anfrageOffen).map((a) => {
     const frist = masterAnfrageFrist(a);
     return html`<tr><td>${fmtDate(a.eingegangen_am)}</td><td>${alsText(a.art) || '—'}</td><td>${(istObjekt(a.absender) && alsText(a.absender.name)) || '—'}</td>
       <td class="${frist && frist < today() ? 'val-crit' : ''}">${fmtDate(frist)}</td><td>${statusTag(alsText(a.status) || '—')}</td></tr>`;

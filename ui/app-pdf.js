@@ -1,5 +1,5 @@
 'use strict';
-/* global bibliothekLaden, APP_VERSION, DESKTOP_HOST, arrayBufferToBase64, browserDownload, exportAuditEintrag,
+/* global exportFehler, bibliothekLaden, APP_VERSION, DESKTOP_HOST, arrayBufferToBase64, browserDownload, exportAuditEintrag,
    exportLogo, exportSchreibenUndOeffnen, fehlerText, toast */
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
@@ -244,7 +244,7 @@ async function writePdfFromDocxParts(parts, fileName, actionNote) {
     await bibliothekLaden('jspdf');
     await pdfSchriftenLaden();
   } catch (e) {
-    toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
+    exportFehler(e);
     return false;
   }
   const bytes = new Uint8Array(pdfDokument(parts, name).output('arraybuffer'));

@@ -1,5 +1,5 @@
 'use strict';
-/* global TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor, loeschFristText, personMitFunktion,
+/* global vvzName, exportFehler, TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor, loeschFristText, personMitFunktion,
    currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2, hookAufrufen, modulLabel, zweistellig,
    APP_VERSION, dateiSubjekt, tomGesamtScore, h3, html, istObjekt, kachel, karte, kiEntwurfTag, schrittLeiste, kv, leer, liste, neueId, nowIso, p, render, roh,
@@ -283,7 +283,7 @@ function renderMitarbeiterEditor(c, id) {
       <button type="button" class="btn" data-id="${ma.id}" data-aktion="ma.verpflichtung">Verpflichtungserklärung als DOCX erzeugen</button>`)}
     ${karte('Berechtigt für Verarbeitungen (VVZ-Verknüpfung)', html`<p class="note">Auswahl bestimmt, welche Verarbeitungen der Mitarbeiter bearbeiten darf.</p>
       ${verarbeitungen.length === 0 ? html`<p class="note">Noch keine Verarbeitungen im VVZ. Erst Modul 4 füllen.</p>`
-        : html`<div class="scroll-box">${verarbeitungen.map((vv) => html`<label class="check-row"><input type="checkbox" data-berechtigt value="${vv.id}"${berechtigt.includes(vv.id) ? ' checked' : ''}><span>${vv.bezeichnung || vv.id}</span></label>`)}</div>`}`)}
+        : html`<div class="scroll-box">${verarbeitungen.map((vv) => html`<label class="check-row"><input type="checkbox" data-berechtigt value="${vv.id}"${berechtigt.includes(vv.id) ? ' checked' : ''}><span>${vvzName(vv)}</span></label>`)}</div>`}`)}
     ${karte('Schulungshistorie', schulungen.length === 0 ? html`<p class="note">Noch keine Schulungen für diesen Mitarbeiter dokumentiert.</p>`
       : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datum</th><th>Thema</th><th>Dauer</th><th>Trainer</th></tr></thead>
         <tbody>${schulungen.map((s) => html`<tr><td>${s.datum || '—'}</td><td>${s.thema || '—'}</td><td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td></tr>`)}</tbody></table></div>`)}
@@ -387,7 +387,6 @@ function maEditorSchliessen() {
   render();
 }
 
-const personenFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 
 aktionenAnmelden('ma', {
   tab(el) {
@@ -413,7 +412,7 @@ aktionenAnmelden('ma', {
   },
   verpflichtung(el) {
     const ma = liste(db.mitarbeiter).find((x) => x.id === el.dataset.id);
-    return ma ? verpflichtungErzeugen(ma).catch(personenFehler) : undefined;
+    return ma ? verpflichtungErzeugen(ma).catch(exportFehler) : undefined;
   },
   schliessen: () => maEditorSchliessen(),
   async speichern(el) {
@@ -588,7 +587,7 @@ function anfrageSchrittInhalt(a, schritt) {
       const gewaehlt = Array.isArray(a.verarbeitungen_ids) ? a.verarbeitungen_ids : [];
       const verarbeitungen = liste(db.verarbeitungen);
       return karte('4. Betroffene Verarbeitungen zuordnen', verarbeitungen.length === 0 ? html`<p class="note">Kein VVZ-Eintrag vorhanden.</p>`
-        : html`<div class="scroll-box">${verarbeitungen.map((v) => html`<label class="check-row"><input type="checkbox" data-anfrage-vvz value="${v.id}"${gewaehlt.includes(v.id) ? ' checked' : ''}><span>${v.bezeichnung || v.id} <span class="note">(${vvzRechtsgrundlageText(v) || '—'})</span></span></label>`)}</div>`);
+        : html`<div class="scroll-box">${verarbeitungen.map((v) => html`<label class="check-row"><input type="checkbox" data-anfrage-vvz value="${v.id}"${gewaehlt.includes(v.id) ? ' checked' : ''}><span>${vvzName(v)} <span class="note">(${vvzRechtsgrundlageText(v) || '—'})</span></span></label>`)}</div>`);
     }
     case 5:
       return karte('5. Bearbeitung, Frist & Antwort', html`<div class="form-grid">${feld('Status', 'a_status', a.status, { optionen: ANFRAGE_STATUS.map((s) => [s.key, s.label]) })}
@@ -718,7 +717,7 @@ function anfrageAntwortTeile(a, firma) {
       ['Speicherdauer', loeschFristText(v)],
       ['Drittland-Übermittlung', v.drittland === true ? `Ja${leer(v.drittland_laender) ? '' : ` (${v.drittland_laender})`}` : ''],
     ];
-    teile.push(p(`• ${v.bezeichnung || v.id}`, true, 20), ...zeilen.filter(([, wert]) => !leer(wert)).map(([k, wert]) => kv(k, wert)), p(''));
+    teile.push(p(`• ${vvzName(v)}`, true, 20), ...zeilen.filter(([, wert]) => !leer(wert)).map(([k, wert]) => kv(k, wert)), p(''));
   }
   teile.push(h3('5. Ihre Rechte'),
     p(`Ihnen stehen die Rechte nach Art. 15–22 DSGVO zu: Auskunft, Berichtigung, Löschung, Einschränkung, Datenübertragbarkeit, Widerspruch sowie ein Beschwerderecht bei der Aufsichtsbehörde ${behoerdeName}.`));
@@ -785,12 +784,12 @@ aktionenAnmelden('anfr', {
   }),
   async docx() {
     const a = anfrageImEditor();
-    await dokumentAusEditor(`Anfrage gespeichert vor Export: ${a.id}`, () => exportAuskunftsantwort(a).catch(personenFehler));
+    await dokumentAusEditor(`Anfrage gespeichert vor Export: ${a.id}`, () => exportAuskunftsantwort(a).catch(exportFehler));
     render();
   },
   async pdf() {
     const a = anfrageImEditor();
-    await dokumentAusEditor(`Anfrage gespeichert vor PDF-Export: ${a.id}`, () => alsPdf(() => exportAuskunftsantwort(a)).catch(personenFehler));
+    await dokumentAusEditor(`Anfrage gespeichert vor PDF-Export: ${a.id}`, () => alsPdf(() => exportAuskunftsantwort(a)).catch(exportFehler));
     render();
   },
 });
@@ -992,7 +991,7 @@ function vorfallSchrittInhalt(v, schritt) {
       return karte('3. Betroffene Verarbeitungen & Datenumfang', html`<div class="form-grid">${feld('Anzahl betroffener Personen (Schätzung)', 'v_anzahl', v.anzahl_betroffene, { typ: 'number', min: 0 })}</div>
         ${feld('Datenkategorien (Freitext, falls nicht über VVZ zugeordnet)', 'v_datenfrei', v.datenkategorien_frei, { zeilen: 3 })}
         <h4 class="check-group">Zuordnung zum VVZ</h4>${verarbeitungen.length === 0 ? html`<p class="note">Kein VVZ-Eintrag vorhanden.</p>`
-          : html`<div class="scroll-box">${verarbeitungen.map((vv) => haken('data-vorfall-vvz', vv.id, vv.bezeichnung || vv.id, gewaehlt.includes(vv.id)))}</div>`}`);
+          : html`<div class="scroll-box">${verarbeitungen.map((vv) => haken('data-vorfall-vvz', vv.id, vvzName(vv), gewaehlt.includes(vv.id)))}</div>`}`);
     }
     case 4:
       return karte('4. Risikobewertung nach Art. 34 DSGVO', html`<p class="note">Nur bei <b>hohem Risiko</b> für die Rechte und Freiheiten müssen die Betroffenen benachrichtigt werden. Kriterien: Art der Verletzung, Sensibilität der Daten (Art. 9/10), Identifizierbarkeit, Schwere der Folgen.</p>
@@ -1131,7 +1130,7 @@ function vorfallMeldungTeile(v, firma) {
   if (verarbeitungen.length === 0) teile.push(p('(keine Zuordnung)'));
   for (const vv of verarbeitungen) {
     const kategorien = (Array.isArray(vv.datenkategorien_keys) ? vv.datenkategorien_keys : []).map((k) => vvzLabel(VVZ_DATENKATEGORIEN, k));
-    teile.push(p(`• ${vv.bezeichnung || vv.id}`));
+    teile.push(p(`• ${vvzName(vv)}`));
     if (!leer(vv.zweck)) teile.push(p(`   Zweck: ${vv.zweck}`, false, 18));
     if (kategorien.length) teile.push(p(`   Datenkategorien: ${kategorien.join(', ')}`, false, 18));
   }
@@ -1203,7 +1202,7 @@ TEMPLATES_INDEX.push(
 async function vorfallDokument(erzeugen, pdf) {
   const v = vorfallImEditor();
   await dokumentAusEditor(`${pdf ? 'Vorfall vor PDF-Export gespeichert' : 'Vorfall vor Export gespeichert'}: ${v.id}`,
-    () => (pdf ? alsPdf(() => erzeugen(v)) : erzeugen(v)).catch(personenFehler));
+    () => (pdf ? alsPdf(() => erzeugen(v)) : erzeugen(v)).catch(exportFehler));
   render();
 }
 
@@ -1679,11 +1678,11 @@ aktionenAnmelden('jb', {
     render();
   },
   async docx() {
-    await exportJahresbericht(jbJahr()).catch(personenFehler);
+    await exportJahresbericht(jbJahr()).catch(exportFehler);
     render();
   },
   async pdf() {
-    await alsPdf(() => exportJahresbericht(jbJahr())).catch(personenFehler);
+    await alsPdf(() => exportJahresbericht(jbJahr())).catch(exportFehler);
     render();
   },
 });

@@ -1,5 +1,5 @@
 'use strict';
-/* global db, html, istObjekt, karte, liste, loeschKeys, loeschVerarbeitungName, loeschregelEffective,
+/* global db, html, istObjekt, karte, liste, loeschKeys, vvzName, loeschregelEffective,
    statusTag */
 // Regulatory precedence of retention rules: sector rules (IVDR, ISO 13485, GxP, …) that demand
 // a longer retention than the company's own rule. The entries come from the data file as they
@@ -43,7 +43,7 @@ function loeschKonfliktRadar() {
       const eigene = loeschregelEffective(key).jahre;
       if (mindestens > 0 && mindestens > eigene) {
         konflikte.push({
-          verarbeitung_id: v.id, verarbeitung: loeschVerarbeitungName(v), key, datenart: mitVorrang.datenart,
+          verarbeitung_id: v.id, verarbeitung: vvzName(v), key, datenart: mitVorrang.datenart,
           dsgvo_jahre: eigene, vorrang_jahre: mindestens, regulatorik: mitVorrang.vorrang.regulatorik, begruendung: mitVorrang.vorrang.begruendung,
         });
       }

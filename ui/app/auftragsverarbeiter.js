@@ -1,5 +1,5 @@
 'use strict';
-/* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
+/* global vvzName, exportFehler, ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, currentEditor: writable,
    currentModule: writable, db, dirty: writable, exportAvBericht, exportAvListe, fehlerText,
    feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
@@ -238,10 +238,10 @@ function avTabVerknuepfungen(a) {
   };
   const eintraege = verknuepft.length === 0
     ? html`<p class="note">Aktuell noch nicht in einer Verarbeitung als AV eingetragen. Sie können AVs auch im Verarbeitungsverzeichnis (Modul 4) im Tab „Loeschfrist & TOMs“ einer Verarbeitung zuordnen.</p>`
-    : verknuepft.map((v) => html`<div class="list-row"><div><b>${String(v.bezeichnung || '').trim() || v.id}</b><div class="note mono">${v.id}</div>
+    : verknuepft.map((v) => html`<div class="list-row"><div><b>${vvzName(v)}</b><div class="note mono">${v.id}</div>
       ${v.zweck && html`<div class="note">${zweck(v)}</div>`}</div>${statusTag(v.status || '—', v.status === 'aktiv' ? 'green' : 'orange')}</div>`);
   const frei = liste(db.verarbeitungen).filter((v) => !(Array.isArray(v.av_ids) && v.av_ids.includes(a.id)))
-    .map((v) => [v.id, String(v.bezeichnung || '').trim() || v.id]);
+    .map((v) => [v.id, vvzName(v)]);
   return html`${karte(`Diese AV wird genutzt in ${verknuepft.length} Verarbeitung(en)`, eintraege)}
     ${karte('Verknüpfung hinzufügen', html`<p class="note">Wählen Sie eine Verarbeitung aus, in der dieser AV die Daten verarbeitet:</p>
       <div class="row">${formFeld({ label: '', wert: '', optionen: [['', '— Verarbeitung wählen —'], ...frei], id: 'avVvzWahl' })}
@@ -282,12 +282,11 @@ function avImEditor() {
   return currentEditor && currentEditor.type === 'av' ? liste(db.avs).find((x) => x.id === currentEditor.id) || null : null;
 }
 
-const avExportFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 
 aktionenAnmelden('adv', {
   neu: () => neuerAv(),
-  word: () => exportAvListe().catch(avExportFehler),
-  pdf: () => alsPdf(exportAvListe).catch(avExportFehler),
+  word: () => exportAvListe().catch(exportFehler),
+  pdf: () => alsPdf(exportAvListe).catch(exportFehler),
   oeffnen: (el) => avOeffnen(el.dataset.id),
   loeschen(el) {
     const a = liste(db.avs).find((x) => x.id === el.dataset.del);
@@ -358,8 +357,8 @@ aktionenAnmelden('adv', {
     await saveDbMitMeldung(`AV geprüft: ${avName(a)}`);
     render();
   },
-  bericht: () => exportAvBericht(avImEditor()).catch(avExportFehler),
-  berichtPdf: () => alsPdf(() => exportAvBericht(avImEditor())).catch(avExportFehler),
+  bericht: () => exportAvBericht(avImEditor()).catch(exportFehler),
+  berichtPdf: () => alsPdf(() => exportAvBericht(avImEditor())).catch(exportFehler),
   async speichern() {
     await saveDbMitMeldung(`AV geändert: ${avName(avImEditor())}`);
     render();

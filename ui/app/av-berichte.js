@@ -1,5 +1,5 @@
 'use strict';
-/* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN, ADV_TOM_ZUSICHERUNGEN_MENU,
+/* global vvzName, ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN, ADV_TOM_ZUSICHERUNGEN_MENU,
    APP_VERSION, advVerknuepftMitVerarbeitungen, avName, dateiSubjekt, db, firmaFuerBericht, h1, h2,
    istObjekt, kv, liste, p, toast, today, vvzLabel, writeDocx */
 // Offers: AV_PUNKT_STAND, avKatalogLabel, avKopf, avTomLabels, avSubAvs, avListeTeile,
@@ -104,7 +104,7 @@ function avBerichtTeile(a, firma, stand) {
     ...(subs.length ? subs.map((s) => p(`• ${s.name || '—'} (${s.land || '—'}) — ${s.taetigkeit || '—'}`)) : [p('Keine Sub-AVs eingesetzt.')]),
     p(''),
     h2('Verknüpfte Verarbeitungen'),
-    ...(verknuepft.length ? verknuepft.map((v) => p(`• ${String(v.bezeichnung || '').trim() || v.id} — Zweck: ${v.zweck || '—'}`))
+    ...(verknuepft.length ? verknuepft.map((v) => p(`• ${vvzName(v)} — Zweck: ${v.zweck || '—'}`))
       : [p('Aktuell keine Verarbeitung im VVZ mit diesem AV verknüpft.')]),
   ];
   if (String(a.notiz || '').trim()) teile.push(p(''), h2('Interne Notiz'), p(a.notiz));

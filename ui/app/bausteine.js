@@ -3,7 +3,7 @@
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
 //   kachel, tabLeiste, schrittLeiste, statusTag, sicherungAngebot, kiEntwurfTag, dialogZeigen, dialogSchliessen, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
-//   dokumentAusEditor, saveDbMitMeldung.
+//   dokumentAusEditor, exportFehler, saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
 // A module page is markup from `html` and these blocks, plus an action table: a control names
 // its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
@@ -305,6 +305,11 @@ async function dokumentAusEditor(notiz, schreiben) {
   const geschrieben = await schreiben();
   if (nurLesen && geschrieben) toast('Nur-Lese-Modus: Dokument geschrieben, Änderungen nicht gespeichert.');
   return geschrieben;
+}
+
+/** The notice of an export that failed; the catch handler of every document button. */
+function exportFehler(e) {
+  toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 }
 
 async function saveDbMitMeldung(notiz) {

@@ -1,5 +1,5 @@
 'use strict';
-/* global bibliothekLaden, APP_VERSION, DESKTOP_HOST, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, auditEintragen, db, dbDirArg,
+/* global vvzName, exportFehler, bibliothekLaden, APP_VERSION, DESKTOP_HOST, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, auditEintragen, db, dbDirArg,
    dirty: writable, dsfaPflichtig, fehlerText, hookAufrufen, hookVorhanden, invoke, liste, saveDb, toast, today,
    ungespeichertAnzeigen */
 // Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, wRun, p, h1, h2, h3, kv,
@@ -173,7 +173,7 @@ async function exportSchreibenUndOeffnen(bytes, name, meldung) {
   try {
     pfad = await invoke('write_export', dbDirArg({ subdir: 'exports', name, b64: arrayBufferToBase64(bytes) }));
   } catch (e) {
-    toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
+    exportFehler(e);
     return null;
   }
   toast(meldung);
@@ -326,7 +326,7 @@ function vvzBerichtTeile(verarbeitungen, firma, stand) {
   const teile = berichtKopf('Verarbeitungsverzeichnis nach Art. 30 DSGVO', firma, stand);
   verarbeitungen.forEach((v, i) => {
     const listeVon = (x) => (Array.isArray(x) ? x : []);
-    teile.push(h2(`${i + 1}. ${String(v.bezeichnung || '').trim() || v.id}`),
+    teile.push(h2(`${i + 1}. ${vvzName(v)}`),
       kv('Interne Nummer', v.nummer || v.id), kv('Kategorie', v.kategorie || '—'), kv('Status', v.status),
       kv('Verantwortlich intern', v.verantwortlicher_intern || '—'), kv('Fachbereich', v.fachbereich || '—'), p(''),
       h3('Zweck'), pRichSafe(vvzReich(v.zweck_html, v.zweck) || '—'));

@@ -1,5 +1,5 @@
 'use strict';
-/* global DSFA_AMPEL, DSFA_STATUS, MASSNAHMEN_KATALOG, SCHWELLW_KRITERIEN, aktionenAnmelden, alsPdf,
+/* global vvzName, exportFehler, DSFA_AMPEL, DSFA_STATUS, MASSNAHMEN_KATALOG, SCHWELLW_KRITERIEN, aktionenAnmelden, alsPdf,
    currentEditor: writable, currentModule: writable, db, dirty: writable, exportDsfaReport, fehlerText, feldWert,
    formFeld, getSetPath, html, istObjekt, karte, liste, neueId, render, saveDbMitMeldung, schrittLeiste, setPath,
    statusTag, toast, today */
@@ -7,7 +7,7 @@
 //   dsfaOeffnen, dsfaAusVerarbeitung, dsfaLoeschen, dsfaStatusTag, dsfaVerarbeitungName, renderDsfaList, dsfaSchritt,
 //   dsfaImEditor, dsfaFeld, DSFA_STATUS_OPTIONEN, renderDsfaEditor, renderDsfaStep1, dsfaSchwellwert, dsfaTreffer, dsfaPflichtErgebnis,
 //   renderDsfaStep2, renderDsfaStep3, renderDsfaStep4, ampelFuer, ampelClassFor, ampelText, dsfaScoreBox,
-//   dsfaZahl, dsfaMatrix, renderDsfaStep5, renderDsfaStep6, dsfaKriterium, dsfaRisiko, dsfaExportFehler,
+//   dsfaZahl, dsfaMatrix, renderDsfaStep5, renderDsfaStep6, dsfaKriterium, dsfaRisiko, exportFehler,
 //   dsfaGeaendert.
 /* ------------------------------------------------------------------ Impact assessments */
 
@@ -44,7 +44,7 @@ function dsfaErsteller() {
 function leereDsfa(id, verarbeitung) {
   return {
     id, verarbeitung_id: verarbeitung ? verarbeitung.id : null,
-    titel: verarbeitung ? `DSFA: ${String(verarbeitung.bezeichnung || '').trim() || verarbeitung.id}` : 'Neue DSFA',
+    titel: verarbeitung ? `DSFA: ${vvzName(verarbeitung)}` : 'Neue DSFA',
     status: 'entwurf', wizard_step: 1, schwellwert: { kriterien: [], ergebnis: '' },
     beschreibung: { zweck: '', datenfluss: '', betroffene: '', daten: '', empfaenger: '', speicherdauer: '' },
     notwendigkeit: { rechtsgrundlage: '', zweckbindung: '', minimierung: '', transparenz: '', betroffenenrechte: '' },
@@ -98,7 +98,7 @@ function dsfaStatusTag(status) {
 
 function dsfaVerarbeitungName(d) {
   const v = d.verarbeitung_id ? liste(db.verarbeitungen).find((x) => x.id === d.verarbeitung_id) : null;
-  return v ? String(v.bezeichnung || '').trim() || v.id : '';
+  return v ? vvzName(v) : '';
 }
 
 function renderDsfaList(c) {
@@ -153,7 +153,7 @@ function renderDsfaEditor(c, id) {
 }
 
 function renderDsfaStep1(d) {
-  const verarbeitungen = liste(db.verarbeitungen).map((v) => [v.id, String(v.bezeichnung || '').trim() || v.id]);
+  const verarbeitungen = liste(db.verarbeitungen).map((v) => [v.id, vvzName(v)]);
   const titel = html`Grunddaten der DSFA <span id="kiaAnkerDsfa"></span>`;
   return karte(titel, html`<div class="form-grid">${dsfaFeld(d, 'Titel', 'titel')}
     ${formFeld({ label: 'Verknüpfte Verarbeitung', id: 'dsfaVerarbeitung', eingabe: 'dsfa.verknuepfen', wert: d.verarbeitung_id || '', optionen: [['', '— keine —'], ...verarbeitungen] })}
@@ -277,7 +277,6 @@ function dsfaRisiko(d, id) {
   return (Array.isArray(d.risiken) ? d.risiken : []).find((r) => istObjekt(r) && r.id === id) || null;
 }
 
-const dsfaExportFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 
 // Every change of the assessment in the editor: mark it unsaved, and redraw where asked.
 function dsfaGeaendert(neuZeichnen) {
@@ -366,6 +365,6 @@ aktionenAnmelden('dsfa', {
     if (!el.checked && i >= 0) d.massnahmen.splice(i, 1);
     dsfaGeaendert(false);
   },
-  word: () => exportDsfaReport(dsfaImEditor()).catch(dsfaExportFehler),
-  pdf: () => alsPdf(() => exportDsfaReport(dsfaImEditor())).catch(dsfaExportFehler),
+  word: () => exportDsfaReport(dsfaImEditor()).catch(exportFehler),
+  pdf: () => alsPdf(() => exportDsfaReport(dsfaImEditor())).catch(exportFehler),
 });

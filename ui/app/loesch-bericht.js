@@ -1,6 +1,6 @@
 'use strict';
 /* global APP_VERSION, LOESCHREGEL_KATALOG, dateiSubjekt, db, firmaFuerBericht, h1, h2, h3, liste,
-   loeschKeys, loeschregelEffective, loeschregelMitVorrang, loeschVerarbeitungName, p, today,
+   loeschKeys, loeschregelEffective, loeschregelMitVorrang, vvzName, p, today,
    writeDocx */
 // Offers: LOESCH_GRUNDSATZ, loeschBerichtTeile, exportLoeschkonzeptReport.
 /* ------------------------------------------------------------------ Deletion concept document */
@@ -32,7 +32,7 @@ function loeschBerichtTeile(firma, stand) {
   if (verarbeitungen.length === 0) teile.push(p('Noch keine Verarbeitungen im VVZ.'));
   for (const v of verarbeitungen) {
     const verknuepft = loeschKeys(v).map(loeschregelEffective).filter(Boolean);
-    teile.push(h3(loeschVerarbeitungName(v)),
+    teile.push(h3(vvzName(v)),
       ...(verknuepft.length ? verknuepft.map((r) => p(`• ${r.datenart} — ${r.jahre} Jahre — ${r.rechtsgrundlage}`))
         : [p(`Keine Regel-Verknüpfung. Freitext-Fallback: ${v.loeschfrist_text || '—'}`)]),
       p(''));

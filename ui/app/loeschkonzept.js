@@ -1,10 +1,10 @@
 'use strict';
-/* global LOESCHREGEL_KATALOG, LOESCH_TRIGGER, LOESCH_VERFAHREN, aktionenAnmelden, alsPdf, db,
+/* global vvzName, exportFehler, LOESCHREGEL_KATALOG, LOESCH_TRIGGER, LOESCH_VERFAHREN, aktionenAnmelden, alsPdf, db,
    exportLoeschkonzeptReport, fehlerText, formFeld, gefuellt, hookAufrufen, hookVorhanden, html,
    istObjekt, kachel, karte, liste, render, saveDbMitMeldung, spaet, statusTag, tabLeiste, toast,
    vvzOeffnen */
 // Offers: LOESCH_NACH_KEY, loeschTab, loeschFilter, loeschEditorKey, LOESCH_TABS, loeschOverrides,
-//   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschFristText, loeschVerarbeitungName,
+//   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschFristText,
 //   loeschJahreOptionen, loeschGefiltert, renderLoeschRegelEditor, loeschKatalogTitel,
 //   loeschKatalogTabelle,
 //   renderLoeschTabKatalog, loeschPlan, LOESCH_PLAN_ZEILEN, loeschPlanAlle, loeschPlanAbschnitt,
@@ -69,10 +69,6 @@ function loeschFristText(v) {
     .map((r) => `${r.datenart}: ${r.jahre} Jahre (${r.rechtsgrundlage})`);
   const frei = String(v.loeschfrist_text || '').trim();
   return [...regeln, ...(frei ? [frei] : [])].join('; ');
-}
-
-function loeschVerarbeitungName(v) {
-  return String(v.bezeichnung || '').trim() || v.id;
 }
 
 /** "— alle Jahre —" and one option per number of years present, largest first. */
@@ -157,7 +153,7 @@ function loeschPlanAbschnitt({ jahr, zeilen }) {
   return html`<h4 class="check-group">Ende ${jahr} fällig (${zeilen.length})</h4>
     ${zeilen.length === 0 ? html`<p class="note">Keine Regel wird in diesem Zeitraum fällig.</p>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Verarbeitung</th><th>Datenart</th><th>Aufbewahrung</th><th>Start</th><th>Löschung ab</th><th>Verfahren</th></tr></thead>
-      <tbody>${gezeigt.map((z) => html`<tr><td>${loeschVerarbeitungName(z.v)}</td><td>${z.regel.datenart}</td><td>${z.regel.jahre} Jahre</td><td>${z.start}</td><td><b>${z.faellig}</b></td><td class="mono">${z.regel.verfahren}</td></tr>`)}</tbody></table></div>
+      <tbody>${gezeigt.map((z) => html`<tr><td>${vvzName(z.v)}</td><td>${z.regel.datenart}</td><td>${z.regel.jahre} Jahre</td><td>${z.start}</td><td><b>${z.faellig}</b></td><td class="mono">${z.regel.verfahren}</td></tr>`)}</tbody></table></div>
       ${weitere > 0 && html`<p class="note">… und ${weitere} weitere <button type="button" class="btn btn-small" data-jahr="${jahr}" data-aktion="loesch.planAlle">Alle anzeigen</button></p>`}`}`;
 }
 
@@ -185,13 +181,13 @@ function renderLoeschTabVerwendung() {
   };
   const nachVerarbeitung = verarbeitungen.length === 0 ? html`<p class="note">Noch keine Verarbeitungen im VVZ.</p>`
     : verarbeitungen.map((v) => html`<div class="list-row clickable" data-id="${v.id}" data-aktion="loesch.oeffnen" title="Öffnet die Verarbeitung im Tab „Löschfrist & TOMs“">
-      <div><b>${loeschVerarbeitungName(v)}</b><div>${loeschKeys(v).length === 0 ? html`<span class="note">Keine Löschregeln zugewiesen — Freitext-Fallback aktiv.</span>`
+      <div><b>${vvzName(v)}</b><div>${loeschKeys(v).length === 0 ? html`<span class="note">Keine Löschregeln zugewiesen — Freitext-Fallback aktiv.</span>`
       : html`<div class="chips">${loeschKeys(v).map((key) => statusTag(regelText(key), 'green'))}</div>`}</div></div></div>`);
   const nachRegel = [...loeschVerwendungNachRegel()];
   const regeln = nachRegel.length === 0
     ? html`<p class="note">Noch keine Regeln zugewiesen. Regeln weisen Sie im Verarbeitungsverzeichnis (Modul 4) im Tab „Löschfrist & TOMs“ einer Verarbeitung zu.</p>`
     : nachRegel.map(([key, nutzer]) => html`<div class="list-row"><div><b>${(LOESCH_NACH_KEY.get(key) || { datenart: key }).datenart}</b>
-      <div class="chips">${nutzer.map((v) => html`<button type="button" class="chip" data-id="${v.id}" data-aktion="loesch.oeffnen" title="Zur Verarbeitung springen">${loeschVerarbeitungName(v)}</button>`)}</div></div></div>`);
+      <div class="chips">${nutzer.map((v) => html`<button type="button" class="chip" data-id="${v.id}" data-aktion="loesch.oeffnen" title="Zur Verarbeitung springen">${vvzName(v)}</button>`)}</div></div></div>`);
   return html`${karte('Verwendung nach Verarbeitung', nachVerarbeitung)}${karte('Verwendung nach Regel', regeln)}`;
 }
 
@@ -234,15 +230,14 @@ function loeschOverrideAusFormular({ jahre, verfahren, trigger, notiz }, alt) {
   return Object.keys(neu).length ? neu : null;
 }
 
-const loeschExportFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 
 aktionenAnmelden('loesch', {
   tab(el) {
     loeschTab = el.dataset.tab;
     render();
   },
-  word: () => exportLoeschkonzeptReport().catch(loeschExportFehler),
-  pdf: () => alsPdf(exportLoeschkonzeptReport).catch(loeschExportFehler),
+  word: () => exportLoeschkonzeptReport().catch(exportFehler),
+  pdf: () => alsPdf(exportLoeschkonzeptReport).catch(exportFehler),
   // Only the table is drawn anew, and an open override editor closes.
   filter(el) {
     loeschFilter[el.dataset.filter] = el.value;

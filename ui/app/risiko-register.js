@@ -1,5 +1,5 @@
 'use strict';
-/* global RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS, TOM_KATALOG, TOM_RISIKO_MAP, aktionenAnmelden,
+/* global vvzName, RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS, TOM_KATALOG, TOM_RISIKO_MAP, aktionenAnmelden,
    db, dirty: writable, html, istObjekt, karte, liste, neueId, render, risikoKategorieLabel, saveDbMitMeldung, toast,
    tomEffective */
 // Offers: risikoRegister, risikoKatalogEintrag, risikoSkalaTitel, risikoAmpel, TOM_KEYS, risikoMassnahmenPunkte, risikoBewertung, risikoEintragNeu,
@@ -102,7 +102,7 @@ function risikoVorschlaege() {
   };
   for (const key of RISIKO_GRUNDSET) vorschlagen(key, '', 'Schutzziel nach Art. 32 Abs. 1 lit. b DSGVO; für jede Verarbeitung zu betrachten.');
   for (const v of liste(db.verarbeitungen)) {
-    const bez = String(v.bezeichnung || '').trim() || v.id;
+    const bez = vvzName(v);
     const kategorien = Array.isArray(v.datenkategorien_keys) ? v.datenkategorien_keys.join(',') : '';
     const text = `${v.bezeichnung || ''} ${v.zweck || ''} ${kategorien}`.toLowerCase();
     for (const regel of RISIKO_VORSCHLAG_REGELN) {
@@ -165,7 +165,7 @@ for (const art of ['mousedown', 'focusin']) document.addEventListener(art, risik
 
 function renderRisikoTomTabRisiko(c) {
   const register = risikoRegister();
-  const namen = new Map(liste(db.verarbeitungen).map((v) => [String(v.id), String(v.bezeichnung || '').trim() || v.id]));
+  const namen = new Map(liste(db.verarbeitungen).map((v) => [String(v.id), vvzName(v)]));
   Object.assign(risikoAlleOptionen, {
     verarbeitung_id: String(html`<option value="">(übergreifend)</option>${[...namen].map(([id, name]) => html`<option value="${id}">${name}</option>`)}`),
     wahrscheinlichkeit: risikoSkalaOptionen(RISIKO_SKALA_WS), auswirkung: risikoSkalaOptionen(RISIKO_SKALA_AW),

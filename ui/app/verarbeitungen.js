@@ -1,5 +1,5 @@
 'use strict';
-/* global LOESCHREGEL_KATALOG, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
+/* global exportFehler, LOESCHREGEL_KATALOG, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable,
    db, dirty: writable, dsfaPflichtig, exportVvzReport, fehlerText, feldWert, formFeld, getSetPath,
    hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath,
@@ -9,7 +9,7 @@
 //   neueVerarbeitung, neueVerarbeitungAusVorlage, vvzKopie, duplicateVerarbeitung, vvzLoeschen,
 //   vvzBerichtKnopf, vvzTabelle, renderVerarbeitungen, vvzAuswahlListe,
 //   vvzTabInhalt, vvzChips, vvzTabSicherheit, vvzTabStatus, renderVerarbeitungEditor, vvzImEditor,
-//   vvzListeAendern, vvzBerichtFehler.
+//   vvzListeAendern, exportFehler.
 /* ------------------------------------------------------------------ Records of processing */
 
 const vvzFilter = { search: '', status: '', kategorie: '' };
@@ -108,7 +108,7 @@ function neueVerarbeitungAusVorlage(vorlageKey) {
   }
   const v = emptyVerarbeitung();
   anwenden(v, vorlageKey);
-  return vvzEinfuegen(v, `Verarbeitung aus Vorlage angelegt: ${v.bezeichnung || v.id}`);
+  return vvzEinfuegen(v, `Verarbeitung aus Vorlage angelegt: ${vvzName(v)}`);
 }
 window.neueVerarbeitungAusVorlage = neueVerarbeitungAusVorlage;
 
@@ -294,13 +294,12 @@ function vvzListeAendern(feld, fn) {
   render();
 }
 
-const vvzBerichtFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 
 aktionenAnmelden('vvz', {
   neu: () => neueVerarbeitung(),
   ausVorlage: () => hookAufrufen('openVorlagenPicker'),
-  word: () => exportVvzReport().catch(vvzBerichtFehler),
-  pdf: () => alsPdf(exportVvzReport).catch(vvzBerichtFehler),
+  word: () => exportVvzReport().catch(exportFehler),
+  pdf: () => alsPdf(exportVvzReport).catch(exportFehler),
   oeffnen: (el) => vvzOeffnen(el.dataset.id),
   duplizieren: (el) => duplicateVerarbeitung(el.dataset.dup),
   loeschen(el) {

@@ -1,5 +1,5 @@
 'use strict';
-/* global BETROFFENENRECHTE_ARTEN, TEMPLATES_INDEX, aktionenAnmelden, alsPdf, datumDeutsch, currentEditor: writable, currentModule: writable,
+/* global exportFehler, BETROFFENENRECHTE_ARTEN, TEMPLATES_INDEX, aktionenAnmelden, alsPdf, datumDeutsch, currentEditor: writable, currentModule: writable,
    db, exportAvListe, exportFromTemplate, exportLoeschkonzeptReport, exportTomBericht,
    exportVvzReport, fehlerText, html, invoke, karte, liste, render, spaet, statusTag, toast */
 // Offers: VORLAGEN_BERICHTE, vorlageAnfrageLabel, vorlageVorfallLabel, vorlageDatensatzWaehlen,
@@ -157,11 +157,10 @@ function renderVorlagen(c) {
     ${karte('Für Entwickler / DSB', html`<p class="note">Platzhalter in den Vorlagen haben die Form <span class="mono">{{firma_name}}</span>, <span class="mono">{{dsb_ansprechpartner}}</span> oder <span class="mono">{{heute}}</span>. Hat ein Textprogramm einen Platzhalter auf mehrere Textläufe verteilt, fügt die App ihn beim Export wieder zusammen.</p>`)}`);
 }
 
-const vorlageFehler = (e) => toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 const vorlageVon = (el) => TEMPLATES_INDEX.find((t) => t.id === el.dataset.id);
 
 aktionenAnmelden('vorl', {
-  docx: (el) => vorlageDocx(vorlageVon(el)).catch(vorlageFehler),
-  pdf: (el) => vorlagePdf(vorlageVon(el)).catch(vorlageFehler),
+  docx: (el) => vorlageDocx(vorlageVon(el)).catch(exportFehler),
+  pdf: (el) => vorlagePdf(vorlageVon(el)).catch(exportFehler),
   original: (el) => vorlageOriginal(vorlageVon(el)),
 });
