@@ -80,4 +80,25 @@ describe('typed edits', () => {
     assert.equal(JSON.parse(host.files[sicherung]).firma.name, 'Geändert GmbH', 'the edit is in the safety copy');
     page.close();
   });
+
+  it('are asked about in one dialog that keeps the focus and gives it back', async () => {
+    const page = await loadPage({ host: fakeHost() });
+    const taste = (key, shiftKey = false) => page.document.activeElement.dispatchEvent(new page.window.KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true }));
+    const knopf = page.document.getElementById('btnSave');
+    knopf.focus();
+    const frage = page.get('schliessenFragen')({ frage: 'Speichern?', weiter: 'wechseln' });
+    const wahl = (w) => page.document.querySelector(`#schliessenDialog [data-wahl="${w}"]`);
+    assert.equal(page.document.activeElement, wahl('speichern'));
+    assert.equal(wahl('verwerfen').textContent, 'Verwerfen und wechseln');
+    wahl('abbrechen').focus();
+    taste('Tab');
+    assert.equal(page.document.activeElement, wahl('speichern'), 'Tab from the last button goes to the first');
+    taste('Tab', true);
+    assert.equal(page.document.activeElement, wahl('abbrechen'), 'Shift+Tab from the first goes to the last');
+    taste('Escape');
+    assert.equal(await frage, 'abbrechen');
+    assert.equal(page.document.getElementById('schliessenDialog'), null);
+    assert.equal(page.document.activeElement, knopf, 'the focus is back where it was');
+    page.close();
+  });
 });

@@ -201,7 +201,7 @@ describe('the templates page', () => {
       assert.equal(gewaehlt ? gewaehlt.id : null, erwartet);
       assert.equal(page.document.getElementById('vorlageDatensatzDialog'), null);
     }
-    assert.deepEqual(tasten, { an: 5, ab: 5 });
+    assert.equal(tasten.an, tasten.ab, 'no key handler is left on the document');
     const lokal = new Date('2026-12-16T05:00:00.000Z');
     const uhr = `${String(lokal.getHours()).padStart(2, '0')}:${String(lokal.getMinutes()).padStart(2, '0')}`;
     assert.deepEqual([...vorfaelle].map(label), ['vf-0001 · Fehlversand · entdeckt 01.12.2026', `vf-0002 · ${'x'.repeat(80)}`, `vf-0003 · Laptop · entdeckt ${String(lokal.getDate()).padStart(2, '0')}.12.2026, ${uhr} Uhr`]);

@@ -1,7 +1,7 @@
 'use strict';
 /* global START_STOERUNG, esc, fehlerText, saveDb, schreibSperre, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   kachel, tabLeiste, schrittLeiste, statusTag, sicherungAngebot, kiEntwurfTag, dialogZeigen, dialogSchliessen, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   kachel, tabLeiste, schrittLeiste, statusTag, sicherungAngebot, kiEntwurfTag, dialogZeigen, dialogFokusHalten, dialogSchliessen, dialogFrage, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
 //   dokumentAusEditor, exportFehler, saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
@@ -140,27 +140,70 @@ function kiEntwurfTag(satz) {
 
 /* ------------------------------------------------------------------ Dialogs */
 
+// The control that had the focus when each open dialog came up, to give it back on closing.
+const dialogAusloeser = new Map();
+
 /**
  * Opens a modal dialog under `id` (replacing one open under it): a heading, the content and a
- * row of buttons. Escape runs `schliessen`, which by default takes the dialog away.
+ * row of buttons. Escape runs `schliessen`, which by default takes the dialog away; Tab stays
+ * inside the dialog, and closing gives the focus back to the control that opened it.
  */
 function dialogZeigen(id, titel, inhalt, knoepfe, { klasse = '', schliessen = () => dialogSchliessen(id) } = {}) {
+  const ausloeser = dialogAusloeser.has(id) ? dialogAusloeser.get(id) : document.activeElement;
   dialogSchliessen(id);
+  dialogAusloeser.set(id, ausloeser);
   const huelle = document.createElement('div');
   huelle.id = id;
   huelle.className = 'modal-backdrop';
   huelle.innerHTML = String(html`<div class="modal${klasse ? ` ${klasse}` : ''}" role="dialog" aria-modal="true" aria-labelledby="${id}Titel"><h3 id="${id}Titel">${titel}</h3>${inhalt}
     <div class="row modal-actions">${knoepfe}</div></div>`);
-  huelle.addEventListener('keydown', (e) => { if (e.key === 'Escape') schliessen(); });
+  huelle.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape') schliessen();
+    else if (e.key === 'Tab') dialogFokusHalten(huelle, e);
+  });
   document.body.append(huelle);
   const erstes = huelle.querySelector('input, select, textarea');
   if (erstes) erstes.focus();
   return huelle;
 }
 
+// Tab from the last control goes to the first, Shift+Tab from the first to the last.
+function dialogFokusHalten(huelle, e) {
+  const teile = [...huelle.querySelectorAll('button, input, select, textarea, a[href]')].filter((el) => !el.disabled);
+  if (teile.length === 0) return;
+  const [erstes, letztes] = [teile[0], teile[teile.length - 1]];
+  if (e.shiftKey ? document.activeElement === erstes : document.activeElement === letztes) {
+    e.preventDefault();
+    (e.shiftKey ? letztes : erstes).focus();
+  }
+}
+
 function dialogSchliessen(id) {
   const alt = document.getElementById(id);
   if (alt) alt.remove();
+  const ausloeser = dialogAusloeser.get(id);
+  dialogAusloeser.delete(id);
+  if (alt && ausloeser && ausloeser.isConnected && typeof ausloeser.focus === 'function') ausloeser.focus();
+}
+
+/**
+ * A dialog that asks: resolves the `data-wahl` of the button chosen, or "abbrechen" on Escape
+ * and on a click beside it.
+ */
+function dialogFrage(id, titel, inhalt, knoepfe, { klasse = '' } = {}) {
+  return new Promise((resolve) => {
+    const fertig = (wahl) => {
+      dialogSchliessen(id);
+      resolve(wahl);
+    };
+    const huelle = dialogZeigen(id, titel, inhalt, knoepfe, { klasse, schliessen: () => fertig('abbrechen') });
+    huelle.addEventListener('click', (e) => {
+      if (e.target === huelle) return fertig('abbrechen');
+      const knopf = e.target instanceof Element ? e.target.closest('[data-wahl]') : null;
+      if (knopf) fertig(knopf.dataset.wahl);
+      return undefined;
+    });
+  });
 }
 
 /* ------------------------------------------------------------------ Lists filtered per keystroke */

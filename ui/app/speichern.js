@@ -1,7 +1,7 @@
 'use strict';
 /* global APP_VERSION, AUDIT_MAX, DESKTOP_HOST, START_STOERUNG, currentModule: writable, db:
    writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
-   hookVorhanden, html, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
+   dialogFrage, hookVorhanden, html, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
 // Offers: neueId, ID_FORM, idHoechststandErgaenzen, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, snapshotTexte, snapshotText, datenTeile, nurLeseMeldung, schreibSperre, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
 //   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
@@ -375,27 +375,10 @@ const SCHLIESSEN_WAHL = (weiter) => [
 
 /** Asks what becomes of unsaved changes; resolves "speichern", "verwerfen" or "abbrechen". */
 function schliessenFragen({ frage = 'Es gibt Änderungen, die noch nicht gespeichert sind. Sollen sie vor dem Schließen gespeichert werden?', weiter = 'schließen' } = {}) {
-  const alt = document.getElementById('schliessenDialog');
-  if (alt) alt.remove();
-  const huelle = document.createElement('div');
-  huelle.id = 'schliessenDialog';
-  huelle.className = 'modal-backdrop';
-  huelle.innerHTML = String(html`<div class="modal" role="dialog" aria-modal="true" aria-labelledby="schliessenTitel">
-    <h3 id="schliessenTitel">Ungespeicherte Änderungen</h3><p>${frage}</p>
-    <div class="row modal-actions">${SCHLIESSEN_WAHL(weiter).map(([wahl, text, klasse]) => html`<button type="button" class="${klasse}" data-wahl="${wahl}">${text}</button>`)}</div></div>`);
-  document.body.append(huelle);
-  return new Promise((resolve) => {
-    const fertig = (wahl) => {
-      huelle.remove();
-      resolve(wahl);
-    };
-    huelle.addEventListener('click', (e) => {
-      const knopf = e.target instanceof Element ? e.target.closest('[data-wahl]') : null;
-      if (knopf) fertig(knopf.dataset.wahl);
-    });
-    huelle.addEventListener('keydown', (e) => { if (e.key === 'Escape') fertig('abbrechen'); });
-    huelle.querySelector('[data-wahl="speichern"]').focus();
-  });
+  const antwort = dialogFrage('schliessenDialog', 'Ungespeicherte Änderungen', html`<p>${frage}</p>`,
+    SCHLIESSEN_WAHL(weiter).map(([wahl, text, klasse]) => html`<button type="button" class="${klasse}" data-wahl="${wahl}">${text}</button>`));
+  document.querySelector('#schliessenDialog [data-wahl="speichern"]').focus();
+  return antwort;
 }
 
 /**

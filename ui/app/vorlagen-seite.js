@@ -1,5 +1,5 @@
 'use strict';
-/* global exportFehler, BETROFFENENRECHTE_ARTEN, TEMPLATES_INDEX, aktionenAnmelden, alsPdf, datumDeutsch, currentEditor: writable, currentModule: writable,
+/* global dialogFrage, exportFehler, BETROFFENENRECHTE_ARTEN, TEMPLATES_INDEX, aktionenAnmelden, alsPdf, datumDeutsch, currentEditor: writable, currentModule: writable,
    db, exportAvListe, exportFromTemplate, exportLoeschkonzeptReport, exportTomBericht,
    exportVvzReport, fehlerText, html, invoke, karte, liste, render, spaet, statusTag, toast */
 // Offers: VORLAGEN_BERICHTE, vorlageAnfrageLabel, vorlageVorfallLabel, vorlageDatensatzWaehlen,
@@ -29,40 +29,20 @@ function vorlageVorfallLabel(v) {
 
 /**
  * Asks which record a document is for: resolves the chosen record, or null on "Abbrechen",
- * Escape or a click beside the dialog. Its key handler lives only as long as the dialog.
+ * Escape or a click beside the dialog. Enter in the list chooses as "Dokument erzeugen" does.
  */
-function vorlageDatensatzWaehlen(titel, hinweis, datensaetze, labelVon) {
-  const huelle = document.createElement('div');
-  huelle.className = 'modal-backdrop';
-  huelle.id = 'vorlageDatensatzDialog';
-  huelle.innerHTML = String(html`<div class="modal" role="dialog" aria-modal="true" aria-labelledby="vorlageDatensatzTitel">
-    <h3 id="vorlageDatensatzTitel">${titel}</h3><p>${hinweis}</p>
-    <label class="field">Datensatz<select id="vorlageDatensatzWahl">${datensaetze.map((d, i) => html`<option value="${i}">${labelVon(d)}</option>`)}</select></label>
-    <div class="row modal-actions"><button type="button" class="btn" data-wahl="abbrechen">Abbrechen</button><button type="button" class="btn btn-primary" data-wahl="ok">Dokument erzeugen</button></div></div>`);
-  document.body.append(huelle);
-  const wahl = huelle.querySelector('select');
-  return new Promise((resolve) => {
-    const fertig = (ergebnis) => {
-      document.removeEventListener('keydown', taste, true);
-      huelle.remove();
-      resolve(ergebnis);
-    };
-    const gewaehlt = () => datensaetze[Number(wahl.value)] || null;
-    function taste(e) {
-      if (e.key === 'Escape') fertig(null);
-      else if (e.key === 'Enter') {
-        e.preventDefault();
-        fertig(gewaehlt());
-      }
-    }
-    document.addEventListener('keydown', taste, true);
-    huelle.addEventListener('click', (e) => {
-      if (e.target === huelle) fertig(null);
-      const knopf = e.target instanceof Element ? e.target.closest('[data-wahl]') : null;
-      if (knopf) fertig(knopf.dataset.wahl === 'ok' ? gewaehlt() : null);
-    });
-    wahl.focus();
+async function vorlageDatensatzWaehlen(titel, hinweis, datensaetze, labelVon) {
+  const antwort = dialogFrage('vorlageDatensatzDialog', titel, html`<p>${hinweis}</p>
+    <label class="field">Datensatz<select id="vorlageDatensatzWahl">${datensaetze.map((d, i) => html`<option value="${i}">${labelVon(d)}</option>`)}</select></label>`,
+  html`<button type="button" class="btn" data-wahl="abbrechen">Abbrechen</button><button type="button" class="btn btn-primary" data-wahl="ok">Dokument erzeugen</button>`);
+  const wahl = document.getElementById('vorlageDatensatzWahl');
+  wahl.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter') return;
+    e.preventDefault();
+    document.querySelector('#vorlageDatensatzDialog [data-wahl="ok"]').click();
   });
+  // The record selected when the dialog is answered (the list keeps its value once removed).
+  return (await antwort) === 'ok' ? datensaetze[Number(wahl.value)] || null : null;
 }
 
 /** Runs a record-bound report of the later modules; false when `generator` is none of them. */
