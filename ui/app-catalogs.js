@@ -1,6 +1,22 @@
 'use strict';
 /* global adresseZeile, db, dirty: writable, feldWert, formFeld, hookAufrufen, hookVorhanden, html, karte, linkOeffnen, neueId,
    render, saveDbMitMeldung, tabLeiste, toast */
+// Offers: RISIKO_KATEGORIE_LABEL, RECHTSFORMEN, BRANCHEN, DSB_TYPEN, WEITERE_ROLLEN, BUNDESLAENDER,
+//   behoerde, AUFSICHTSBEHOERDEN_KATALOG, VVZ_RECHTSGRUNDLAGEN, VVZ_DATENKATEGORIEN,
+//   VVZ_BETROFFENE, VVZ_EMPFAENGER_KATEGORIEN, SCHWELLW_KRITERIEN, MASSNAHMEN_KATALOG, DSFA_AMPEL,
+//   DSFA_STATUS, organisationTab, ORGANISATION_TABS, validateUstId, getSetPath, setPath,
+//   getAufsichtsbehoerdeById, getAufsichtsbehoerdeByBundesland, formatBehoerdeAdresse,
+//   behoerdeKopie, behoerdeZuweisen, applyAufsichtsbehoerde, effectiveAufsichtsbehoerde,
+//   organisationFehlendePflicht, organisationSpeichern, organisationUstHinweis, oeffnenKnopf,
+//   behoerdeVorschau, overrideAbschnitt, overrideSpeichern, overrideLoeschen, organisationFeld,
+//   organisationTabFirma, organisationTabDsb, organisationTabRollen, renderOrganisation,
+//   ORGANISATION_AKTIONEN, SCHUTZKLASSEN, KLASSIFIZIERUNGS_KATALOG, TOM_KATEGORIEN, TOM_PRINZIPIEN,
+//   TOM_KATALOG, TOM_STATUS, RISIKO_SKALA_WS, RISIKO_SKALA_AW, RISIKO_KATALOG, RISIKO_GRUNDSET,
+//   TOM_RISIKO_MAP, ADV_RECHTSGRUNDLAGEN, ADV_DRITTLAND_GRUNDLAGEN, pruefpunkt, ADV_PRUEFPUNKTE,
+//   ADV_PRUEFPUNKT_GRUPPEN, ADV_TOM_ZUSICHERUNGEN_MENU, LOESCH_VERFAHREN, LOESCH_TRIGGER,
+//   LOESCH_RECHTSGRUNDLAGEN, LOESCH_GRUPPEN, loeschregel, LOESCHREGEL_KATALOG, TEMPLATES_INDEX,
+//   LEITLINIEN_ZIELE, LEITLINIEN_GRUNDSAETZE, LEITLINIEN_ROLLEN, LEITLINIEN_BEREICHE,
+//   HINWEIS_BAUSTEINE, EINWILLIGUNGS_TYPEN, COOKIE_KATEGORIEN.
 // Static catalogues. Keys are stored in data files and never change; labels are shown.
 
 /** Display names of the risk categories; the keys stay in the data. */

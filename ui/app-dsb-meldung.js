@@ -3,6 +3,12 @@
    fehlerText, feldWert, firmaFuerBericht, formFeld, getSetPath, h1, h2, html, istObjekt, karte, kv, leer, liste, linkOeffnen,
    neueId, p, render, saveDbMitMeldung, selbstcheckAntworten, selbstcheckReifegrad, selbstcheckWertung, setPath, toast, today,
    writeDocx */
+// Offers: SELBSTCHECK_HISTORIE_MAX, dsbMeldungEnsureSchema, selbstcheckSnapshot,
+//   archiveSelbstcheck, SELBSTCHECK_FARBEN, svgZahl, renderSelbstcheckHistorieSVG,
+//   DSB_MELDUNG_ANLAESSE, DSB_MELDUNG_STATUS, DSB_MELDUNG_MIT_VORGAENGER, deepGet, deepSet,
+//   dsbAnlassLabel, emptyDsbMeldung, dsbMeldungImEditor, dsbBehoerdeAdresse, dsbBehoerde,
+//   dsbMeldungFeldSetzen, dsbMeldungEditor, renderOrgaTabDsbMeldung, dsbMeldungTeile,
+//   exportDsbMeldungArt37, dsbMeldungNach.
 // The officer's notifications to the supervisory authority (Art. 37 Abs. 7 DSGVO) with their
 // letters, and the self-check's history: dated snapshots of the maturity, archived on request
 // and drawn as a line chart of the overall score and of each section.

@@ -2,6 +2,15 @@
 /* global LLM_OLLAMA_BASIS, VVZ_DATENKATEGORIEN, aktionenAnmelden, db, emptyVerarbeitung, fehlerText, html, istObjekt,
    kiVerfuegbar, liste, llmChat, llmProviderInfo, llmSettingsGet, neueAnfrage, neuerVorfall,
    personenEreignisseEnsureSchema, render, saveDb, toast, today */
+// Offers: KIA_FORMATREGEL_JSON, KIA_ZWEITER_VERSUCH, KIA_KEIN_JSON, KIA_ASSISTENTEN, kiaFunktion,
+//   kiaJsonSchaelen, kiaChat, kiaJsonAufruf, kiaWertText, kiaSchluesselListe, kiaLokalerHost,
+//   kiaDatenweg, kiaDialog, kiaLaufNummer, kiaMitStandard, kiaAssistentOeffnen, kiaSchliessen,
+//   kiaZeigen, kiaAnsichtEingabe, kiaAnsichtWarten, kiaAnsichtFehler, kiaAnsichtErgebnis,
+//   kiaErzeugen, kiaUebernehmen, kiaNeuSpeichern, kiaDecorate, kiaBeobachter, kiaInit,
+//   kiaFirmaName, kiaDsb, KIA_VVZ_FELDER, kiaVvzFrage, kiaVvzEntwurf, kiaVerarbeitungAnlegen,
+//   KIA_VORFALL_FELDER, kiaVorfallFrage, kiaAbsaetze, kiaVorfallEntwurf, kiaVorfallMelden,
+//   KIA_AUSKUNFT_FELDER, kiaVvzKontext, kiaAuskunftFrage, kiaAuskunftEntwurf,
+//   kiaAuskunftBeantworten.
 // Form assistants: a whole record drafted by the language model from a few sentences. The
 // model must answer with one JSON object; the user sees every proposed value, may untick and
 // edit it, and only ticked values are written. What the model returns is untrusted text: it

@@ -3,6 +3,22 @@
    LEITLINIEN_ROLLEN, LEITLINIEN_ZIELE, aktionenAnmelden, alsPdf, alsText, dateiSubjekt, db, dialogSchliessen, dialogZeigen,
    fehlerText, firmaFuerBericht, fmtDate, formFeld, gefuellt, h1, h2, h3, html, invoke, istObjekt, kachel, karte, kv, leer, linkOeffnen, p,
    render, saveDbMitMeldung, tabLeiste, toast, today, writeDocx */
+// Offers: leereLeitlinie, leereHinweise, leereCookieConfig, ALTINHALT_GESICHERT, altlayoutErsetzen,
+//   alsListe, leitlinienHinweiseEnsureSchema, altinhaltHinweis, katalogEintrag, katalogLabel,
+//   leitEintragAktiv, leitEintrag, leitAktivGespeichert, leitlinie, leitKennzahlen, firmaAdresse,
+//   firmaKontaktZeile, erstelltMit, dialogFeldWert, leitZeile, leitVerantwTabelle,
+//   renderLeitlinien, leitListeAusSeite, leitAlleSetzen, leitZieleSpeichern,
+//   leitGrundsaetzeSpeichern, leitVerantwDialog, leitVerantwSpeichern, leitTextOderKatalog,
+//   leitlinieTeile, exportLeitlinie, hinweisPlatzhalterWerte, hinweisPlatzhalterErsetzen,
+//   HINWEIS_SEKTIONEN, hinweise, cookieConfig, bausteinAktiv, bausteinText, cookieKategorieLabel,
+//   cookieListe, einwilligungsTypTitel, webAdresse, cookieKategorieAusKatalog, hinweiseTab,
+//   HINWEISE_TABS, renderHinweise, renderHinweiseTab, renderEinwilligungenTab, renderCookieTab,
+//   einwilligungDialog, cookieKatEntwurf, COOKIE_SPALTEN, cookieKatZeilen, cookieKatZeichnen,
+//   cookieKatAusFormular, cookieKatDialog, cookieVendorDialog, hinwDialogWert, hinweisKopf,
+//   datenschutzerklaerungTeile, INFO_ARTEN, infoTeile, einwilligungTeile,
+//   exportDatenschutzerklaerung, infoExport, exportBewerberInfo, exportKundenInfo,
+//   exportEinwilligung, WIDERRUF_STANDARD, bausteineAusSeite, bausteineSpeichern, listeAendern,
+//   indexIn, hinwExport, hinwPdf.
 // The company's data protection guideline (goals, principles of Art. 5 DSGVO, who is
 // responsible for what) and the transparency module: the website privacy statement from text
 // blocks, notices for applicants and customers, consent forms and the cookie banner.

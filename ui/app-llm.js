@@ -1,6 +1,10 @@
 'use strict';
 /* global aktionenAnmelden, db, fehlerText, formFeld, hostHttpPost, html, invoke, karte, linkOeffnen,
    render, saveDb, statusTag */
+// Offers: LLM_OLLAMA_BASIS, LLM_PROVIDERS_KATALOG, LLM_SYSTEM_BASE, LLM_MISTRAL_LINKS,
+//   LLM_SCHLUESSEL_NAME, llmSchluessel, llmSchluesselLaden, llmProviderInfo, llmSettingsGet,
+//   llmSettingsSet, llmFehler, llmChat, llmTestProvider, kiVerfuegbar, kiAffordance, llmKarte,
+//   appendLlmSettings, llmErgebnis, llmFelderUebernehmen.
 // The language-model layer: the providers, their settings, one chat call for every request
 // format, and the gate that decides whether assistance is offered at all. The cloud key lives
 // in the desktop keyring, never in the data file.

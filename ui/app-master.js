@@ -2,6 +2,16 @@
 /* global alsText, anfrageOffen, xmlEsc, dialogSchliessen, dialogZeigen, APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
    currentModule: writable, datumText, db, dbDirArg, fehlerText, fmtDate, html, invoke, istObjekt, kachel, karte, render,
    saveDbMitMeldung, statusTag, toast, today, zeitpunkt */
+// Offers: masterMode, activeMandantId, ensureMasterSchema, detectMasterMode, masterMandanten,
+//   masterSnapshot, masterEditionSetzen, activateMasterMode, deactivateMasterMode, masterListe,
+//   masterAnfrageFrist, masterVorfallOffen, masterVorfallStunden, masterEingang, mandantKennzahlen,
+//   masterKennzahlenSpeicher, masterKennzahlenAktuell, masterZeilen, masterMittel,
+//   masterUebersicht, masterProzent, masterSidebarEintrag, renderMasterSidebar, masterPunkt,
+//   masterTabellenZeile, renderMasterDashboard, masterTabelle, masterAmpelKlasse, masterStammdaten,
+//   masterVorfallAmpelText, renderMasterView, appendMasterSettings, masterImport, masterDialog,
+//   masterDialogSchliessen, masterNeuDialog, masterAnlegen, masterImportDialog, masterKeinObjekt,
+//   masterDateiLesen, masterImportieren, masterEntfernen, masterZelle, META_SPALTEN, metaZeile,
+//   metaReportXml, exportMetaReport, masterAnsicht.
 // Master mode: an external data protection officer's overview of the client companies they look
 // after. Each client's data file is imported as a snapshot into this file; nothing is written back.
 // Every value of a snapshot comes from outside and is shown as text.

@@ -1,6 +1,10 @@
 'use strict';
 /* global exportFehler, bibliothekLaden, APP_VERSION, DESKTOP_HOST, arrayBufferToBase64, browserDownload, exportAuditEintrag,
    exportLogo, exportSchreibenUndOeffnen, fehlerText, toast */
+// Offers: PDF_SEITE, PDF_TEXTFARBE, PDF_LINKFARBE, PDF_SCHRIFT, PDF_STILE, pdfSchriftDaten,
+//   PDF_ABDECKUNG, pdfHatZeichen, PDF_ERSATZ, pdfOhneAkzent, pdfZeichen, pdfSchriftenLaden,
+//   pdfNeuesDokument, pdfEntities, pdfAbsaetze, pdfName, pdfStil, pdfSetzen, pdfFusszeilen,
+//   pdfDokument, writePdfFromDocxParts.
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
 const PDF_SEITE = { rand: { links: 18, rechts: 18, oben: 16, unten: 18 } };

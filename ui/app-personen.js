@@ -4,6 +4,31 @@
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2, hookAufrufen, modulLabel, zweistellig,
    APP_VERSION, dateiSubjekt, tomGesamtScore, h3, html, istObjekt, kachel, karte, kiEntwurfTag, schrittLeiste, kv, leer, liste, neueId, nowIso, p, render, roh,
    saveDbMitMeldung, statusTag, suchIndex, tabLeiste, toast, today, vvzLabel, weitereTreffer, writeDocx, ZEILEN_JE_SEITE */
+// Offers: personenEreignisseEnsureSchema, TAG_MS, NUR_DATUM, kalenderTag, isoTag, addDaysIso,
+//   addMonthsIso, daysBetween, fmtDate, MA_SUCHFELDER, maSuchtreffer, maName, neuerMitarbeiter,
+//   neueSchulung, mitarbeiterAktiv, spaetereSchulung, letzteSchulungen, mitLetztenSchulungen,
+//   letzteSchulungFuerMa, maIntervall, naechsteSchulung, schulungFaellig, verpflichtungOffen,
+//   maSchulungTag, maTabelle, schulungenNeuesteZuerst, maTabSchulungen, schulungsKalender,
+//   maTabKalender, renderMitarbeiter, mitarbeiterSeite, renderMitarbeiterEditor,
+//   renderSchulungEditor, wertVon, maUebernehmen, schulungUebernehmen, PERSONEN_EDITOREN,
+//   verpflichtungErzeugen, maEditorSchliessen, BETROFFENENRECHTE_ARTEN, ANFRAGE_STATUS,
+//   ANFRAGE_SCHRITTE, anfrageStatusMeta, anfrageArt, anfrageOffen, anfrageGesetzlicheFrist,
+//   neueAnfrage, anfrageWirksameFrist, anfrageFrist, anfrageFristTag, anfrageStatusTag,
+//   renderAuskunft, anfrageSchrittInhalt, anfrageSchritt, renderAnfrageEditor,
+//   anfrageSchrittUebernehmen, anfrageImEditor, vvzRechtsgrundlageText, anfrageAntwortTeile,
+//   exportAuskunftsantwort, schrittEditorAktionen, VORFALL_URSACHEN, VORFALL_SCHADEN,
+//   VORFALL_STATUS, VORFALL_MELDUNG_AUFSICHT, VORFALL_MELDUNG_BETROFFENE, VORFALL_SCHRITTE,
+//   STUNDE_MS, vorfallStatusMeta, vorfallOffen, zeitpunkt, lokalerZeitwert, vorfallCountdown,
+//   vorfallGemeldet, vorfallGemeldetText, vorfallVerspaetet, fmtZeitpunkt, vorfallStunden,
+//   vorfallAmpelTag, neuerVorfall, vorfaelleSortiert, vorfallEntdecktTag, renderVorfaelle,
+//   vorfallSchrittInhalt, renderVorfallEditor, vorfallSchrittUebernehmen, vorfallImEditor,
+//   vorfallFirmaAngaben, vorfallMeldungTeile, vorfallInfoTeile, exportMeldungArt33,
+//   exportInfoArt34, vorfallDokument, SELBSTCHECK_ANTWORTEN, SELBSTCHECK_ABSCHNITTE,
+//   SELBSTCHECK_FRAGEN, selbstcheckAntworten, selbstcheckWertung, selbstcheckReifegrad,
+//   selbstcheckModul, selbstcheckAmpel, renderSelbstcheck, BERICHTE_TABS, renderBerichte, imJahr,
+//   anfrageEingang, jahresberichtDaten, JB_SCHWERE, jahresberichtFeststellungen,
+//   jahresberichtVorjahr, jbDelta, jbVergleich, jbJahr, renderJahresbericht, jahresberichtTeile,
+//   exportJahresbericht.
 // People and events: employees with their commitment and trainings, the requests of data
 // subjects with their deadline, and personal data breaches with their 72-hour clock.
 

@@ -3,6 +3,17 @@
    dirty: writable, fehlerText, formFeld, hookAufrufen, hostHttpGet, html, invoke, istObjekt, karte,
    ladeFehlerZeigen, linkOeffnen, loadDb, ordnerWaehlen, render, renderLauf, schemaKette,
    schreibenErlaubt, seiteNochAktuell, toast, today, ungespeichertKlaeren, zweistellig */
+// Offers: SYS_KEY_DIR, SYS_KEY_EDITOR, SYS_UPDATE_URL, SYS_UPDATE_FALLBACK, SYS_UPDATE_SITE,
+//   sysLesen, sysSchreiben, sysDataDir, sysSetDataDir, sysEditorName, sysSetEditorName, sysDirArg,
+//   sysNeuLaden, sysHeute, sysZeitstempel, sysSemverCmp, sysSichereUrl, sysFmtGroesse, SYS_LOCK,
+//   sysGestartet, sysLockAktiv, sysLockEintrag, sysLockFrisch, sysFremdeSperre, sysLockSchreiben,
+//   sysHeartbeatStoppen, sysHeartbeatStarten, sysHeartbeat, sysNurLesen, sysLockNehmen,
+//   sysLockAnfordern, sysLockFreigeben, sysUhrzeit, sysBannerVerbergen, sysBannerZeigen,
+//   sysBannerHoeheMerken, sysVorSchreiben, sysDatenNeuEinlesen, sysUebernehmen, sysInit,
+//   sysBackupTaeglich, sysBackupListe, sysRestoreFlow, sysVersionsdatei, sysDownloadAdresse,
+//   sysUpdatePruefen, renderEinstellungen, SYS_ORDNER_WECHSEL, sysOrdnerWaehlen, sysAufStandard,
+//   sysSpeicherortKarte, sysMehrbenutzerKarte, sysBackupTabelle, sysSicherungKarte,
+//   sysAktualisierungKarte, sysRenderPanel.
 // System functions: data directory, the advisory multi-user lock, backups and the update
 // check, and the settings page that shows them.
 

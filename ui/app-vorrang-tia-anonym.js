@@ -1,6 +1,8 @@
 'use strict';
 /* global db, html, istObjekt, karte, liste, loeschKeys, vvzName, loeschregelEffective,
    statusTag */
+// Offers: vorrangTiaAnonymEnsureSchema, loeschregelEffectiveMitVorrang, loeschKonfliktRadar,
+//   renderLoeschTabKonflikt.
 // Regulatory precedence of retention rules: sector rules (IVDR, ISO 13485, GxP, …) that demand
 // a longer retention than the company's own rule. The entries come from the data file as they
 // are; nothing here writes them.

@@ -136,3 +136,34 @@ describe('a search that keeps up', () => {
     page.close();
   });
 });
+
+describe('what each piece offers', () => {
+  // The names a source declares at its top level, in order.
+  const deklariert = (text) => [...text.matchAll(/^(?:async\s+)?(?:function\s*\*?\s*([A-Za-z_$][\w$]*)|(?:const|let|var|class)\s+([A-Za-z_$][\w$]*))/gm)]
+    .map((m) => m[1] || m[2]);
+  // The names of its "// Offers:" line and the "//   " lines that go on from it.
+  const angeboten = (text) => {
+    const zeilen = text.split('\n');
+    const start = zeilen.findIndex((z) => z.startsWith('// Offers:'));
+    if (start < 0) return null;
+    let ende = start + 1;
+    while (ende < zeilen.length && zeilen[ende].startsWith('//   ')) ende += 1;
+    return zeilen.slice(start, ende).map((z) => z.replace(/^\/\/ Offers:|^\/\/ {3}/, '')).join(',')
+      .split(',').map((n) => n.trim().replace(/\.$/, '')).filter(Boolean);
+  };
+
+  it('names every top-level name of its piece, and no name is offered twice across the page', () => {
+    const wo = new Map();
+    for (const [datei, text] of QUELLEN) {
+      const liste = angeboten(text);
+      assert.ok(liste, `${datei} has an "// Offers:" line`);
+      const eigene = deklariert(text);
+      assert.deepEqual(eigene.filter((n) => !liste.includes(n)), [], `${datei}: declared but not offered`);
+      assert.deepEqual(liste.filter((n) => !eigene.includes(n)), [], `${datei}: offered but not declared`);
+      for (const name of liste) {
+        assert.ok(!wo.has(name), `${name} is offered by ${wo.get(name)} and ${datei}`);
+        wo.set(name, datei);
+      }
+    }
+  });
+});

@@ -8,7 +8,8 @@
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,
 //   emptyAv, avName, advVerknuepftMitVerarbeitungen, avVerknuepfungenJeAv, avPruefungFaellig,
 //   avPruefpunkteStand, avPruefpunkteText, avGefiltert, avOeffnen, neuerAv, avLoeschen,
-//   avStatusTag, avTabelle, renderAdv, avTabInhalt, renderAvEditor, avImEditor.
+//   avStatusTag, avTabelle, renderAdv, avKatalogOptionen, avTabGrunddaten, avTabVertrag, avTabTom,
+//   avTabDrittland, avTabVerknuepfungen, avTabInhalt, renderAvEditor, avImEditor.
 /* ------------------------------------------------------------------ Processors (Art. 28) */
 
 // The register's filter and the editor's tab live while the program runs; neither is stored.

@@ -1,7 +1,9 @@
 'use strict';
 /* global START_STOERUNG, esc, fehlerText, saveDb, schreibSperre, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   kachel, tabLeiste, schrittLeiste, statusTag, sicherungAngebot, kiEntwurfTag, dialogZeigen, dialogFokusHalten, dialogSchliessen, dialogFrage, ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   kachel, tabLeiste, statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser,
+//   dialogZeigen, dialogFokusHalten, dialogSchliessen, dialogFrage, ZEILEN_JE_SEITE,
+//   weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
 //   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
 //   dokumentAusEditor, exportFehler, saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */

@@ -6,8 +6,8 @@
 //   pRichSafe, arrayBufferToBase64, dateiSubjekt, docxDocumentXml, docxContentTypes,
 //   docxPackageRels, exportLogo, docxLogoEinbetten, docxPaket, browserDownload,
 //   exportSchreibenUndOeffnen, exportAuditEintrag, pdfVerfuegbar, writeDocx, pdfStattDocx, alsPdf,
-//   personMitFunktion, adresseZeile, firmaFuerBericht, berichtKopf, vvzLabel, HTML_ZEILEN, htmlAlsText, vvzReich,
-//   vvzBerichtTeile, exportVvzReport.
+//   personMitFunktion, adresseZeile, firmaFuerBericht, berichtKopf, vvzLabel, HTML_ZEILEN,
+//   htmlAlsText, vvzReich, vvzBerichtTeile, exportVvzReport.
 /* ------------------------------------------------------------------ Documents: DOCX writer */
 
 const W_NS = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';

@@ -3,12 +3,12 @@
    currentEditor: writable, currentModule: writable, db, dirty: writable, exportDsfaReport, fehlerText, feldWert,
    formFeld, getSetPath, html, istObjekt, karte, liste, neueId, render, saveDbMitMeldung, schrittLeiste, setPath,
    statusTag, toast, today */
-// Offers: DSFA_SCHRITTE, dsfaIdQuellen, nextDsfaId, dsfaZeitId, dsfaErsteller, leereDsfa, neueDsfa,
-//   dsfaOeffnen, dsfaAusVerarbeitung, dsfaLoeschen, dsfaStatusTag, dsfaVerarbeitungName, renderDsfaList, dsfaSchritt,
-//   dsfaImEditor, dsfaFeld, DSFA_STATUS_OPTIONEN, renderDsfaEditor, renderDsfaStep1, dsfaSchwellwert, dsfaTreffer, dsfaPflichtErgebnis,
-//   renderDsfaStep2, renderDsfaStep3, renderDsfaStep4, ampelFuer, ampelClassFor, ampelText, dsfaScoreBox,
-//   dsfaZahl, dsfaMatrix, renderDsfaStep5, renderDsfaStep6, dsfaKriterium, dsfaRisiko, exportFehler,
-//   dsfaGeaendert.
+// Offers: DSFA_SCHRITTE, dsfaIdQuellen, nextDsfaId, dsfaZeitId, dsfaErsteller, leereDsfa,
+//   dsfaOeffnen, neueDsfa, dsfaAusVerarbeitung, dsfaLoeschen, dsfaStatusTag, dsfaVerarbeitungName,
+//   renderDsfaList, dsfaSchritt, dsfaImEditor, dsfaFeld, DSFA_STATUS_OPTIONEN, renderDsfaEditor,
+//   renderDsfaStep1, dsfaSchwellwert, dsfaTreffer, dsfaPflichtErgebnis, renderDsfaStep2,
+//   renderDsfaStep3, renderDsfaStep4, ampelFuer, ampelClassFor, ampelText, dsfaZahl, dsfaScoreBox,
+//   dsfaMatrix, renderDsfaStep5, renderDsfaStep6, dsfaKriterium, dsfaRisiko, dsfaGeaendert.
 /* ------------------------------------------------------------------ Impact assessments */
 
 const DSFA_SCHRITTE = ['Grunddaten', 'Schwellwertanalyse', 'Systematische Beschreibung', 'Notwendigkeit & Verhältnismäßigkeit', 'Risiko-Analyse (5×5)', 'Maßnahmen & Freigabe'];

@@ -4,12 +4,11 @@
    istObjekt, kachel, karte, liste, render, saveDbMitMeldung, spaet, statusTag, tabLeiste, toast,
    vvzOeffnen */
 // Offers: LOESCH_NACH_KEY, loeschTab, loeschFilter, loeschEditorKey, LOESCH_TABS, loeschOverrides,
-//   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschFristText,
-//   loeschJahreOptionen, loeschGefiltert, renderLoeschRegelEditor, loeschKatalogTitel,
-//   loeschKatalogTabelle,
+//   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschFristText, loeschJahreOptionen,
+//   loeschGefiltert, renderLoeschRegelEditor, loeschKatalogTitel, loeschKatalogTabelle,
 //   renderLoeschTabKatalog, loeschPlan, LOESCH_PLAN_ZEILEN, loeschPlanAlle, loeschPlanAbschnitt,
-//   renderLoeschTabPlan, loeschVerwendungNachRegel,
-//   renderLoeschTabVerwendung, renderLoeschkonzept, loeschOverrideAusFormular.
+//   renderLoeschTabPlan, loeschVerwendungNachRegel, renderLoeschTabVerwendung, renderLoeschkonzept,
+//   loeschOverrideAusFormular.
 /* ------------------------------------------------------------------ Deletion concept */
 
 const LOESCH_NACH_KEY = new Map(LOESCHREGEL_KATALOG.map((r) => [r.key, r]));

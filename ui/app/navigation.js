@@ -3,12 +3,13 @@
    TOM_KATALOG, aktionenAnmelden, currentEditor: writable, currentModule: writable, db, fokusMerken,
    fokusWiederherstellen, gefuellt, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
    leer, ortszeit, saveDbMitMeldung, spaet, ungespeichertAnzeigen */
-// Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData, ersteAlternative, liste,
-//   verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt, vorZwoelfMonaten,
-//   dashKennzahlen, renderDsbBadge, sidebarItem, renderSidebar, fortschrittFarbe, fortschrittZeile,
-//   letzteAktivitaeten, renderDashboard, renderFolgt, SEITEN, EDITOREN, zeichenFunktion,
-//   renderStoerung, renderLauf, listenScrollStand, letzteAnsicht, ansichtSchluessel,
-//   scrollStandMerken, scrollStandSetzen, seiteNochAktuell, render, toastTimer, toast.
+// Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData,
+//   ersteAlternative, liste, verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt,
+//   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, renderSidebar, fortschrittFarbe,
+//   fortschrittZeile, letzteAktivitaeten, renderDashboard, renderFolgt, SEITEN, EDITOREN,
+//   zeichenFunktion, renderStoerung, renderLauf, listenScrollStand, letzteAnsicht,
+//   ansichtSchluessel, scrollStandMerken, scrollStandSetzen, seiteNochAktuell, render, toastTimer,
+//   toast.
 /* ------------------------------------------------------------------ Navigation */
 
 const MODULES = [

@@ -1,10 +1,11 @@
 'use strict';
 /* global emptyDb, toast */
 // Offers: APP_VERSION, SCHEMA_VERSION, AUDIT_MAX, db, currentModule, currentEditor, dirty,
-//   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit, datumDeutsch, esc,
-//   istObjekt, leer, gefuellt, alsText, fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen,
-//   BROWSER_FALLBACK, browserFallback, hostObjekt, invoke, hostHttpGet, hostHttpPost, linkOeffnen, ordnerWaehlen,
-//   BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden, bibliothekLaden, dbDirArg.
+//   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit,
+//   datumDeutsch, esc, istObjekt, leer, gefuellt, alsText, fehlerText, SPAETE_NAMEN, spaet,
+//   hookVorhanden, hookAufrufen, BROWSER_FALLBACK, browserFallback, hostObjekt, invoke,
+//   hostHttpGet, hostHttpPost, linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft,
+//   skriptLaden, bibliothekLaden, dbDirArg.
 /* ------------------------------------------------------------------ Constants and state */
 // The frame's state and the helpers every piece uses: dates, escaping, emptiness, the names of
 // later scripts, and the one door to the host.

@@ -2,9 +2,11 @@
 /* global vvzName, RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS, TOM_KATALOG, TOM_RISIKO_MAP, aktionenAnmelden,
    db, dirty: writable, html, istObjekt, karte, liste, neueId, render, risikoKategorieLabel, saveDbMitMeldung, toast,
    tomEffective */
-// Offers: risikoRegister, risikoKatalogEintrag, risikoSkalaTitel, risikoAmpel, TOM_KEYS, risikoMassnahmenPunkte, risikoBewertung, risikoEintragNeu,
-//   risikoVorschlaege, RISIKO_VORSCHLAG_REGELN, risikoMatrixZeilen, risikoTag, risikoSkalaOptionen, risikoSkalaAuswahl,
-//   risikoAlleOptionen, risikoVerarbeitungOptionen, risikoAuswahlFuellen, renderRisikoTomTabRisiko, renderRisikoTomTabMatrix.
+// Offers: risikoRegister, risikoKatalogEintrag, risikoSkalaTitel, risikoAmpel, TOM_KEYS,
+//   risikoMassnahmenPunkte, risikoBewertung, risikoEintragNeu, RISIKO_VORSCHLAG_REGELN,
+//   risikoVorschlaege, risikoMatrixZeilen, risikoTag, risikoSkalaOptionen, risikoSkalaAuswahl,
+//   risikoAlleOptionen, risikoVerarbeitungOptionen, risikoAuswahlFuellen, renderRisikoTomTabRisiko,
+//   renderRisikoTomTabMatrix.
 /* ------------------------------------------------------------------ Risk register */
 
 /** The register, created when missing. */

@@ -2,9 +2,13 @@
 /* global APP_VERSION, AUDIT_MAX, DESKTOP_HOST, START_STOERUNG, currentModule: writable, db:
    writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
    dialogFrage, hookVorhanden, html, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
-// Offers: neueId, ID_FORM, idHoechststandErgaenzen, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung, loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
-//   saveDb, snapshotTexte, snapshotText, datenTeile, nurLeseMeldung, schreibSperre, schreibenErlaubt, saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL,
-//   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
+// Offers: neueId, ID_FORM, idHoechststandErgaenzen, erweiterungFehltGemeldet,
+//   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
+//   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
+//   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK,
+//   ereignisschleifeFreigeben, datenSchreiben, snapshotTexte, snapshotText, datenTeile,
+//   saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL, schliessenFragen, ungespeichertKlaeren,
+//   vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**

@@ -4,12 +4,12 @@
    db, dirty: writable, dsfaPflichtig, exportVvzReport, fehlerText, feldWert, formFeld, getSetPath,
    hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath,
    spaet, statusTag, suchIndex, tabLeiste, toast, today, weitereTreffer, ZEILEN_JE_SEITE */
-// Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung, vvzSensibel, vvzName,
-//   VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien, vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen,
-//   neueVerarbeitung, neueVerarbeitungAusVorlage, vvzKopie, duplicateVerarbeitung, vvzLoeschen,
-//   vvzBerichtKnopf, vvzTabelle, renderVerarbeitungen, vvzAuswahlListe,
-//   vvzTabInhalt, vvzChips, vvzTabSicherheit, vvzTabStatus, renderVerarbeitungEditor, vvzImEditor,
-//   vvzListeAendern, exportFehler.
+// Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung,
+//   vvzSensibel, vvzName, VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien,
+//   vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
+//   neueVerarbeitungAusVorlage, vvzKopie, duplicateVerarbeitung, vvzLoeschen, vvzBerichtKnopf,
+//   vvzTabelle, renderVerarbeitungen, vvzAuswahlListe, vvzTabInhalt, vvzChips, vvzTabSicherheit,
+//   vvzTabStatus, renderVerarbeitungEditor, vvzImEditor, vvzListeAendern.
 /* ------------------------------------------------------------------ Records of processing */
 
 const vvzFilter = { search: '', status: '', kategorie: '' };

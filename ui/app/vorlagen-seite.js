@@ -4,7 +4,7 @@
    exportVvzReport, fehlerText, html, invoke, karte, liste, render, spaet, statusTag, toast */
 // Offers: VORLAGEN_BERICHTE, vorlageAnfrageLabel, vorlageVorfallLabel, vorlageDatensatzWaehlen,
 //   vorlageGeneratorAusfuehren, vorlageBerichtAusfuehren, vorlageDocx, vorlagePdf, vorlageOriginal,
-//   renderVorlagen.
+//   renderVorlagen, vorlageVon.
 /* ------------------------------------------------------------------ The templates page */
 
 // Reports of the modules, by the generator key of their catalogue entry.
