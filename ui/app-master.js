@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, anfrageOffen, xmlEsc, dialogSchliessen, dialogZeigen, APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
+/* global alsText, anfrageOffen, unlesbareWerteLeeren, xmlEsc, dialogSchliessen, dialogZeigen, APP_VERSION, DESKTOP_HOST, addDaysIso, aktionenAnmelden, arrayBufferToBase64, browserDownload, currentEditor: writable,
    currentModule: writable, datumText, db, dbDirArg, fehlerText, fmtDate, html, invoke, istObjekt, kachel, karte, render,
    saveDbMitMeldung, statusTag, toast, today, zeitpunkt */
 // Offers: masterMode, activeMandantId, ensureMasterSchema, detectMasterMode, masterMandanten,
@@ -435,6 +435,7 @@ async function masterDateiLesen(el) {
   }
   // The dialog may have been closed or the file changed while it was read.
   if (!document.getElementById('masterDialog') || el.files[0] !== datei) return;
+  if (istObjekt(daten)) unlesbareWerteLeeren(daten);
   if (!istObjekt(daten)) {
     vorschau.className = 'note val-crit';
     vorschau.textContent = `Keine Privanto-Datendatei: Die Datei enthält ${masterKeinObjekt(daten)} statt eines Datenobjekts.`;

@@ -1,5 +1,5 @@
 'use strict';
-/* global vvzName, exportFehler, TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor, loeschFristText, personMitFunktion,
+/* global alsText, vvzName, exportFehler, TEMPLATES_INDEX, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, dokumentAusEditor, loeschFristText, personMitFunktion,
    currentEditor: writable, currentModule: writable, datumText, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFromTemplate, fehlerText, firmaFuerBericht, formFeld, h1, h2, hookAufrufen, modulLabel, zweistellig,
    APP_VERSION, dateiSubjekt, tomGesamtScore, h3, html, istObjekt, kachel, karte, kiEntwurfTag, schrittLeiste, kv, leer, liste, neueId, nowIso, p, render, roh,
@@ -50,7 +50,7 @@ const TAG_MS = 86400000;
 const NUR_DATUM = /^\d{4}-\d{2}-\d{2}$/;
 
 function kalenderTag(wert) {
-  const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  const text = alsText(wert).trim();
   const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
   if (m) {
     const d = new Date(Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3])));
@@ -95,7 +95,7 @@ function daysBetween(a, b) {
 
 /** DD.MM.YYYY: a date text as itself, a timestamp by its local date; "—" when empty. */
 function fmtDate(wert) {
-  const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  const text = alsText(wert).trim();
   if (text === '') return '—';
   const d = kalenderTag(text);
   if (!d) return text;
@@ -142,7 +142,7 @@ function mitarbeiterAktiv() {
 
 // Whether training `s` is later than `bisher`: a date beats none, a tie keeps the first stored.
 function spaetereSchulung(s, bisher) {
-  return !bisher || Boolean(s.datum && (!bisher.datum || String(s.datum) > String(bisher.datum)));
+  return !bisher || Boolean(alsText(s.datum) && (!alsText(bisher.datum) || alsText(s.datum) > alsText(bisher.datum)));
 }
 
 // While a page of this module is drawn, the last training of every employee, found in one
@@ -209,7 +209,7 @@ function maTabelle() {
   if (alle.length === 0) {
     return html`<div class="empty"><h4>Noch keine Mitarbeiter</h4><p class="note">Legen Sie Mitarbeiter an, um Verpflichtungen und Schulungen zu verwalten.</p></div>`;
   }
-  const suche = String(window._maFilter || '').toLowerCase();
+  const suche = alsText(window._maFilter).toLowerCase();
   const treffer = alle.filter((ma) => !suche || maSuchtreffer(ma, suche));
   const jetzt = new Date();
   return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Name</th><th>Position</th><th>Abteilung</th><th>Eintritt</th><th>Verpflichtung</th><th>Schulung</th><th>Berechtigt</th><th></th></tr></thead>
@@ -224,7 +224,7 @@ function maTabelle() {
 }
 
 function schulungenNeuesteZuerst(schulungen) {
-  return [...schulungen].sort((a, b) => String(b.datum || '').localeCompare(String(a.datum || '')));
+  return [...schulungen].sort((a, b) => alsText(b.datum).localeCompare(alsText(a.datum)));
 }
 
 function maTabSchulungen() {
@@ -571,7 +571,7 @@ function renderAuskunft(c) {
   const offen = alle.filter(anfrageOffen);
   const kritisch = offen.filter((a) => anfrageFrist(a, jetzt).kritisch).length;
   const abgelaufen = offen.filter((a) => anfrageFrist(a, jetzt).abgelaufen).length;
-  const eingang = (a) => String(a.eingegangen_am || a.eingang_datum || '');
+  const eingang = (a) => alsText(a.eingegangen_am) || alsText(a.eingang_datum);
   const sortiert = [...alle].sort((x, y) => eingang(y).localeCompare(eingang(x)));
   const tabelle = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Anfragen</h4><p class="note">Erfassen Sie hier eingehende Auskunfts-, Berichtigungs-, Löschungs-, Einschränkungs-, Übertragungs- oder Widerspruchsanträge.</p></div>`
@@ -700,7 +700,7 @@ function anfrageImEditor() {
 
 // The legal basis of a processing record as text: its own text, else its catalogue bases.
 function vvzRechtsgrundlageText(v) {
-  if (!leer(v.rechtsgrundlage)) return String(v.rechtsgrundlage);
+  if (!leer(v.rechtsgrundlage)) return alsText(v.rechtsgrundlage);
   const keys = Array.isArray(v.rechtsgrundlage_keys) ? v.rechtsgrundlage_keys : [];
   return keys.map((k) => vvzLabel(VVZ_RECHTSGRUNDLAGEN, k)).join('; ');
 }
@@ -864,7 +864,7 @@ function vorfallOffen(v) {
  * assistant's draft) as midnight UTC of that day; null when unreadable.
  */
 function zeitpunkt(wert) {
-  const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  const text = alsText(wert).trim();
   if (NUR_DATUM.test(text)) return kalenderTag(text)?.getTime() ?? null;
   const lokal = /^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2})(?::(\d{2}))?$/.exec(text);
   if (lokal) {
@@ -905,8 +905,8 @@ function vorfallGemeldet(v) {
   const gemeldet = zeitpunkt(v.gemeldet_am);
   if (gemeldet === null || uhr.deadline === null) return null;
   const frist = Date.parse(uhr.deadline);
-  if (NUR_DATUM.test(String(v.gemeldet_am).trim())) {
-    const tag = String(v.gemeldet_am).trim();
+  if (NUR_DATUM.test(alsText(v.gemeldet_am).trim())) {
+    const tag = alsText(v.gemeldet_am).trim();
     return { stunden: null, tag, rechtzeitig: tag <= datumText(new Date(frist)) };
   }
   const stunden = (gemeldet - (frist - 72 * STUNDE_MS)) / STUNDE_MS;
@@ -929,7 +929,7 @@ function fmtZeitpunkt(wert) {
   const ms = zeitpunkt(wert);
   if (ms === null) return fmtDate(wert);
   const d = new Date(ms);
-  if (NUR_DATUM.test(String(wert).trim())) return fmtDate(wert);
+  if (NUR_DATUM.test(alsText(wert).trim())) return fmtDate(wert);
   return `${fmtDate(datumText(d))}, ${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')} Uhr`;
 }
 
@@ -966,9 +966,9 @@ function vorfaelleSortiert() {
 }
 
 function vorfallEntdecktTag(v) {
-  if (NUR_DATUM.test(String(v.entdeckt_am || ''))) return v.entdeckt_am;
+  if (NUR_DATUM.test(alsText(v.entdeckt_am))) return v.entdeckt_am;
   const ms = zeitpunkt(v.entdeckt_am);
-  return ms === null ? String(v.entdeckt_am || '—') : datumText(new Date(ms));
+  return ms === null ? (alsText(v.entdeckt_am) || '—') : datumText(new Date(ms));
 }
 
 function renderVorfaelle(c) {
@@ -984,7 +984,7 @@ function renderVorfaelle(c) {
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung §33</th><th>Info §34</th><th>Status</th><th></th></tr></thead>
       <tbody>${vorfaelleSortiert().slice(0, ZEILEN_JE_SEITE).map((v) => {
         const meta = vorfallStatusMeta(v.status);
-        return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${String(v.beschreibung || '').slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
+        return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${alsText(v.beschreibung).slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
           <td>${v.meldung_aufsicht || '—'}</td><td>${v.meldung_betroffene || '—'}</td><td>${statusTag(meta.label, meta.klasse)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${v.id}" data-aktion="vorf.bearbeiten">Bearbeiten</button></td></tr>`;
       })}</tbody></table></div>${alle.length > ZEILEN_JE_SEITE && html`<p class="note">… und ${alle.length - ZEILEN_JE_SEITE} weitere</p>`}`;
@@ -1069,7 +1069,7 @@ function vorfallSchrittUebernehmen(v) {
   // A date-time shown unchanged keeps its stored text (and with it seconds and zone).
   const zeit = (id, bisher) => {
     const neu = wertVon(id);
-    return neu === lokalerZeitwert(bisher) ? String(bisher || '') : neu;
+    return neu === lokalerZeitwert(bisher) ? alsText(bisher) : neu;
   };
   switch (anfrageSchritt(v)) {
     case 1:
@@ -1167,7 +1167,7 @@ function vorfallMeldungTeile(v, firma) {
   );
   if (vorfallVerspaetet(v) || !leer(v.gruende_verspaetung)) {
     teile.push(h2('8. Gründe für die verspätete Meldung (Art. 33 Abs. 1 Satz 2 DSGVO)'),
-      p(leer(v.gruende_verspaetung) ? '(Die Gründe werden nachgereicht.)' : String(v.gruende_verspaetung)));
+      p(leer(v.gruende_verspaetung) ? '(Die Gründe werden nachgereicht.)' : alsText(v.gruende_verspaetung)));
   }
   teile.push(
     p(''), p('Diese Meldung erfolgt in Erfüllung der Meldepflicht nach Art. 33 Abs. 1 DSGVO. Weitere Informationen werden nach Abschluss der internen Untersuchung nachgereicht.', false, 18),
@@ -1419,7 +1419,7 @@ aktionenAnmelden('sc', {
  * 00:30 on New Year's Day in Germany counts in the new year.
  */
 function imJahr(wert, jahr) {
-  const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  const text = alsText(wert).trim();
   const tag = /T/.test(text) ? kalenderTag(text) : null;
   return (tag ? isoTag(tag) : text).startsWith(`${jahr}`);
 }

@@ -146,6 +146,9 @@ describe('clients and snapshots', () => {
       assert.match(page.text('#masterVorschau'), meldung, inhalt);
       assert.equal(page.document.getElementById('masterImportieren').disabled, true, inhalt);
     }
+    // A value that cannot be text is left empty: the preview still draws.
+    await dateiWaehlen(page, JSON.stringify({ ...snapshot, vorfaelle: [{ id: 'vf-0001', entdeckt_am: { toString: 1 }, status: 'entdeckt' }] }));
+    assert.match(page.text('#masterVorschau'), /^Kunde .* · 1 Vorfälle\. Version: 2026\.4\.5$/);
     await dateiWaehlen(page, `\uFEFF${JSON.stringify(snapshot)}`);
     assert.equal(page.text('#masterVorschau'), `Kunde ${markup} · 1 Verarb. · 1 DSFAs · 1 offene Anfragen · 1 Vorfälle. Version: 2026.4.5`);
     assert.equal(page.document.querySelector('#masterVorschau img'), null);

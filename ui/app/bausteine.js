@@ -32,6 +32,8 @@ function markupTeil(wert) {
   if (Array.isArray(wert)) return wert.map(markupTeil).join('');
   // Empty for the conditions of a template: ${bedingung && html`…`}.
   if (wert === null || wert === undefined || wert === false) return '';
+  // An object from outside (a data file, a snapshot) where text belongs is no text: nothing.
+  if (typeof wert === 'object') return '';
   return esc(wert);
 }
 

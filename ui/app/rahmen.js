@@ -62,7 +62,7 @@ function ortszeit(ts) {
  * ("TT.MM.JJJJ, HH:MM Uhr") for an instant; other text as it is.
  */
 function datumDeutsch(wert) {
-  const text = String(wert === undefined || wert === null ? '' : wert).trim();
+  const text = alsText(wert).trim();
   const tag = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
   if (tag) return `${tag[3]}.${tag[2]}.${tag[1]}`;
   const d = /^\d{4}-\d{2}-\d{2}T/.test(text) ? new Date(text) : null;

@@ -3,7 +3,7 @@
    idHoechststandErgaenzen, istObjekt, leer, nowIso */
 // Offers: emptyMeta, emptyFirma, emptySelbstcheck, emptyDb, dbVervollstaendigen, jedesObjekt,
 //   migriereVerarbeitungen, ALTE_ANFRAGE_ARTEN, migriereAnfragen, migriereVorfaelle, migriereDsfa,
-//   migriereAltschemata, schritteAusfuehren, schemaKette.
+//   migriereAltschemata, schritteAusfuehren, unlesbareWerteLeeren, schemaKette.
 /* ------------------------------------------------------------------ Schema (emptyDb, completion) */
 
 function emptyMeta() {
@@ -185,9 +185,28 @@ function schritteAusfuehren(schritte) {
   }
 }
 
+/**
+ * A value from a file that has its own `toString` or `valueOf` is no record and no text: it
+ * cannot even be turned into text (String() throws). Such values, anywhere in the data, become
+ * empty text, so that no page fails to draw.
+ */
+function unlesbareWerteLeeren(wurzel = db) {
+  const offen = [wurzel];
+  while (offen.length) {
+    const knoten = offen.pop();
+    for (const schluessel of Object.keys(knoten)) {
+      const wert = knoten[schluessel];
+      if (!wert || typeof wert !== 'object') continue;
+      if (Object.hasOwn(wert, 'toString') || Object.hasOwn(wert, 'valueOf')) knoten[schluessel] = '';
+      else offen.push(wert);
+    }
+  }
+}
+
 /** The schema steps of the later scripts (when present), then the record migrations. */
 function schemaKette() {
   schritteAusfuehren([
+    ['unlesbareWerteLeeren', () => unlesbareWerteLeeren()],
     ...['personenEreignisseEnsureSchema', 'leitlinienHinweiseEnsureSchema', 'dsbMeldungEnsureSchema', 'vorrangTiaAnonymEnsureSchema']
       .filter(hookVorhanden).map((name) => [name, () => hookAufrufen(name)]),
     ['migriereAltschemata', migriereAltschemata],
