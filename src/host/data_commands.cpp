@@ -104,9 +104,9 @@ json db_keep_unreadable(Platform& platform, const Args& args) {
   for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator();
        it.increment(ec)) {
     std::string name = it->path().filename().string();
-    std::error_code size_ec;
-    if (!name.starts_with(kUnreadablePrefix) || !name.ends_with(".json") || it->is_symlink() ||
-        it->file_size(size_ec) != content.size() || size_ec) {
+    std::error_code entry_ec;
+    if (!name.starts_with(kUnreadablePrefix) || !name.ends_with(".json") ||
+        it->is_symlink(entry_ec) || it->file_size(entry_ec) != content.size() || entry_ec) {
       continue;
     }
     try {

@@ -2,8 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 #include "host/error.h"
 #include "host/fsutil.h"
 #include "host/text.h"

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 
@@ -233,7 +233,7 @@ describe('what the start tells about the data file', () => {
     const page = await loadPage({ host: fakeHost() });
     const tiefe = page.get('verschachtelungsTiefe');
     const faelle = [['{}', 1], ['{"a": [[1], {"b": []}]}', 4], ['{"a": "[[[{{"}', 1], ['{"a": "\\"[[", "b": [1]}', 2], ['"[["', 0], ['[[]]', 2]];
-    for (const [text, erwartet] of faelle) assert.equal(tiefe(text), erwartet, text);
+    for (const [text, erwartet] of faelle) assert.equal(tiefe(page.window.JSON.parse(text)), erwartet, text);
     page.close();
   });
 
@@ -245,7 +245,7 @@ describe('what the start tells about the data file', () => {
     assert.match(text, /Die Datendatei privanto-data\.json ist beschädigt: Sie ist kein gültiger UTF-8-Text\. Sie bleibt unverändert\./);
     assert.doesNotMatch(text, /Netzwerkverbindung/);
     page.document.querySelector('[data-aktion="sys.wiederherstellen"]').click();
-    await new Promise((r) => setTimeout(r, 10));
+    await bis(() => host.files['privanto-data.json'] !== 'beschädigt', 'the restore');
     assert.equal(fragen.length, 1);
     assert.equal(host.files['privanto-data.json'], '{"alt":2}');
     assert.ok(Object.values(host.files).includes('beschädigt'), 'the damaged file is kept as the safety copy');

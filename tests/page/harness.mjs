@@ -103,6 +103,14 @@ after(() => {
   for (const window of offeneSeiten) window.close();
 });
 
+/** Waits until `bedingung()` holds, as a user waits for the page; fails naming `was` after 10 s. */
+export async function bis(bedingung, was) {
+  for (const ende = Date.now() + 10000; !bedingung();) {
+    if (Date.now() > ende) throw new Error(`timed out waiting for ${was}`);
+    await new Promise((r) => setTimeout(r, 5));
+  }
+}
+
 /**
  * A fresh page. With `host`, the bridge object is present before the scripts run. Resolves
  * once start-up has finished; `page.get(name)` reads a global (also `let`/`const` ones).

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const datei = (meta) => ({ 'privanto-data.json': JSON.stringify({ meta }) });
 
@@ -111,12 +111,12 @@ describe('assistant settings card', () => {
     const konsole = [];
     const page = await loadPage({ before: (w) => { w.console.warn = (...teile) => konsole.push(JSON.stringify(teile)); } });
     page.get('go')('einstellungen');
-    for (let i = 0; i < 50 && !page.document.getElementById('llmKarte'); i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.document.getElementById('llmKarte'), 'the assistant card');
     waehlen(page, 'mistral');
-    await new Promise((r) => setTimeout(r, 0));
+    await bis(() => /Datenschutz bei Mistral La Plateforme/.test(page.text('#llmKarte')), 'the card drawn for the cloud provider');
     page.document.getElementById('llmSchluessel').value = 'sk-im-browser-1';
     page.document.getElementById('btnLlmSpeichern').click();
-    for (let i = 0; i < 50 && page.text('#llmErgebnis') === ''; i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.text('#llmErgebnis') !== '', 'the result of saving');
     assert.ok(konsole.some((w) => w.includes('secret_set')), 'the command is named');
     assert.deepEqual(konsole.filter((w) => w.includes('sk-im-browser-1')), []);
     page.close();

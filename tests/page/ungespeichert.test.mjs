@@ -2,7 +2,7 @@
 // window asks, and after saving it does not any more.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const DATEN = {
   firma: { name: 'Tipp GmbH' },
@@ -63,14 +63,14 @@ describe('typed edits', () => {
     page.get('db').firma.name = 'Geändert GmbH';
     page.set('dirty', true);
     const abgebrochen = page.get('sysRestoreFlow')('privanto-backup-2026-12-01.json');
-    await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.document.getElementById('schliessenDialog'), 'the question');
     assert.match(page.text('#schliessenDialog'), /vor der Wiederherstellung gespeichert werden/);
     page.document.querySelector('#schliessenDialog [data-wahl="abbrechen"]').click();
     await abgebrochen;
     assert.equal(host.calls.some((c) => c.cmd === 'db_restore'), false, 'nothing restored');
 
     const gespeichert = page.get('sysRestoreFlow')('privanto-backup-2026-12-01.json');
-    await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.document.getElementById('schliessenDialog'), 'the question');
     assert.equal(page.text('#schliessenDialog [data-wahl="speichern"]'), 'Speichern und wiederherstellen');
     page.document.querySelector('#schliessenDialog [data-wahl="speichern"]').click();
     await gespeichert;

@@ -1,7 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const zeilenVon = (text) => text.split('\n').map((z) => z.trim()).filter(Boolean);
@@ -20,14 +20,6 @@ const ortsUhr = (instant) => {
   const d = new Date(instant);
   return `${String(d.getHours()).padStart(2, '0')}:${String(d.getMinutes()).padStart(2, '0')}`;
 };
-
-// Waits until `bedingung` holds, as a user waits for the page; fails naming `was` after 10 s.
-async function bis(bedingung, was) {
-  for (const ende = Date.now() + 10000; !bedingung();) {
-    if (Date.now() > ende) throw new Error(`timed out waiting for ${was}`);
-    await new Promise((r) => setTimeout(r, 10));
-  }
-}
 
 const FIRMA = {
   name: 'Bäckerei Groß & Söhne', anschrift: { strasse: 'Mühlweg 3', plz: '01067', ort: 'Dresden' }, kontakt: { telefon: '0351 1', email: 'post@baeckerei.example' },

@@ -85,23 +85,29 @@ function datenLesen() {
 // no real data file comes near it.
 const TIEFE_GRENZE = 2000;
 
-/** How deeply the JSON text nests its objects and lists, counted without parsing it. */
-function verschachtelungsTiefe(text) {
-  let tiefe = 0;
+/**
+ * How deeply a parsed value nests its objects and lists (a value of neither counts 0). Walked
+ * with two stacks and plain loops: it runs over every data file at start.
+ */
+function verschachtelungsTiefe(wert) {
+  if (wert === null || typeof wert !== 'object') return 0;
   let hoechste = 0;
-  let inText = false;
-  for (let i = 0; i < text.length; i++) {
-    const z = text.charCodeAt(i);
-    if (inText) {
-      if (z === 92) i++;
-      else if (z === 34) inText = false;
-    } else if (z === 34) {
-      inText = true;
-    } else if (z === 123 || z === 91) {
-      tiefe++;
-      if (tiefe > hoechste) hoechste = tiefe;
-    } else if (z === 125 || z === 93) {
-      tiefe--;
+  const knoten = [wert];
+  const ebenen = [1];
+  const merken = (teil, ebene) => {
+    if (teil !== null && typeof teil === 'object') {
+      knoten.push(teil);
+      ebenen.push(ebene);
+    }
+  };
+  while (knoten.length) {
+    const k = knoten.pop();
+    const ebene = ebenen.pop();
+    if (ebene > hoechste) hoechste = ebene;
+    if (Array.isArray(k)) {
+      for (let i = 0; i < k.length; i++) merken(k[i], ebene + 1);
+    } else {
+      for (const schluessel in k) merken(k[schluessel], ebene + 1);
     }
   }
   return hoechste;
@@ -133,8 +139,9 @@ async function loadDb() {
     START_STOERUNG.sicherung = await neuesteSicherung();
   } else if (typeof raw === 'string') {
     try {
-      const zuTief = verschachtelungsTiefe(raw) > TIEFE_GRENZE;
-      db = await dbVervollstaendigen(JSON.parse(raw), neueUuid);
+      const daten = JSON.parse(raw);
+      const zuTief = verschachtelungsTiefe(daten) > TIEFE_GRENZE;
+      db = await dbVervollstaendigen(daten, neueUuid);
       if (zuTief) {
         START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die Datei ist zu tief verschachtelt, um gespeichert zu werden.';
         START_STOERUNG.meldung = `Die Datei ist zu tief verschachtelt, um gespeichert zu werden (mehr als ${TIEFE_GRENZE} Ebenen). `
