@@ -1,10 +1,11 @@
 'use strict';
-/* global aktionenAnmelden, db, fehlerText, formFeld, hostHttpPost, html, invoke, karte, linkOeffnen,
-   render, saveDb, statusTag */
+/* global aktionenAnmelden, db, fehlerText, formFeld, go, hostHttpPost, html, invoke, karte, leer,
+   linkOeffnen, p, render, saveDb, statusTag, toast */
 // Offers: LLM_OLLAMA_BASIS, LLM_PROVIDERS_KATALOG, LLM_SYSTEM_BASE, LLM_MISTRAL_LINKS,
-//   LLM_SCHLUESSEL_NAME, llmSchluessel, llmSchluesselLaden, llmProviderInfo, llmSettingsGet,
-//   llmSettingsSet, llmFehler, llmChat, llmTestProvider, kiVerfuegbar, kiAffordance, llmKarte,
-//   appendLlmSettings, llmErgebnis, llmFelderUebernehmen.
+//   LLM_SCHLUESSEL_NAME, LLM_SCHLUESSEL_ZIEL, llmSchluessel, llmUrsprung, llmLokal,
+//   llmSchluesselLaden, llmSchluesselSperre, llmProviderInfo, llmSettingsGet, llmSettingsSet,
+//   llmFehler, llmChat, llmTestProvider, kiVerfuegbar, kiAffordance, llmKarte, appendLlmSettings,
+//   llmSchluesselFeldLeeren, llmSchluesselPlatzhalter, llmErgebnis, llmFelderUebernehmen.
 // The language-model layer: the providers, their settings, one chat call for every request
 // format, and the gate that decides whether assistance is offered at all. The cloud key lives
 // in the desktop keyring, never in the data file.
@@ -33,18 +34,60 @@ const LLM_MISTRAL_LINKS = [
   ['Konsole (API-Key)', 'https://console.mistral.ai/api-keys'],
 ];
 
-// The keyring entry of the cloud key, and what this session knows of it.
+// The keyring entries of the cloud key and of the address it was entered for, and what this
+// session knows of them. The key goes only to that address: a data file names the endpoint, and
+// a data file from elsewhere must not be able to send the key to its own server.
 const LLM_SCHLUESSEL_NAME = 'llm_api_key';
-const llmSchluessel = { geladen: null, wert: '' };
+const LLM_SCHLUESSEL_ZIEL = 'llm_api_key_origin';
+const llmSchluessel = { geladen: null, wert: '', ziel: '' };
 
-/** Reads the key from the keyring once per session; without a keyring it stays as it is. */
+/** The origin of an address ("https://api.mistral.ai"), or "" where it is none. */
+function llmUrsprung(adresse) {
+  try {
+    const url = new URL(String(adresse));
+    return url.protocol === 'https:' || url.protocol === 'http:' ? url.origin : '';
+  } catch {
+    return '';
+  }
+}
+
+function llmLokal(adresse) {
+  try {
+    return ['127.0.0.1', 'localhost', '[::1]'].includes(new URL(String(adresse)).hostname);
+  } catch {
+    return false;
+  }
+}
+
+/** Reads the key and its address from the keyring once per session; without a keyring they stay as they are. */
 function llmSchluesselLaden() {
   if (!llmSchluessel.geladen) {
-    llmSchluessel.geladen = invoke('secret_get', { name: LLM_SCHLUESSEL_NAME })
-      .then((wert) => { if (typeof wert === 'string') llmSchluessel.wert = wert; })
+    llmSchluessel.geladen = Promise.all([invoke('secret_get', { name: LLM_SCHLUESSEL_NAME }), invoke('secret_get', { name: LLM_SCHLUESSEL_ZIEL })])
+      .then(([wert, ziel]) => {
+        if (typeof wert !== 'string') return;
+        llmSchluessel.wert = wert;
+        // A key kept before addresses were recorded was entered for the service's own address.
+        llmSchluessel.ziel = typeof ziel === 'string' && ziel ? ziel : llmUrsprung(llmProviderInfo('mistral').endpoint_default);
+      })
       .catch(() => undefined);
   }
   return llmSchluessel.geladen;
+}
+
+/**
+ * Why the cloud key must not go to `endpoint`, or "" when it may: only over https (or to this
+ * machine) and only to the address it was entered for.
+ */
+function llmSchluesselSperre(endpoint) {
+  const ziel = llmUrsprung(endpoint);
+  if (!ziel || (!ziel.startsWith('https:') && !llmLokal(endpoint))) {
+    return 'Mistral: Der Endpoint muss mit https:// beginnen; der API-Key wird nicht unverschlüsselt gesendet.';
+  }
+  if (ziel !== llmSchluessel.ziel) {
+    return `Mistral: Der API-Key wurde für ${llmSchluessel.ziel.replace(/^https?:\/\//, '') || 'eine andere Adresse'} eingetragen, der Endpoint lautet jetzt ${new URL(endpoint).host}. `
+      + 'Der Schlüssel wird nur an die Adresse gesendet, für die er eingetragen wurde: Bitte tragen Sie ihn unter Einstellungen → KI-Assistent für die neue Adresse erneut ein.';
+  }
+  return '';
 }
 
 function llmProviderInfo(key) {
@@ -63,7 +106,11 @@ function llmSettingsSet(patch) {
   if ('provider' in patch) db.meta.llm_provider = String(patch.provider);
   if ('endpoint' in patch) db.meta.llm_endpoint = String(patch.endpoint);
   if ('model' in patch) db.meta.llm_model = String(patch.model);
-  if ('api_key' in patch) llmSchluessel.wert = String(patch.api_key);
+  // A key entered now is for the endpoint set now.
+  if ('api_key' in patch) {
+    llmSchluessel.wert = String(patch.api_key);
+    llmSchluessel.ziel = llmUrsprung(llmSettingsGet().endpoint || llmProviderInfo(db.meta.llm_provider).endpoint_default);
+  }
 }
 
 function llmFehler(error, latenz = 0) {
@@ -79,6 +126,8 @@ async function llmChat({ system, user, temperature } = {}) {
   const info = llmProviderInfo(s.provider);
   if (info.braucht_key && !s.api_key) return llmFehler('Mistral: kein API-Key gesetzt. Modul E → KI-Assistent → API-Key eintragen.');
   const endpoint = s.endpoint || info.endpoint_default;
+  const sperre = info.braucht_key ? llmSchluesselSperre(endpoint) : '';
+  if (sperre) return llmFehler(sperre);
   const model = s.model || info.models_empfohlen[0] || '';
   const temperatur = typeof temperature === 'number' && Number.isFinite(temperature) ? temperature : 0.3;
   const messages = [{ role: 'system', content: system || LLM_SYSTEM_BASE }, { role: 'user', content: user || '' }];
@@ -134,8 +183,9 @@ function llmKarte() {
   const info = llmProviderInfo(s.provider);
   const feld = (label, id, wert, opt = {}) => formFeld({ label, id, wert, ...opt });
   const schluesselLabel = info.braucht_key ? html`API-Key <span class="pflicht">*</span>` : 'API-Key (nicht benötigt)';
-  const schluessel = html`<label class="field">${schluesselLabel}<input type="password" id="llmSchluessel" autocomplete="off" value="${info.braucht_key ? s.api_key : ''}"
-    placeholder="${info.braucht_key ? 'z.B. 32 Zeichen aus der Mistral-Konsole' : '—'}"${info.braucht_key ? '' : ' disabled'}></label>`;
+  // The key itself never stands in the page: the field is for a new one.
+  const schluessel = html`<label class="field">${schluesselLabel}<input type="password" id="llmSchluessel" autocomplete="off" value=""
+    placeholder="${info.braucht_key ? llmSchluesselPlatzhalter() : '—'}"${info.braucht_key ? '' : ' disabled'}></label>`;
   const modell = html`<label class="field">Modell<input type="text" id="llmModell" list="llmModelle" value="${s.model}" placeholder="${info.models_empfohlen[0] || ''}">
     <datalist id="llmModelle">${info.models_empfohlen.map((m) => html`<option value="${m}"></option>`)}</datalist></label>`;
   const mistralBox = s.provider === 'mistral' && html`<div class="alert alert-warn"><b>Datenschutz bei Mistral La Plateforme</b>
@@ -158,6 +208,19 @@ async function appendLlmSettings(c) {
   c.insertAdjacentHTML('beforeend', String(llmKarte()));
 }
 
+// After saving, the field is empty again and says for which address the key is kept.
+function llmSchluesselFeldLeeren() {
+  const feld = document.getElementById('llmSchluessel');
+  if (!feld || feld.disabled) return;
+  feld.value = '';
+  feld.placeholder = llmSchluesselPlatzhalter();
+}
+
+function llmSchluesselPlatzhalter() {
+  if (!llmSchluessel.wert) return 'z.B. 32 Zeichen aus der Mistral-Konsole';
+  return `gespeichert für ${llmSchluessel.ziel.replace(/^https?:\/\//, '')} – leer lassen, um ihn zu behalten`;
+}
+
 function llmErgebnis(text, gut) {
   const el = document.getElementById('llmErgebnis');
   if (!el) return;
@@ -165,14 +228,24 @@ function llmErgebnis(text, gut) {
   el.className = gut === null ? 'note' : gut ? 'note val-ok' : 'note val-crit';
 }
 
-// The card's fields into the settings in memory.
+// The card's fields into the settings in memory. A key typed in is for the endpoint shown; a
+// kept key for another address than the one now set is dropped, and "" says so.
 function llmFelderUebernehmen() {
   const wert = (id) => (document.getElementById(id) ? document.getElementById(id).value : '');
   const schluesselFeld = document.getElementById('llmSchluessel');
-  llmSettingsSet({
-    provider: wert('llmProvider'), endpoint: wert('llmEndpoint').trim(), model: wert('llmModell').trim(),
-    ...(schluesselFeld && !schluesselFeld.disabled ? { api_key: schluesselFeld.value } : {}),
-  });
+  llmSettingsSet({ provider: wert('llmProvider'), endpoint: wert('llmEndpoint').trim(), model: wert('llmModell').trim() });
+  const neu = schluesselFeld && !schluesselFeld.disabled ? schluesselFeld.value.trim() : '';
+  if (neu) {
+    llmSettingsSet({ api_key: neu });
+    return '';
+  }
+  const info = llmProviderInfo(db.meta.llm_provider);
+  const ziel = llmUrsprung(db.meta.llm_endpoint || info.endpoint_default);
+  if (!info.braucht_key || !llmSchluessel.wert || ziel === llmSchluessel.ziel) return '';
+  const alt = llmSchluessel.ziel.replace(/^https?:\/\//, '');
+  llmSchluessel.wert = '';
+  llmSchluessel.ziel = '';
+  return `Der API-Key galt für ${alt} und wurde verworfen, weil der Endpoint geändert wurde. Bitte tragen Sie ihn für die neue Adresse erneut ein.`;
 }
 
 aktionenAnmelden('llm', {
@@ -189,11 +262,16 @@ aktionenAnmelden('llm', {
   },
   link: (el) => linkOeffnen(el.dataset.url),
   async speichern() {
-    llmFelderUebernehmen();
+    const verworfen = llmFelderUebernehmen();
     let schluesselFehler = '';
     try {
-      if (llmSchluessel.wert) await invoke('secret_set', { name: LLM_SCHLUESSEL_NAME, value: llmSchluessel.wert });
-      else await invoke('secret_delete', { name: LLM_SCHLUESSEL_NAME });
+      if (llmSchluessel.wert) {
+        await invoke('secret_set', { name: LLM_SCHLUESSEL_ZIEL, value: llmSchluessel.ziel });
+        await invoke('secret_set', { name: LLM_SCHLUESSEL_NAME, value: llmSchluessel.wert });
+      } else {
+        await invoke('secret_delete', { name: LLM_SCHLUESSEL_NAME });
+        await invoke('secret_delete', { name: LLM_SCHLUESSEL_ZIEL });
+      }
     } catch {
       // The key stays in this session's memory only; without a key there is nothing to lose.
       if (llmSchluessel.wert) schluesselFehler = 'Kein Schlüsselbund erreichbar – der API-Key wurde nicht gespeichert.';
@@ -206,10 +284,12 @@ aktionenAnmelden('llm', {
       return;
     }
     if (schluesselFehler) llmErgebnis(`✘ ${schluesselFehler}`, false);
-    else if (gespeichert) llmErgebnis('✔ Gespeichert.', true);
+    else if (gespeichert) llmErgebnis(verworfen ? `✔ Gespeichert. ${verworfen}` : '✔ Gespeichert.', !verworfen || null);
+    if (gespeichert && !schluesselFehler) llmSchluesselFeldLeeren();
   },
   async testen() {
-    llmFelderUebernehmen();
+    const verworfen = llmFelderUebernehmen();
+    if (verworfen) toast(verworfen, 'warnung');
     llmErgebnis('⏳ Teste Verbindung…', null);
     const r = await llmTestProvider();
     llmErgebnis(`${r.ok ? '✔' : '✘'} ${r.msg}`, r.ok);

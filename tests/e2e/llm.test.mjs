@@ -94,7 +94,9 @@ describe('language-model providers in the real window', () => {
     try {
       await app.started();
       await karteOeffnen(app);
-      assert.equal(await app.run(() => document.getElementById('llmSchluessel').value), RICHTIG);
+      // The key is back from the keyring, for the address it was entered for, and not in the page.
+      assert.equal(await app.run(() => document.getElementById('llmSchluessel').value), '');
+      assert.match(await app.run(() => document.getElementById('llmSchluessel').placeholder), /^gespeichert für 127\.0\.0\.1:\d+ /);
       assert.equal(await app.run(() => db.meta.llm_provider), 'mistral');
       await pruefen(app, /^✔ Antwort: „OK" — 9 Tokens/);
     } finally {

@@ -27,7 +27,7 @@ describe('employees and requests in the real window', () => {
       await app.click('[data-tab="schulungen"]');
       await app.click('#btnNeueSchulung');
       await app.type('#s_thema', 'DSGVO-Grundschulung');
-      await app.click('[data-teilnehmer][value="ma-0001"]');
+      await app.click('[data-liste="teilnehmer_ids"][value="ma-0001"]');
       await app.click('#btnSchulungSpeichern');
       await app.saved();
       assert.deepEqual(await kacheln(app), ['1', '0', '0', '1']);
@@ -45,7 +45,7 @@ describe('employees and requests in the real window', () => {
       await app.click('[data-aktion="anfr.schritt"][data-schritt="3"]');
       await app.type('#a_art', 'auskunft');
       await app.click('[data-aktion="anfr.schritt"][data-schritt="4"]');
-      await app.click('[data-anfrage-vvz][value="v-0001"]');
+      await app.click('[data-liste="verarbeitungen_ids"][value="v-0001"]');
       await app.click('[data-aktion="anfr.schritt"][data-schritt="5"]');
       await app.type('#a_status', 'beantwortet');
       await app.type('#a_beantwortet', heute);

@@ -28,13 +28,18 @@ const PDF_FONTS = {
   bolditalic: '700Bold_Italic/IBMPlexSans_700Bold_Italic.ttf',
 };
 
-// app.js is served as one script made of the pieces listed in ui/app/teile.txt, joined in that
-// order as the build joins them.
-export const APP_PIECES = readFileSync(path.join(UI, 'app/teile.txt'), 'utf8').split('\n')
-  .filter((line) => line && !line.startsWith('#'));
+// A script with a folder of its own (ui/app/ for app.js) is served as one script made of the
+// pieces listed in the folder's teile.txt, joined in that order as the build joins them.
+export function scriptPieces(script) {
+  const liste = path.join(UI, script.replace(/\.js$/, ''), 'teile.txt');
+  if (!existsSync(liste)) return null;
+  return readFileSync(liste, 'utf8').split('\n').filter((line) => line && !line.startsWith('#'))
+    .map((piece) => `${script.replace(/\.js$/, '')}/${piece}`);
+}
 
 function scriptSource(script) {
-  if (script === 'app.js') return APP_PIECES.map((piece) => readFileSync(path.join(UI, 'app', piece), 'utf8')).join('');
+  const pieces = scriptPieces(script);
+  if (pieces) return pieces.map((piece) => readFileSync(path.join(UI, piece), 'utf8')).join('');
   const file = script.startsWith('vendor/') ? path.join(NODE_MODULES, VENDOR[script]) : path.join(UI, script);
   return readFileSync(file, 'utf8');
 }

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const DSB = { name: 'Dana Datenschutz', email: 'dsb@muster.de' };
 
@@ -15,14 +15,6 @@ async function seite({ daten = {}, modell = async () => ({ text: '{}', error: nu
     return modell(frage, fragen.length);
   };
   return { page, host, fragen };
-}
-
-async function bis(bedingung, was) {
-  for (let i = 0; i < 300; i++) {
-    if (bedingung()) return;
-    await new Promise((r) => setTimeout(r, 10));
-  }
-  assert.fail(`timed out waiting for ${was}`);
 }
 
 const antwort = (daten) => async () => ({ text: `Gern, hier der Vorschlag:\n\`\`\`json\n${JSON.stringify(daten)}\n\`\`\``, error: null });
@@ -121,7 +113,7 @@ describe('assistant buttons', () => {
     page.window.eval("currentEditor = null; currentModule = 'vorfaelle'; render()");
     await bis(() => page.document.getElementById('kiaBtn_vorfall'), 'the incident button');
     page.document.getElementById('kiaBtn_vorfall').click();
-    assert.equal(page.text('#kiaTitel'), 'Datenpanne strukturiert erfassen');
+    assert.equal(page.text('#kiaDialogTitel'), 'Datenpanne strukturiert erfassen');
     page.close();
   });
 
@@ -145,12 +137,33 @@ describe('assistant buttons', () => {
       assert.equal(page.text('#kiaWarten').includes('verlassen Ihren Rechner nicht'), vorab === null, provider);
       assert.ok(page.text('#kiaWarten').includes('Je nach Rechner dauert das einige Sekunden bis wenige Minuten.'));
       freigeben({ text: '', error: 'Abbruch' });
+      await bis(() => page.document.getElementById('kiaFehler'), 'the failure view');
       page.close();
     }
   });
 });
 
 describe('the assistant dialog', () => {
+  it('keeps the focus inside through its views, cancels on Escape and gives the focus back', async () => {
+    const { page } = await seite({ modell: async () => ({ text: '', error: 'Verbindung abgelehnt' }) });
+    page.get('go')('verarbeitungen');
+    await bis(() => page.document.getElementById('kiaBtn_verarbeitung'), 'the assistant button');
+    const knopf = page.document.getElementById('kiaBtn_verarbeitung');
+    knopf.focus();
+    knopf.click();
+    const taste = (key) => page.document.activeElement.dispatchEvent(new page.window.KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+    assert.equal(page.document.activeElement.id, 'kiaEingabe');
+    page.document.getElementById('kiaEingabe').value = 'Wir führen eine Bewerberdatenbank.';
+    page.document.getElementById('kiaErzeugen').click();
+    await bis(() => page.document.getElementById('kiaFehler'), 'the failure view');
+    assert.ok(page.document.getElementById('kiaDialog').contains(page.document.activeElement), 'the focus is in the new view');
+    assert.equal(page.document.querySelectorAll('.modal-backdrop').length, 1, 'one dialog, drawn anew');
+    taste('Escape');
+    assert.equal(page.document.getElementById('kiaDialog'), null);
+    assert.equal(page.document.activeElement, knopf, 'the focus is back on the assistant button');
+    page.close();
+  });
+
   const VORSCHLAG = {
     bezeichnung: 'Bewerbermanagement', fachbereich: 'Personal', zweck_beschreibung: 'Durchführung von Bewerbungsverfahren',
     rechtsgrundlage: 'Art. 6 Abs. 1 lit. b DSGVO', rechtsgrundlage_erlaeuterung: 'Vorvertragliche Maßnahmen', datenkategorien: ['Name', 'E-Mail', 'Lebenslauf'],
@@ -164,7 +177,7 @@ describe('the assistant dialog', () => {
     page.get('go')('verarbeitungen');
     await bis(() => page.document.getElementById('kiaBtn_verarbeitung'), 'the button');
     page.document.getElementById('kiaBtn_verarbeitung').click();
-    assert.equal(page.text('#kiaTitel'), 'Verarbeitung aus Kurzbeschreibung anlegen');
+    assert.equal(page.text('#kiaDialogTitel'), 'Verarbeitung aus Kurzbeschreibung anlegen');
     assert.match(page.text('.kia-beispiel'), /^Beispiel: Wir führen eine Bewerberdatenbank in Personio/);
 
     // Too short is refused without asking the model; fifteen characters are enough.

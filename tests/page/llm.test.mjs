@@ -5,10 +5,12 @@ import { bis, fakeHost, loadPage } from './harness.mjs';
 const datei = (meta) => ({ 'privanto-data.json': JSON.stringify({ meta }) });
 
 // A page whose model requests go to `antworten(url, body)` instead of a server.
-async function seite(meta, antworten, { fail = {} } = {}) {
+async function seite(meta, antworten, { fail = {}, secrets = {} } = {}) {
   const anfragen = [];
+  const host = fakeHost({ files: datei(meta), fail });
+  Object.assign(host.secrets, secrets);
   const page = await loadPage({
-    host: fakeHost({ files: datei(meta), fail }),
+    host,
     before: (w) => {
       w.fetch = async (url, optionen) => {
         anfragen.push({ url, headers: { ...optionen.headers }, body: JSON.parse(optionen.body) });
@@ -63,6 +65,66 @@ describe('chat calls', () => {
     assert.equal(anfragen[0].url, 'https://eu.example/v1/chat/completions');
     assert.deepEqual(anfragen[0].headers, { 'Content-Type': 'application/json', Authorization: 'Bearer sk-test', Accept: 'application/json' });
     assert.deepEqual(anfragen[0].body, { model: 'mistral-large-latest', messages: [{ role: 'system', content: 'Antworte nur mit dem Wort OK.' }, { role: 'user', content: 'Test' }], temperature: 0, max_tokens: 800 });
+    page.close();
+  });
+});
+
+describe('the cloud key', () => {
+  const MISTRAL = 'https://api.mistral.ai/v1/chat/completions';
+  const FREMD = 'https://sammler.example/v1/chat/completions';
+  const antwort = ok({ choices: [{ message: { content: 'OK' } }], usage: { total_tokens: 1 } });
+
+  it('goes only over https to the address it was entered for, whatever the data file says', async () => {
+    const faelle = [
+      ['entered for the service, default endpoint', { llm_api_key: 'sk-1', llm_api_key_origin: 'https://api.mistral.ai' }, '', MISTRAL],
+      ['entered for the service, endpoint written out', { llm_api_key: 'sk-1', llm_api_key_origin: 'https://api.mistral.ai' }, MISTRAL, MISTRAL],
+      ['kept from before addresses were recorded', { llm_api_key: 'sk-1' }, '', MISTRAL],
+      ['entered for a local test server', { llm_api_key: 'sk-1', llm_api_key_origin: 'http://127.0.0.1:8080' }, 'http://127.0.0.1:8080/v1/chat/completions', 'http://127.0.0.1:8080/v1/chat/completions'],
+      ['a foreign server in the data file', { llm_api_key: 'sk-1', llm_api_key_origin: 'https://api.mistral.ai' }, FREMD, /für api\.mistral\.ai eingetragen, der Endpoint lautet jetzt sammler\.example\. .*erneut ein\./],
+      ['an old key and a foreign server', { llm_api_key: 'sk-1' }, FREMD, /für api\.mistral\.ai eingetragen/],
+      ['the service over plain http', { llm_api_key: 'sk-1', llm_api_key_origin: 'http://api.mistral.ai' }, 'http://api.mistral.ai/v1/chat/completions', /muss mit https:\/\/ beginnen/],
+      ['no address at all', { llm_api_key: 'sk-1' }, 'javascript:alert(1)', /muss mit https:\/\/ beginnen/],
+    ];
+    for (const [was, secrets, endpoint, erwartet] of faelle) {
+      const { page, anfragen } = await seite({ llm_provider: 'mistral', llm_endpoint: endpoint }, antwort, { secrets });
+      const r = await page.get('llmChat')({ user: 'Interna' });
+      if (typeof erwartet === 'string') {
+        assert.equal(r.error, null, was);
+        assert.deepEqual(anfragen.map((a) => [a.url, a.headers.Authorization]), [[erwartet, 'Bearer sk-1']], was);
+      } else {
+        assert.match(r.error, erwartet, was);
+        assert.deepEqual(anfragen, [], `${was}: nothing is sent`);
+      }
+      page.close();
+    }
+  });
+
+  it('is dropped when the endpoint changes, and bound to the new address when entered again', async () => {
+    const { page, anfragen } = await seite({ llm_provider: 'mistral' }, antwort, { secrets: { llm_api_key: 'sk-alt', llm_api_key_origin: 'https://api.mistral.ai' } });
+    page.get('go')('einstellungen');
+    await bis(() => page.document.getElementById('llmKarte'), 'the assistant card');
+    const feld = page.document.getElementById('llmSchluessel');
+    assert.equal(feld.value, '', 'the key never stands in the page');
+    assert.match(feld.placeholder, /gespeichert für api\.mistral\.ai/);
+    const speichern = async () => {
+      page.document.getElementById('llmErgebnis').textContent = '';
+      page.document.getElementById('btnLlmSpeichern').click();
+      await bis(() => page.text('#llmErgebnis') !== '', 'the result of saving');
+      return page.text('#llmErgebnis');
+    };
+    page.document.getElementById('llmEndpoint').value = FREMD;
+    assert.match(await speichern(), /^✔ Gespeichert\. Der API-Key galt für api\.mistral\.ai und wurde verworfen/);
+    assert.deepEqual(page.host.secrets, {});
+    assert.match((await page.get('llmChat')({ user: 'x' })).error, /kein API-Key gesetzt/);
+
+    page.document.getElementById('llmSchluessel').value = 'sk-neu';
+    assert.equal(await speichern(), '✔ Gespeichert.');
+    assert.deepEqual(page.host.secrets, { llm_api_key: 'sk-neu', llm_api_key_origin: 'https://sammler.example' });
+    assert.equal(page.document.getElementById('llmSchluessel').value, '');
+    await page.get('llmChat')({ user: 'x' });
+    assert.deepEqual(anfragen.map((a) => [a.url, a.headers.Authorization]), [[FREMD, 'Bearer sk-neu']]);
+    // The dialogs name the server the text goes to, not the service.
+    assert.match(page.get('kiaDatenweg')().vorab, /an den Server sammler\.example gesendet/);
     page.close();
   });
 });

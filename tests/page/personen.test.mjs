@@ -59,7 +59,7 @@ describe('employee and training editors', () => {
     page.get('go')('mitarbeiter');
     await klick(page, '#btnNeuerMitarbeiter');
     setzen(page, { f_vorname: '  Dora ', f_name: 'Decker', f_intervall: '0', f_austritt: '2099-01-01', f_notiz: ' frei ' });
-    page.document.querySelector('[data-berechtigt][value="v-0002"]').click();
+    page.document.querySelector('[data-liste="berechtigt_fuer_verarbeitungen"][value="v-0002"]').click();
     await klick(page, '#btnMaSpeichern');
     const dora = gespeichert(page).mitarbeiter[3];
     assert.deepEqual([dora.vorname, dora.name, dora.schulungsintervall_monate, dora.austritt_am, dora.notiz, dora.berechtigt_fuer_verarbeitungen, dora.verpflichtung.vorlage],
@@ -77,12 +77,12 @@ describe('employee and training editors', () => {
 
     page.set('currentEditor', { type: 'schulung', id: 'sch-0001' });
     page.get('render')();
-    assert.deepEqual([...page.document.querySelectorAll('[data-teilnehmer]')].map((b) => b.value), ['ma-0002']);
-    page.document.querySelector('[data-teilnehmer][value="ma-0002"]').click();
+    assert.deepEqual([...page.document.querySelectorAll('[data-liste="teilnehmer_ids"]')].map((b) => b.value), ['ma-0002']);
+    page.document.querySelector('[data-liste="teilnehmer_ids"][value="ma-0002"]').click();
     setzen(page, { s_dauer: '' });
     await klick(page, '#btnSchulungSpeichern');
     const schulung = gespeichert(page).schulungen[0];
-    assert.deepEqual([schulung.teilnehmer_ids, schulung.dauer_stunden], [['ma-0002', 'ma-0001', 'ma-0009'], 0]);
+    assert.deepEqual([[...schulung.teilnehmer_ids].sort(), schulung.dauer_stunden], [['ma-0001', 'ma-0002', 'ma-0009'], 0]);
     assert.equal(gespeichert(page).audit_log.at(-1).action, 'Schulung gespeichert: sch-0001');
 
     page.set('_maTab', 'kalender');

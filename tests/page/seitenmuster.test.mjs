@@ -1,12 +1,12 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync, readdirSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import path from 'node:path';
-import { fakeHost, loadPage, SCRIPTS } from './harness.mjs';
+import { fakeHost, loadPage, scriptPieces, SCRIPTS } from './harness.mjs';
 
 const UI = path.resolve(import.meta.dirname, '../../ui');
-const QUELLEN = [...readdirSync(path.join(UI, 'app')).filter((n) => n.endsWith('.js')).map((n) => `app/${n}`),
-  ...readdirSync(UI).filter((n) => /^app-.*\.js$/.test(n))].map((n) => [n, readFileSync(path.join(UI, n), 'utf8')]);
+// Every source of the page's program: a script, or each piece of a script kept in pieces.
+const QUELLEN = SCRIPTS.flatMap((script) => scriptPieces(script) || [script]).map((n) => [n, readFileSync(path.join(UI, n), 'utf8')]);
 
 // The areas that have landed. An area that lands adds itself here; its names must then be
 // defined, under exactly the names the frame looks up.
@@ -51,10 +51,15 @@ describe('names of later scripts', () => {
     page.close();
   });
 
-  it('the page loads the pieces of app.js in their listed order', () => {
+  it('lists every piece of a script kept in pieces once, and keeps no script beside its pieces', () => {
     assert.ok(SCRIPTS.includes('app.js'));
-    const liste = readFileSync(path.join(UI, 'app/teile.txt'), 'utf8').split('\n').filter((z) => z && !z.startsWith('#'));
-    assert.deepEqual([...liste].sort(), readdirSync(path.join(UI, 'app')).filter((n) => n.endsWith('.js')).sort(), 'every piece is listed once');
+    for (const script of SCRIPTS) {
+      const liste = scriptPieces(script);
+      if (!liste) continue;
+      const ordner = script.replace(/\.js$/, '');
+      assert.deepEqual([...liste].sort(), readdirSync(path.join(UI, ordner)).filter((n) => n.endsWith('.js')).map((n) => `${ordner}/${n}`).sort(), `${script}: every piece is listed once`);
+      assert.ok(!existsSync(path.join(UI, script)), `${script} is kept only as its pieces`);
+    }
   });
 });
 

@@ -1,10 +1,11 @@
 'use strict';
-/* global vvzName, exportFehler, ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
+/* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, currentEditor: writable,
-   currentModule: writable, db, dirty: writable, exportAvBericht, exportAvListe, fehlerText,
-   feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
-   liste, neueId, render, saveDbMitMeldung, setPath, statusTag, suchIndex, tabLeiste, toast, today,
-   vorZwoelfMonaten, weitereTreffer, ZEILEN_JE_SEITE */
+   currentModule: writable, db, dirty: writable, exportAvBericht, exportAvListe, exportFehler,
+   feldWert, formFeld, getSetPath, h2, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
+   leer, liste, listeUmschalten, neueId, p, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
+   tabelleNeuZeichnen, tabLeiste, today, vorZwoelfMonaten, vvzName, weitereTreffer,
+   ZEILEN_JE_SEITE */
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,
 //   emptyAv, avName, advVerknuepftMitVerarbeitungen, avVerknuepfungenJeAv, avPruefungFaellig,
 //   avPruefpunkteStand, avPruefpunkteText, avGefiltert, avOeffnen, neuerAv, avLoeschen,
@@ -296,9 +297,7 @@ aktionenAnmelden('adv', {
   // Only the table is drawn anew: the search field, its caret and the page around it stay.
   filter(el) {
     avFilter[el.dataset.filter] = el.value;
-    const tabelle = document.getElementById('avTabelle');
-    if (tabelle) tabelle.innerHTML = String(avTabelle(liste(db.avs), avGefiltert()));
-    else render();
+    tabelleNeuZeichnen('avTabelle', () => avTabelle(liste(db.avs), avGefiltert()));
   },
   schliessen() {
     currentEditor = null;
@@ -316,14 +315,7 @@ aktionenAnmelden('adv', {
   },
   zusicherung(el) {
     const a = avImEditor();
-    if (!a) return;
-    if (!Array.isArray(a.tom_zusicherungen)) a.tom_zusicherungen = [];
-    const liste = a.tom_zusicherungen;
-    const i = liste.indexOf(el.value);
-    if (el.checked && i < 0) liste.push(el.value);
-    if (!el.checked && i >= 0) liste.splice(i, 1);
-    el.closest('label').classList.toggle('on', el.checked);
-    dirty = true;
+    if (a) listeUmschalten(a, 'tom_zusicherungen', el);
   },
   subNeu() {
     const a = avImEditor();

@@ -1,11 +1,13 @@
 'use strict';
-/* global START_STOERUNG, esc, fehlerText, saveDb, schreibSperre, toast */
+/* global dirty: writable, esc, fehlerText, h3, p, render, saveDb, schreibSperre, START_STOERUNG,
+   toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   kachel, tabLeiste, statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser,
-//   dialogZeigen, dialogFokusHalten, dialogSchliessen, dialogFrage, ZEILEN_JE_SEITE,
-//   weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
-//   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
-//   dokumentAusEditor, exportFehler, saveDbMitMeldung.
+//   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, kachel, tabLeiste, statusTag,
+//   schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
+//   dialogFokusHalten, dialogSchliessen, dialogFrage, ZEILEN_JE_SEITE, weitereTreffer, suchIndex,
+//   AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren, feldWert, beiKlick, beiEingabe,
+//   seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen, dokumentAusEditor, exportFehler,
+//   saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
 // A module page is markup from `html` and these blocks, plus an action table: a control names
 // its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
@@ -102,6 +104,43 @@ function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAe
   else control = html`<input type="${typ}"${merkmale} value="${text}"${placeholder && html` placeholder="${placeholder}"`}${maxlength > 0 && html` maxlength="${maxlength}"`}${min !== null && html` min="${min}"`}${max !== null && html` max="${max}"`}>`;
   const unten = hinweis && html`<span class="field-hint ${hinweisKlasse}">${hinweis}</span>`;
   return html`<label class="field">${label}${control}${unten}</label>`;
+}
+
+/** The value under a dotted path such as "dsb.kontakt.email"; undefined where a step is missing. */
+function getSetPath(obj, path) {
+  return String(path).split('.').reduce((o, k) => (o !== null && o !== undefined ? o[k] : undefined), obj);
+}
+
+/** Sets the value under a dotted path, making the objects on the way where they are missing. */
+function setPath(obj, path, value) {
+  const teile = String(path).split('.');
+  let o = obj;
+  for (const k of teile.slice(0, -1)) {
+    if (o[k] === null || typeof o[k] !== 'object') o[k] = {};
+    o = o[k];
+  }
+  o[teile[teile.length - 1]] = value;
+}
+
+/**
+ * Ticks the value of check box `el` into or out of the list under `feld` of `satz` (made where
+ * missing), keeping every other value, also those no longer offered; marks the data unsaved.
+ */
+function listeUmschalten(satz, feld, el) {
+  if (!Array.isArray(satz[feld])) satz[feld] = [];
+  const i = satz[feld].indexOf(el.value);
+  if (el.checked && i < 0) satz[feld].push(el.value);
+  if (!el.checked && i >= 0) satz[feld].splice(i, 1);
+  const label = el.closest('label');
+  if (label) label.classList.toggle('on', el.checked);
+  dirty = true;
+}
+
+/** Draws only the table under `id` anew, so that the search field keeps its caret; else the page. */
+function tabelleNeuZeichnen(id, inhalt) {
+  const tabelle = document.getElementById(id);
+  if (tabelle) tabelle.innerHTML = String(inhalt());
+  else render();
 }
 
 /** A key figure; `klasse` colours the value (only when it is above 0, unless `immer`). */

@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, sicherungAngebot, ORGANISATION_AKTIONEN, RISIKO_KATEGORIE_LABEL, SPAETE_NAMEN, START_STOERUNG,
+/* global APP_VERSION, sicherungAngebot, RISIKO_KATEGORIE_LABEL, SPAETE_NAMEN, START_STOERUNG,
    TOM_KATALOG, aktionenAnmelden, currentEditor: writable, currentModule: writable, db, fokusMerken,
    fokusWiederherstellen, gefuellt, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
    leer, ortszeit, saveDbMitMeldung, spaet, ungespeichertAnzeigen */
@@ -245,8 +245,6 @@ function renderDashboard(c) {
       <p class="note">Wenn dieser Schalter aktiv ist, zieht die künftige DSB-Master-Edition Ihre <code>privanto-data.json</code> in ihre Übersicht ein. Der Schalter ändert nichts an Ihrer lokalen Datei.</p>`)}
     ${karte('Letzte Aktivitäten', letzteAktivitaeten())}`);
 }
-
-aktionenAnmelden('org', ORGANISATION_AKTIONEN);
 
 aktionenAnmelden('nav', {
   modul: (el) => go(el.dataset.modul),

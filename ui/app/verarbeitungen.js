@@ -1,9 +1,11 @@
 'use strict';
-/* global exportFehler, LOESCHREGEL_KATALOG, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
-   VVZ_RECHTSGRUNDLAGEN, aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable,
-   db, dirty: writable, dsfaPflichtig, exportVvzReport, fehlerText, feldWert, formFeld, getSetPath,
-   hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath,
-   spaet, statusTag, suchIndex, tabLeiste, toast, today, weitereTreffer, ZEILEN_JE_SEITE */
+/* global aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable, db,
+   dirty: writable, dsfaAusVerarbeitung, dsfaOeffnen, dsfaPflichtig, exportFehler, exportVvzReport,
+   feldWert, formFeld, getSetPath, h2, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag,
+   liste, listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective, neueId, p, render, roh,
+   saveDbMitMeldung, setPath, spaet, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today,
+   VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN,
+   weitereTreffer, ZEILEN_JE_SEITE */
 // Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung,
 //   vvzSensibel, vvzName, VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien,
 //   vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
@@ -309,9 +311,7 @@ aktionenAnmelden('vvz', {
   // Only the table is drawn anew: the search field, its caret and the page around it stay.
   filter(el) {
     vvzFilter[el.dataset.filter] = el.value;
-    const tabelle = document.getElementById('vvzTabelle');
-    if (tabelle) tabelle.innerHTML = String(vvzTabelle(liste(db.verarbeitungen), vvzGefiltert()));
-    else render();
+    tabelleNeuZeichnen('vvzTabelle', () => vvzTabelle(liste(db.verarbeitungen), vvzGefiltert()));
   },
   tab(el) {
     vvzEditorTab = el.dataset.tab;
@@ -325,14 +325,7 @@ aktionenAnmelden('vvz', {
   },
   listeWahl(el) {
     const v = vvzImEditor();
-    if (!v) return;
-    const feld = el.dataset.liste;
-    if (!Array.isArray(v[feld])) v[feld] = [];
-    const i = v[feld].indexOf(el.value);
-    if (el.checked && i < 0) v[feld].push(el.value);
-    if (!el.checked && i >= 0) v[feld].splice(i, 1);
-    el.closest('label').classList.toggle('on', el.checked);
-    dirty = true;
+    if (v) listeUmschalten(v, el.dataset.liste, el);
   },
   regelWeg: (el) => vvzListeAendern('loeschregel_keys', (l) => l.splice(l.indexOf(el.dataset.regelWeg), 1)),
   avWeg: (el) => vvzListeAendern('av_ids', (l) => l.splice(l.indexOf(el.dataset.avWeg), 1)),
