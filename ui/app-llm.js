@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, db, fehlerText, formFeld, go, hostHttpPost, html, invoke, karte, leer,
+/* global aktionenAnmelden, db, fehlerText, formFeld, hostHttpPost, html, invoke, karte,
    linkOeffnen, p, render, saveDb, statusTag, toast */
 // Offers: LLM_OLLAMA_BASIS, LLM_PROVIDERS_KATALOG, LLM_SYSTEM_BASE, LLM_MISTRAL_LINKS,
 //   LLM_SCHLUESSEL_NAME, LLM_SCHLUESSEL_ZIEL, llmSchluessel, llmUrsprung, llmLokal,

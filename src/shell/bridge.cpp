@@ -16,11 +16,14 @@ namespace {
 
 using nlohmann::json;
 
-// A reply that can be answered later from the main loop.
+// A reply that can be answered later from the main loop. Its value is made in the bridge's own
+// script context, which lives as long as the window: the context a message arrives in belongs
+// to that message, and releasing it after a slow reply tore down a script engine while another
+// was at work.
 struct PendingReply {
-  PendingReply(WebKitScriptMessageReply* message_reply, JSCValue* message)
+  PendingReply(WebKitScriptMessageReply* message_reply, JSCContext* reply_context)
       : reply(webkit_script_message_reply_ref(message_reply)),
-        context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)))) {}
+        context(JSC_CONTEXT(g_object_ref(reply_context))) {}
   PendingReply(const PendingReply&) = delete;
   PendingReply& operator=(const PendingReply&) = delete;
   ~PendingReply() {
@@ -132,7 +135,7 @@ void on_post_piece(GObject* stream, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   GBytes* piece = g_input_stream_read_bytes_finish(G_INPUT_STREAM(stream), result, &error);
   if (piece == nullptr) {
-    call->pending->reject(connection_failure(error));
+    call->pending->reject(model_failure(error, kModelTimeoutSeconds));
     g_error_free(error);
     return;
   }
@@ -159,7 +162,7 @@ void on_post_sent(GObject* session, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   call->stream = soup_session_send_finish(SOUP_SESSION(session), result, &error);
   if (call->stream == nullptr) {
-    call->pending->reject(connection_failure(error));
+    call->pending->reject(model_failure(error, kModelTimeoutSeconds));
     g_error_free(error);
     return;
   }
@@ -192,8 +195,9 @@ Bridge::Bridge(WebKitWebView* view, WebKitUserContentManager* content, DesktopPl
       allow_list_(std::move(allow_list)),
       http_(
           soup_session_new_with_options("timeout", 30, "user-agent", "Kalvera-Privanto", nullptr)),
-      model_http_(soup_session_new_with_options("timeout", 0, "idle-timeout", 0, "user-agent",
-                                                "Kalvera-Privanto", nullptr)) {
+      model_http_(soup_session_new_with_options("timeout", kModelTimeoutSeconds, "idle-timeout", 0,
+                                                "user-agent", "Kalvera-Privanto", nullptr)),
+      reply_context_(jsc_context_new()) {
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, kMessageHandler,
                                                                          nullptr);
   std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
@@ -213,6 +217,7 @@ Bridge::~Bridge() {
   }
   g_object_unref(http_);
   g_object_unref(model_http_);
+  g_object_unref(reply_context_);
   g_object_unref(content_);
   g_object_unref(view_);
 }
@@ -259,15 +264,15 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
           GObjectPtr<JSCValue> null(jsc_value_new_null(jsc_value_get_context(message)));
           webkit_script_message_reply_return_value(reply, null.get());
         } else if constexpr (std::is_same_v<What, bridge::Invoke>) {
-          invoke(std::move(what), message, reply);
+          invoke(std::move(what), reply);
         } else if constexpr (std::is_same_v<What, bridge::Http>) {
-          http_fetch(what, message, reply);
+          http_fetch(what, reply);
         } else if constexpr (std::is_same_v<What, bridge::HttpPost>) {
-          http_post(what, message, reply);
+          http_post(what, reply);
         } else if constexpr (std::is_same_v<What, bridge::FolderDialog>) {
-          open_folder_dialog(what, message, reply);
+          open_folder_dialog(what, reply);
         } else if constexpr (std::is_same_v<What, bridge::OpenUrl>) {
-          open_url(what, message, reply);
+          open_url(what, reply);
         } else {
           webkit_script_message_reply_return_error_message(reply, what.message.c_str());
         }
@@ -275,8 +280,8 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
       action);
 }
 
-void Bridge::invoke(bridge::Invoke call, JSCValue* message, WebKitScriptMessageReply* reply) {
-  auto pending = std::make_shared<PendingReply>(reply, message);
+void Bridge::invoke(bridge::Invoke call, WebKitScriptMessageReply* reply) {
+  auto pending = std::make_shared<PendingReply>(reply, reply_context_);
   worker_.post([this, pending, call = std::move(call)]() mutable {
     auto result = std::make_shared<Reply>(dispatch(platform_, call.command, call.args));
     call.args = nullptr;  // a large argument is freed here, off the main loop
@@ -290,9 +295,8 @@ void Bridge::invoke(bridge::Invoke call, JSCValue* message, WebKitScriptMessageR
   });
 }
 
-void Bridge::http_fetch(const bridge::Http& what, JSCValue* message,
-                        WebKitScriptMessageReply* reply) {
-  auto pending = std::make_unique<PendingReply>(reply, message);
+void Bridge::http_fetch(const bridge::Http& what, WebKitScriptMessageReply* reply) {
+  auto pending = std::make_unique<PendingReply>(reply, reply_context_);
   const std::string& url = what.url;
   if (what.method != "GET") {
     pending->reject("Nur GET-Anfragen sind erlaubt");
@@ -316,9 +320,8 @@ void Bridge::http_fetch(const bridge::Http& what, JSCValue* message,
 
 // A POST of the page's model requests: no Origin header, no cookies (the session keeps none),
 // no redirects, nothing logged; the reply is capped.
-void Bridge::http_post(const bridge::HttpPost& what, JSCValue* message,
-                       WebKitScriptMessageReply* reply) {
-  auto pending = std::make_unique<PendingReply>(reply, message);
+void Bridge::http_post(const bridge::HttpPost& what, WebKitScriptMessageReply* reply) {
+  auto pending = std::make_unique<PendingReply>(reply, reply_context_);
   SoupMessage* request = soup_message_new("POST", what.url.c_str());
   if (request == nullptr) {
     pending->reject("Ungültige Adresse: " + what.url);
@@ -336,8 +339,7 @@ void Bridge::http_post(const bridge::HttpPost& what, JSCValue* message,
   soup_session_send_async(model_http_, request, G_PRIORITY_DEFAULT, nullptr, on_post_sent, call);
 }
 
-void Bridge::open_folder_dialog(const bridge::FolderDialog& what, JSCValue* message,
-                                WebKitScriptMessageReply* reply) {
+void Bridge::open_folder_dialog(const bridge::FolderDialog& what, WebKitScriptMessageReply* reply) {
   const std::string& title = what.title;
   GtkWindow* window = GTK_WINDOW(gtk_widget_get_root(GTK_WIDGET(view_)));
   GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
@@ -345,13 +347,12 @@ void Bridge::open_folder_dialog(const bridge::FolderDialog& what, JSCValue* mess
       GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Auswählen", "_Abbrechen");
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   g_signal_connect(dialog, "response", G_CALLBACK(on_folder_chosen),
-                   new PendingReply(reply, message));
+                   new PendingReply(reply, reply_context_));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-void Bridge::open_url(const bridge::OpenUrl& what, JSCValue* message,
-                      WebKitScriptMessageReply* reply) {
-  PendingReply pending(reply, message);
+void Bridge::open_url(const bridge::OpenUrl& what, WebKitScriptMessageReply* reply) {
+  PendingReply pending(reply, reply_context_);
   const std::string& url = what.url;
   if (!is_external_scheme(url)) {
     pending.reject("Diese Adresse kann nicht geöffnet werden: " + url);

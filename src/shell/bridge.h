@@ -17,6 +17,8 @@
 namespace privanto::shell {
 
 inline constexpr const char* kMessageHandler = "privanto";
+// How long a model server may stay silent before its request fails.
+inline constexpr unsigned kModelTimeoutSeconds = 120;
 
 class Bridge {
  public:
@@ -32,20 +34,22 @@ class Bridge {
   static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
 
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);
-  void invoke(bridge::Invoke call, JSCValue* message, WebKitScriptMessageReply* reply);
-  void http_post(const bridge::HttpPost& what, JSCValue* message, WebKitScriptMessageReply* reply);
-  void http_fetch(const bridge::Http& what, JSCValue* message, WebKitScriptMessageReply* reply);
-  void open_folder_dialog(const bridge::FolderDialog& what, JSCValue* message,
-                          WebKitScriptMessageReply* reply);
-  void open_url(const bridge::OpenUrl& what, JSCValue* message, WebKitScriptMessageReply* reply);
+  void invoke(bridge::Invoke call, WebKitScriptMessageReply* reply);
+  void http_post(const bridge::HttpPost& what, WebKitScriptMessageReply* reply);
+  void http_fetch(const bridge::Http& what, WebKitScriptMessageReply* reply);
+  void open_folder_dialog(const bridge::FolderDialog& what, WebKitScriptMessageReply* reply);
+  void open_url(const bridge::OpenUrl& what, WebKitScriptMessageReply* reply);
 
   WebKitWebView* view_;
   WebKitUserContentManager* content_;
   DesktopPlatform& platform_;
   UrlAllowList allow_list_;
   SoupSession* http_;
-  // Model servers answer slowly and are not on the allow-list: their own session, no time-out.
+  // Model servers answer slowly and are not on the allow-list: their own session, with a
+  // time-out of its own.
   SoupSession* model_http_;
+  // Where the values of every reply are made (see PendingReply).
+  JSCContext* reply_context_;
   gulong message_handler_ = 0;
   gulong load_handler_ = 0;
   // Long string arguments arrive in pieces before their call.

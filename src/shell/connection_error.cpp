@@ -23,4 +23,13 @@ std::string connection_failure(const GError* error) {
   return std::string(reason) + " (" + (error->message ? error->message : "") + ")";
 }
 
+std::string model_failure(const GError* error, unsigned timeout_seconds) {
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)) {
+    return "Keine Antwort nach " + std::to_string(timeout_seconds) +
+           " s: Das Modell hat die Anfrage nicht rechtzeitig beantwortet (" +
+           (error->message ? error->message : "") + ")";
+  }
+  return connection_failure(error);
+}
+
 }  // namespace privanto::shell

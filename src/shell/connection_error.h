@@ -11,4 +11,8 @@ namespace privanto::shell {
 // system's own text in parentheses.
 std::string connection_failure(const GError* error);
 
+// The same for a model server, which may take its time but not longer than `timeout_seconds`:
+// a time-out says that no answer came within it.
+std::string model_failure(const GError* error, unsigned timeout_seconds);
+
 }  // namespace privanto::shell

@@ -13,19 +13,24 @@ const VORSCHLAG = {
 };
 
 // An Ollama-like server that answers every assistant request with the processing record's
-// proposal, wrapped the way models like to wrap it, and refuses requests with an Origin.
-function modellServer() {
+// proposal, wrapped the way models like to wrap it, and refuses requests with an Origin; with
+// `verzoegerung`, each answer only after that many milliseconds.
+function modellServer({ verzoegerung = 0 } = {}) {
   const gesehen = [];
+  const stand = { beantwortet: 0 };
   const server = createServer((req, res) => {
     let text = '';
     req.on('data', (teil) => { text += teil; });
     req.on('end', () => {
       gesehen.push(JSON.parse(text || '{}'));
-      res.writeHead(req.headers.origin === undefined ? 200 : 403, { 'Content-Type': 'application/json' });
-      res.end(JSON.stringify({ message: { role: 'assistant', content: `Hier der Entwurf:\n\`\`\`json\n${JSON.stringify(VORSCHLAG)}\n\`\`\`` } }));
+      setTimeout(() => {
+        res.writeHead(req.headers.origin === undefined ? 200 : 403, { 'Content-Type': 'application/json' });
+        res.end(JSON.stringify({ message: { role: 'assistant', content: `Hier der Entwurf:\n\`\`\`json\n${JSON.stringify(VORSCHLAG)}\n\`\`\`` } }));
+        stand.beantwortet += 1;
+      }, verzoegerung);
     });
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, gesehen, basis: `http://127.0.0.1:${server.address().port}` })));
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, gesehen, stand, basis: `http://127.0.0.1:${server.address().port}` })));
 }
 
 describe('form assistants in the real window', () => {
@@ -85,5 +90,52 @@ describe('form assistants in the real window', () => {
     } finally {
       await app.stop();
     }
+  });
+
+  it('outlives slow model replies with host calls during the wait, and a cancelled request saves nothing', async () => {
+    const langsam = await modellServer({ verzoegerung: 12000 });
+    const { home, dataDir } = homeMitDaten({
+      meta: { llm_provider: 'ollama', llm_endpoint: `${langsam.basis}/api/chat` },
+      verarbeitungen: [{ id: 'v-0001', nummer: '1', bezeichnung: 'Lohnabrechnung', status: 'aktiv' }],
+    });
+    const app = await startApp({ home });
+    try {
+      await app.started();
+      // Three requests at once; the host keeps working for the page while they wait.
+      // eslint-disable-next-line no-undef
+      await app.run(() => { window.langsameAntworten = Promise.all([1, 2, 3].map(() => llmChat({ user: 'Hallo' }))); });
+      let aufrufe = 0;
+      while (langsam.stand.beantwortet < 3) {
+        assert.equal(typeof (await app.invoke('os_user')).value, 'string');
+        // eslint-disable-next-line no-undef
+        await app.run(() => saveDb('Zwischenstand während der Modellanfrage', { still: true }));
+        aufrufe += 1;
+      }
+      assert.ok(aufrufe > 3, `host calls during the wait: ${aufrufe}`);
+      const antworten = await app.run(() => window.langsameAntworten.then((liste) => liste.map((r) => r.error || r.text.slice(0, 17))));
+      assert.deepEqual(antworten, ['Hier der Entwurf:', 'Hier der Entwurf:', 'Hier der Entwurf:']);
+      assert.equal(typeof (await app.invoke('os_user')).value, 'string', 'the window lives on');
+
+      // A request cancelled while the model works leaves nothing behind when its answer comes.
+      await app.run(() => {
+        window.spaeteAntworten = 0;
+        const frueher = window.llmChat;
+        window.llmChat = (...args) => frueher(...args).then((r) => { window.spaeteAntworten += 1; return r; });
+      });
+      await app.click('[data-modul="verarbeitungen"]');
+      await app.click('#kiaBtn_verarbeitung');
+      await app.type('#kiaEingabe', 'Wir führen eine Bewerberdatenbank in Personio und löschen Unterlagen sechs Monate nach der Absage.');
+      await app.click('#kiaErzeugen');
+      await app.element('#kiaWarten');
+      await app.click('#kiaDialog [data-aktion="kia.schliessen"]');
+      await app.waitFor(() => window.spaeteAntworten === 1, 'the late answer');
+      await app.saved();
+      // eslint-disable-next-line no-undef
+      assert.deepEqual(await app.run(() => [db.verarbeitungen.length, !!document.getElementById('kiaDialog')]), [1, false]);
+    } finally {
+      await app.stop();
+      langsam.server.close();
+    }
+    assert.equal(JSON.parse(readFileSync(path.join(dataDir, 'privanto-data.json'), 'utf8')).verarbeitungen.length, 1);
   });
 });

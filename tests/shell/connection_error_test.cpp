@@ -29,5 +29,16 @@ TEST(ConnectionFailure, SaysInGermanWhatFailedAndKeepsTheSystemsText) {
   }
 }
 
+TEST(ModelFailure, NamesTheTimeOutAndOtherwiseSaysWhatTheConnectionDid) {
+  GError* slow = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_TIMED_OUT, "Socket I/O timed out");
+  EXPECT_EQ(model_failure(slow, 120),
+            "Keine Antwort nach 120 s: Das Modell hat die Anfrage nicht rechtzeitig beantwortet "
+            "(Socket I/O timed out)");
+  g_error_free(slow);
+  GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "refused");
+  EXPECT_EQ(model_failure(refused, 120), connection_failure(refused));
+  g_error_free(refused);
+}
+
 }  // namespace
 }  // namespace privanto::shell

@@ -1,7 +1,6 @@
 'use strict';
-/* global fehlerText, go, istObjekt, kiaAuskunftBeantworten, kiaVerarbeitungAnlegen,
-   kiaVorfallMelden, LLM_OLLAMA_BASIS, llmChat, llmLokal, llmProviderInfo, llmSettingsGet,
-   llmUrsprung */
+/* global fehlerText, istObjekt, LLM_OLLAMA_BASIS, llmChat, llmLokal, llmProviderInfo,
+   llmSettingsGet, llmUrsprung */
 // Offers: KIA_FORMATREGEL_JSON, KIA_ZWEITER_VERSUCH, KIA_KEIN_JSON, KIA_ASSISTENTEN, kiaFunktion,
 //   kiaJsonSchaelen, kiaChat, kiaJsonAufruf, kiaWertText, kiaSchluesselListe, kiaDatenweg.
 // Form assistants: a whole record drafted by the language model from a few sentences. The

@@ -1,5 +1,5 @@
 'use strict';
-/* global adresseZeile, alsText, APP_VERSION, db, fmtDate, gefuellt, hinweise, html, istObjekt,
+/* global adresseZeile, alsText, APP_VERSION, db, fmtDate, gefuellt, html, istObjekt,
    LEITLINIEN_GRUNDSAETZE, LEITLINIEN_ZIELE, p, today */
 // Offers: leereLeitlinie, leereHinweise, leereCookieConfig, ALTINHALT_GESICHERT, altlayoutErsetzen,
 //   alsListe, leitlinienHinweiseEnsureSchema, altinhaltHinweis, katalogEintrag, katalogLabel,

@@ -4,7 +4,7 @@
    cookieKatZeichnen, cookieVendorDialog, db, dialogSchliessen, dirty: writable, einwilligungDialog,
    EINWILLIGUNGS_TYPEN, exportBewerberInfo, exportDatenschutzerklaerung, exportEinwilligung,
    exportFehler, exportKundenInfo, hinwDialogWert, HINWEIS_BAUSTEINE, hinweise,
-   hinweiseTab: writable, invoke, istObjekt, katalogEintrag, linkOeffnen, p, render,
+   hinweiseTab: writable, invoke, istObjekt, katalogEintrag, linkOeffnen, liste, render,
    saveDbMitMeldung, toast, today, webAdresse */
 // Offers: WIDERRUF_STANDARD, bausteineAusSeite, bausteineSpeichern, listeAendern, indexIn,
 //   hinwExport, hinwPdf.

@@ -1,7 +1,7 @@
 'use strict';
-/* global alsText, altinhaltHinweis, COOKIE_KATEGORIEN, db, EINWILLIGUNGS_TYPEN, fmtDate, formFeld,
-   h2, HINWEIS_BAUSTEINE, html, istObjekt, kachel, karte, katalogEintrag, leer,
-   leitlinienHinweiseEnsureSchema, p, tabLeiste */
+/* global alsText, altinhaltHinweis, COOKIE_KATEGORIEN, db, eigen, EINWILLIGUNGS_TYPEN, fmtDate,
+   formFeld, HINWEIS_BAUSTEINE, html, istObjekt, kachel, karte, katalogEintrag, leer,
+   leitlinienHinweiseEnsureSchema, liste, tabLeiste */
 // Offers: hinweisPlatzhalterWerte, hinweisPlatzhalterErsetzen, HINWEIS_SEKTIONEN, hinweise,
 //   cookieConfig, bausteinAktiv, bausteinText, cookieKategorieLabel, cookieListe,
 //   einwilligungsTypTitel, webAdresse, cookieKategorieAusKatalog, hinweiseTab, HINWEISE_TABS,

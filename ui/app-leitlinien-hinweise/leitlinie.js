@@ -1,11 +1,11 @@
 'use strict';
 /* global aktionenAnmelden, alsPdf, alsText, ALTINHALT_GESICHERT, altinhaltHinweis, dateiSubjekt,
-   dialogFeldWert, dialogSchliessen, dialogZeigen, dirty: writable, erstelltMit, exportFehler,
-   firmaAdresse, firmaFuerBericht, fmtDate, formFeld, h1, h2, h3, html, istObjekt, kachel, karte,
-   katalogEintrag, katalogLabel, kv, leer, leitAktivGespeichert, leitEintrag, leitEintragAktiv,
-   leitKennzahlen, leitlinie, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE, LEITLINIEN_ROLLEN,
-   LEITLINIEN_ZIELE, leitlinienHinweiseEnsureSchema, p, render, saveDbMitMeldung, today,
-   writeDocx */
+   dialogFeldWert, dialogSchliessen, dialogZeigen, dirty: writable, eigen, erstelltMit,
+   exportFehler, firmaAdresse, firmaFuerBericht, fmtDate, formFeld, h1, h2, h3, html, istObjekt,
+   kachel, karte, katalogEintrag, katalogLabel, kv, leer, leitAktivGespeichert, leitEintrag,
+   leitEintragAktiv, leitKennzahlen, leitlinie, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
+   LEITLINIEN_ROLLEN, LEITLINIEN_ZIELE, leitlinienHinweiseEnsureSchema, p, render, saveDbMitMeldung,
+   today, writeDocx */
 // Offers: leitZeile, leitVerantwTabelle, renderLeitlinien, leitListeAusSeite, leitAlleSetzen,
 //   leitZieleSpeichern, leitGrundsaetzeSpeichern, leitVerantwDialog, leitVerantwSpeichern,
 //   leitTextOderKatalog, leitlinieTeile, exportLeitlinie.

@@ -1,5 +1,5 @@
 'use strict';
-/* global activeMandantId, alsText, anfrageOffen, APP_VERSION, currentModule: writable,
+/* global activeMandantId, alsText, anfrageOffen, APP_VERSION, behoerde, currentModule,
    detectMasterMode, fmtDate, html, istObjekt, kachel, karte, mandantKennzahlen, masterAnfrageFrist,
    masterListe, masterMandanten, masterProzent, masterSnapshot, masterUebersicht,
    masterVorfallOffen, masterVorfallStunden, masterZeilen, statusTag, today */

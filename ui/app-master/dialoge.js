@@ -1,7 +1,7 @@
 'use strict';
 /* global activeMandantId: writable, alsText, currentModule: writable, db, dialogSchliessen,
-   dialogZeigen, fehlerText, html, invoke, istObjekt, mandantKennzahlen, masterMandanten, render,
-   saveDbMitMeldung, today, unlesbareWerteLeeren */
+   dialogZeigen, eigen, fehlerText, GEERBTE_NAMEN, html, invoke, istObjekt, liste,
+   mandantKennzahlen, masterMandanten, render, saveDbMitMeldung, today, unlesbareWerteLeeren */
 // Offers: masterImport, masterDialog, masterDialogSchliessen, masterNeuDialog, masterAnlegen,
 //   masterImportDialog, masterKeinObjekt, masterDateiLesen, masterImportieren, masterEntfernen.
 // The dialogs of master mode: adding a client, importing its snapshot, removing it.
@@ -40,6 +40,10 @@ async function masterAnlegen() {
   const m = { id: wert('masterNeuId'), name: wert('masterNeuName'), ansprechpartner: wert('masterNeuKontakt'), email: wert('masterNeuEmail'), letzter_import: '' };
   if (!m.id || !m.name) {
     window.alert('ID und Name pflicht.');
+    return;
+  }
+  if (GEERBTE_NAMEN.includes(m.id)) {
+    window.alert(`Die ID „${m.id}“ ist ein reserviertes Wort und kann nicht verwendet werden. Bitte wählen Sie eine andere.`);
     return;
   }
   if (masterMandanten().some((x) => x.id === m.id)) {
@@ -114,7 +118,13 @@ async function masterImportieren() {
   }
   const daten = masterImport.daten;
   if (!daten) return;
-  const vorher = { snapshot: db.master_snapshots[id], datum: m.letzter_import };
+  if (GEERBTE_NAMEN.includes(id)) {
+    const vorschau = document.getElementById('masterVorschau');
+    vorschau.className = 'note val-crit';
+    vorschau.textContent = `Der Mandant „${alsText(m.name) || id}“ hat die Kennung „${id}“, unter der sich kein Snapshot speichern lässt. Bitte legen Sie den Mandanten neu an und importieren Sie den Snapshot dort.`;
+    return;
+  }
+  const vorher = { snapshot: eigen(db.master_snapshots, id), datum: m.letzter_import };
   db.master_snapshots[id] = daten;
   m.letzter_import = today();
   if (!(await saveDbMitMeldung(`Mandant-Snapshot importiert: ${id}`))) {
@@ -132,7 +142,7 @@ async function masterEntfernen(id) {
   const m = liste.find((x) => istObjekt(x) && x.id === id);
   if (!m || !window.confirm('Mandant und Snapshot wirklich entfernen?')) return;
   const position = liste.indexOf(m);
-  const snapshot = db.master_snapshots[id];
+  const snapshot = eigen(db.master_snapshots, id);
   liste.splice(position, 1);
   delete db.master_snapshots[id];
   if (!(await saveDbMitMeldung(`Mandant entfernt: ${id}`))) {

@@ -1,6 +1,6 @@
 'use strict';
-/* global addDaysIso, alsText, anfrageOffen, datumText, db, istObjekt, saveDbMitMeldung, today,
-   zeitpunkt */
+/* global addDaysIso, alsText, anfrageOffen, datumText, db, eigen, istObjekt, naechsteSchulung,
+   saveDbMitMeldung, toms, zeitpunkt */
 // Offers: masterMode, activeMandantId, ensureMasterSchema, detectMasterMode, masterMandanten,
 //   masterSnapshot, masterEditionSetzen, activateMasterMode, deactivateMasterMode, masterListe,
 //   masterAnfrageFrist, masterVorfallOffen, masterVorfallStunden, masterEingang, mandantKennzahlen,
@@ -32,7 +32,7 @@ function masterMandanten() {
 }
 
 function masterSnapshot(id) {
-  const s = db.master_snapshots[id];
+  const s = eigen(db.master_snapshots, id);
   return istObjekt(s) ? s : null;
 }
 
@@ -125,7 +125,7 @@ function mandantKennzahlen(s, jetzt = new Date()) {
   const tomEintraege = toms.filter(istObjekt);
   const tomPunkte = tomEintraege.reduce((summe, t) => summe + (t.status === 'vollstaendig' ? 1 : t.status === 'teilweise' ? 0.5 : 0), 0);
   const antworten = istObjekt(s.selbstcheck) && istObjekt(s.selbstcheck.antworten) ? Object.values(s.selbstcheck.antworten) : [];
-  const punkte = antworten.map((a) => ({ ja: 1, teilweise: 0.5, nein: 0 })[a]).filter((x) => x !== undefined);
+  const punkte = antworten.map((a) => eigen({ ja: 1, teilweise: 0.5, nein: 0 }, a)).filter((x) => x !== undefined);
   const schulungen = masterListe(s.schulungen).map((x) => alsText(x.datum)).filter(Boolean);
   const jahr = String(jetzt.getFullYear());
   const kommende = schulungen.filter((d) => d >= heute).sort();

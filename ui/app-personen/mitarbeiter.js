@@ -1,10 +1,10 @@
 'use strict';
 /* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, currentEditor: writable,
    datumText, daysBetween, db, dirty: writable, exportFehler, exportFromTemplate, feldWert,
-   formFeld, getSetPath, h2, h3, html, istObjekt, kachel, kalenderTag, karte, leer, liste,
-   listeUmschalten, neueId, p, personenEreignisseEnsureSchema, render, saveDbMitMeldung, setPath,
-   statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName,
-   weitereTreffer, ZEILEN_JE_SEITE */
+   formFeld, getSetPath, html, istObjekt, kachel, kalenderTag, karte, leer, liste, listeUmschalten,
+   neueId, personenEreignisseEnsureSchema, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
+   tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer,
+   ZEILEN_JE_SEITE */
 // Offers: MA_SUCHFELDER, maSuchtreffer, maName, neuerMitarbeiter, neueSchulung, mitarbeiterAktiv,
 //   spaetereSchulung, letzteSchulungen, mitLetztenSchulungen, letzteSchulungFuerMa, maIntervall,
 //   naechsteSchulung, schulungFaellig, verpflichtungOffen, maSchulungTag, maTabelle,

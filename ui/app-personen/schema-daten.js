@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, datumText, db, p, zeitpunkt */
+/* global alsText, datumText, db, zeitpunkt */
 // Offers: personenEreignisseEnsureSchema, TAG_MS, NUR_DATUM, kalenderTag, isoTag, addDaysIso,
 //   addMonthsIso, daysBetween, fmtDate.
 // People and events: employees with their commitment and trainings, the requests of data

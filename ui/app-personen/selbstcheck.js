@@ -1,7 +1,7 @@
 'use strict';
-/* global aktionenAnmelden, db, fmtDate, h2, hookAufrufen, html, istObjekt, karte, leer, modulLabel,
-   p, personenEreignisseEnsureSchema, render, renderJahresbericht, saveDbMitMeldung, tabLeiste,
-   today, zweistellig */
+/* global aktionenAnmelden, db, eigen, fmtDate, hookAufrufen, html, istObjekt, karte, leer,
+   modulLabel, personenEreignisseEnsureSchema, render, renderJahresbericht, saveDbMitMeldung,
+   tabLeiste, today, zweistellig */
 // Offers: SELBSTCHECK_ANTWORTEN, SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, selbstcheckAntworten,
 //   selbstcheckWertung, selbstcheckReifegrad, selbstcheckModul, selbstcheckAmpel,
 //   renderSelbstcheck, BERICHTE_TABS, renderBerichte.
@@ -102,7 +102,7 @@ function selbstcheckWertung(fragen, antworten) {
 /** The current maturity: score, rated questions, percentage and unanswered questions. */
 function selbstcheckReifegrad() {
   const antworten = selbstcheckAntworten();
-  const beantwortet = Object.values(antworten).filter((a) => !leer(a)).length;
+  const beantwortet = SELBSTCHECK_FRAGEN.filter((f) => !leer(eigen(antworten, f.id))).length;
   return { ...selbstcheckWertung(SELBSTCHECK_FRAGEN, antworten), offen: SELBSTCHECK_FRAGEN.length - beantwortet };
 }
 

@@ -1,5 +1,5 @@
 'use strict';
-/* global datumText, html, today, zweistellig */
+/* global datumText, today, zweistellig */
 // Offers: SYS_KEY_DIR, SYS_KEY_EDITOR, SYS_UPDATE_URL, SYS_UPDATE_FALLBACK, SYS_UPDATE_SITE,
 //   sysLesen, sysSchreiben, sysDataDir, sysSetDataDir, sysEditorName, sysSetEditorName, sysDirArg,
 //   sysNeuLaden, sysHeute, sysZeitstempel, sysSemverCmp, sysSichereUrl, sysFmtGroesse.

@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, fehlerText, hostHttpGet, html, invoke, istObjekt, schreibenErlaubt,
+/* global APP_VERSION, fehlerText, hostHttpGet, html, invoke, istObjekt, liste, schreibenErlaubt,
    SYS_UPDATE_FALLBACK, SYS_UPDATE_URL, sysDirArg, sysHeute, sysNeuLaden, sysSemverCmp,
    sysSichereUrl, sysZeitstempel, toast, today, ungespeichertKlaeren */
 // Offers: sysBackupTaeglich, sysBackupListe, sysRestoreFlow, sysVersionsdatei, sysDownloadAdresse,

@@ -2,8 +2,8 @@
 /* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, currentEditor: writable,
    currentModule: writable, db, dirty: writable, exportAvBericht, exportAvListe, exportFehler,
-   feldWert, formFeld, getSetPath, h2, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
-   leer, liste, listeUmschalten, neueId, p, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
+   feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
+   liste, listeUmschalten, neueId, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
    tabelleNeuZeichnen, tabLeiste, today, vorZwoelfMonaten, vvzName, weitereTreffer,
    ZEILEN_JE_SEITE */
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,

@@ -1,6 +1,5 @@
 'use strict';
-/* global dirty: writable, esc, fehlerText, h3, p, render, saveDb, schreibSperre, START_STOERUNG,
-   toast */
+/* global dirty: writable, esc, fehlerText, render, saveDb, schreibSperre, START_STOERUNG, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
 //   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, kachel, tabLeiste, statusTag,
 //   schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,

@@ -1,7 +1,8 @@
 'use strict';
-/* global aktionenAnmelden, adresseZeile, AUFSICHTSBEHOERDEN_KATALOG, behoerde, BRANCHEN, BUNDESLAENDER, db,
-   dirty: writable, DSB_TYPEN, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte,
-   linkOeffnen, neueId, RECHTSFORMEN, render, saveDbMitMeldung, setPath, tabLeiste, toast, WEITERE_ROLLEN */
+/* global adresseZeile, aktionenAnmelden, AUFSICHTSBEHOERDEN_KATALOG, BRANCHEN, BUNDESLAENDER, db,
+   dirty: writable, DSB_TYPEN, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html,
+   karte, linkOeffnen, neueId, RECHTSFORMEN, render, saveDbMitMeldung, setPath, tabLeiste, toast,
+   WEITERE_ROLLEN */
 // Offers: organisationTab, ORGANISATION_TABS, validateUstId, getAufsichtsbehoerdeById,
 //   getAufsichtsbehoerdeByBundesland, formatBehoerdeAdresse, behoerdeKopie, behoerdeZuweisen,
 //   applyAufsichtsbehoerde, effectiveAufsichtsbehoerde, organisationFehlendePflicht,

@@ -2,7 +2,7 @@
 /* global emptyDb, toast */
 // Offers: APP_VERSION, SCHEMA_VERSION, AUDIT_MAX, db, currentModule, currentEditor, dirty,
 //   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit,
-//   datumDeutsch, esc, istObjekt, leer, gefuellt, alsText, fehlerText, SPAETE_NAMEN, spaet,
+//   datumDeutsch, esc, istObjekt, GEERBTE_NAMEN, eigen, leer, gefuellt, alsText, fehlerText, SPAETE_NAMEN, spaet,
 //   hookVorhanden, hookAufrufen, BROWSER_FALLBACK, browserFallback, hostObjekt, invoke,
 //   hostHttpGet, hostHttpPost, linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft,
 //   skriptLaden, bibliothekLaden, dbDirArg.
@@ -78,6 +78,15 @@ function esc(s) {
 
 function istObjekt(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v);
+}
+
+// Names every object inherits: as keys from outside (a data file, a snapshot) they would reach
+// the object's prototype instead of an entry.
+const GEERBTE_NAMEN = ['__proto__', 'constructor', 'prototype'];
+
+/** The entry of `obj` under a key that comes from outside; only its own entries count. */
+function eigen(obj, key) {
+  return obj !== null && typeof obj === 'object' && Object.hasOwn(obj, key) ? obj[key] : undefined;
 }
 
 /** Nothing given: missing, false, blank text, an empty list or an object without keys. */

@@ -1,7 +1,7 @@
 'use strict';
-/* global vvzName, RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS, TOM_KATALOG, TOM_RISIKO_MAP, aktionenAnmelden,
-   db, dirty: writable, html, istObjekt, karte, liste, neueId, render, risikoKategorieLabel, saveDbMitMeldung, toast,
-   tomEffective */
+/* global aktionenAnmelden, db, dirty: writable, eigen, html, istObjekt, karte, liste, neueId,
+   render, RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS, risikoKategorieLabel,
+   saveDbMitMeldung, toast, TOM_KATALOG, TOM_RISIKO_MAP, tomEffective, vvzName */
 // Offers: risikoRegister, risikoKatalogEintrag, risikoSkalaTitel, risikoAmpel, TOM_KEYS,
 //   risikoMassnahmenPunkte, risikoBewertung, risikoEintragNeu, RISIKO_VORSCHLAG_REGELN,
 //   risikoVorschlaege, risikoMatrixZeilen, risikoTag, risikoSkalaOptionen, risikoSkalaAuswahl,
@@ -61,7 +61,7 @@ function risikoBewertung(eintrag) {
   const aw = stufe(eintrag.auswirkung, risiko.default_aw);
   const brutto = ws * aw;
   const eigene = Array.isArray(eintrag.tom_keys) ? eintrag.tom_keys.filter((k) => typeof k === 'string') : [];
-  const massnahmen = eigene.length ? eigene : TOM_RISIKO_MAP[risiko.key] || [];
+  const massnahmen = eigene.length ? eigene : eigen(TOM_RISIKO_MAP, risiko.key) || [];
   const n = massnahmen.length;
   const summe = risikoMassnahmenPunkte(massnahmen);
   const netto = n === 0 ? brutto : Math.floor((2 * brutto * (4 * n - summe) + 4 * n) / (8 * n));

@@ -1,6 +1,7 @@
 'use strict';
-/* global APP_VERSION, BETROFFENENRECHTE_ARTEN, SCHEMA_VERSION, db, hookAufrufen, hookVorhanden,
-   idHoechststandErgaenzen, istObjekt, leer, nowIso */
+/* global APP_VERSION, BETROFFENENRECHTE_ARTEN, db, eigen, hookAufrufen, hookVorhanden,
+   idHoechststandErgaenzen, istObjekt, klassifizierungen, leer, liste, nowIso, SCHEMA_VERSION,
+   toms */
 // Offers: emptyMeta, emptyFirma, emptySelbstcheck, emptyDb, dbVervollstaendigen, jedesObjekt,
 //   migriereVerarbeitungen, ALTE_ANFRAGE_ARTEN, migriereAnfragen, migriereVorfaelle, migriereDsfa,
 //   migriereAltschemata, schritteAusfuehren, unlesbareWerteLeeren, schemaKette.
@@ -124,7 +125,7 @@ function migriereAnfragen() {
     ? BETROFFENENRECHTE_ARTEN.map((a) => a.key) : [];
   jedesObjekt(db.auskunftsanfragen, (a) => {
     if (!leer(a.art) && !katalog.includes(a.art)) {
-      const neu = ALTE_ANFRAGE_ARTEN[a.art] || String(a.art).replace(/_art\d+$/, '');
+      const neu = eigen(ALTE_ANFRAGE_ARTEN, a.art) || String(a.art).replace(/_art\d+$/, '');
       if (katalog.includes(neu)) a.art = neu;
     }
     if (!Array.isArray(a.verarbeitungen_ids)) a.verarbeitungen_ids = Array.isArray(a.verarbeitungen) ? a.verarbeitungen.slice() : [];

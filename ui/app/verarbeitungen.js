@@ -1,11 +1,10 @@
 'use strict';
 /* global aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable, db,
-   dirty: writable, dsfaAusVerarbeitung, dsfaOeffnen, dsfaPflichtig, exportFehler, exportVvzReport,
-   feldWert, formFeld, getSetPath, h2, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag,
-   liste, listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective, neueId, p, render, roh,
-   saveDbMitMeldung, setPath, spaet, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today,
-   VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN,
-   weitereTreffer, ZEILEN_JE_SEITE */
+   dirty: writable, dsfaOeffnen, dsfaPflichtig, exportFehler, exportVvzReport, feldWert, formFeld,
+   getSetPath, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste, listeUmschalten,
+   LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath, spaet,
+   statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN,
+   VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN, weitereTreffer, ZEILEN_JE_SEITE */
 // Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung,
 //   vvzSensibel, vvzName, VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien,
 //   vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
