@@ -181,7 +181,7 @@ const MASSNAHMEN_KATALOG = [
   { id: 'm-backup', cat: 'Verfügbarkeit', txt: 'Backup 3-2-1 mit Restore-Test.' },
   { id: 'm-notfall', cat: 'Verfügbarkeit', txt: 'Notfall- und Wiederanlauf-Plan.' },
   { id: 'm-schulung', cat: 'Organisation', txt: 'Awareness-Schulung Mitarbeiter (jährlich).' },
-  { id: 'm-verpflichtung', cat: 'Organisation', txt: 'Verpflichtung auf das Datengeheimnis (§ 53 BDSG).' },
+  { id: 'm-verpflichtung', cat: 'Organisation', txt: 'Verpflichtung auf Vertraulichkeit (Art. 29, Art. 32 Abs. 4 DSGVO).' },
   { id: 'm-adv', cat: 'Organisation', txt: 'AV-Vertrag mit allen Auftragsverarbeitern (Art. 28).' },
   { id: 'm-loeschkonzept', cat: 'Organisation', txt: 'Umgesetztes Löschkonzept mit dokumentierten Fristen.' },
   { id: 'm-datenschutz-by-design', cat: 'Design', txt: 'Datenschutz durch Technikgestaltung (Art. 25).' },
@@ -705,7 +705,7 @@ const TEMPLATES_INDEX = [
     beschreibung: 'Formale Bestellung des Datenschutzbeauftragten gemäß Art. 37 DSGVO / § 38 BDSG.',
     file: 'templates/Bestellung-DSB.template.docx', filenameHint: 'Bestellung-DSB', requireModule: 'organisation',
     original: '1.Orga/Bestellung zum betrieblichen Datenschutzbeauftragten.docx',
-    placeholderKeys: ['firma_name', 'firma_anschrift', 'dsb_name', 'dsb_anschrift', 'dsb_ansprechpartner', 'heute'],
+    placeholderKeys: ['firma_name', 'firma_anschrift', 'dsb_name', 'dsb_anschrift', 'dsb_anrede_name', 'dsb_briefanrede', 'heute'],
   },
   {
     id: 'datenschutzleitlinie', kind: 'template', label: 'Datenschutzleitlinie der Geschäftsführung',
@@ -719,7 +719,7 @@ const TEMPLATES_INDEX = [
     beschreibung: 'Verpflichtung eines Beschäftigten auf Vertraulichkeit und Datenschutz, mit Merkblatt zum Datengeheimnis.',
     file: 'templates/Mitarbeiterverpflichtung.template.docx', filenameHint: 'Mitarbeiterverpflichtung', requireModule: 'organisation',
     original: '3.Mitarbeiter/Mitarbeiterverpflichtung zum Datenschutz.docx',
-    placeholderKeys: ['firma_name_strasse', 'firma_plz_ort', 'firma_telefon_zeile', 'mitarbeiter_name'],
+    placeholderKeys: ['firma_name_strasse', 'firma_plz_ort', 'firma_telefon_zeile', 'mitarbeiter_anrede_name', 'mitarbeiter_name'],
     needsMitarbeiterName: true,
   },
   {
@@ -754,7 +754,7 @@ const LEITLINIEN_ZIELE = [
   { key: 'zweckbindung', titel: 'Zweckbindung', text: 'Personenbezogene Daten werden ausschließlich für die festgelegten, eindeutigen und legitimen Zwecke erhoben und verarbeitet (Art. 5 Abs. 1 lit. b DSGVO).' },
   { key: 'datenminimierung', titel: 'Datenminimierung', text: 'Es werden nur die für den jeweiligen Zweck notwendigen Daten erhoben, dem Zweck angemessen und auf das erforderliche Maß beschränkt (Art. 5 Abs. 1 lit. c DSGVO).' },
   { key: 'richtigkeit', titel: 'Richtigkeit', text: 'Personenbezogene Daten sind sachlich richtig und auf dem neuesten Stand. Unrichtige Daten werden unverzüglich berichtigt oder gelöscht (Art. 5 Abs. 1 lit. d DSGVO).' },
-  { key: 'speicherbegrenzung', titel: 'Speicherbegrenzung', text: 'Personenbezogene Daten werden nur so lange gespeichert, wie es für die Zwecke der Verarbeitung erforderlich ist. Löschfristen sind im Löschkonzept (Modul 12) dokumentiert (Art. 5 Abs. 1 lit. e DSGVO).' },
+  { key: 'speicherbegrenzung', titel: 'Speicherbegrenzung', text: 'Personenbezogene Daten werden nur so lange gespeichert, wie es für die Zwecke der Verarbeitung erforderlich ist. Löschfristen sind im Löschkonzept dokumentiert (Art. 5 Abs. 1 lit. e DSGVO).' },
   { key: 'rechenschaft', titel: 'Rechenschaftspflicht', text: 'Der Verantwortliche kann die Einhaltung aller Datenschutzgrundsätze jederzeit nachweisen. Alle Prozesse und Maßnahmen sind dokumentiert (Art. 5 Abs. 2 DSGVO).' },
   { key: 'betroffenenrechte', titel: 'Wahrung der Betroffenenrechte', text: 'Anfragen zu Auskunft, Berichtigung, Löschung, Einschränkung, Datenübertragbarkeit und Widerspruch werden binnen der gesetzlichen Fristen bearbeitet (Art. 15-22 DSGVO).' },
   { key: 'meldepflichten', titel: 'Meldepflichten bei Verletzungen', text: 'Datenschutzverletzungen werden binnen 72 Stunden an die Aufsichtsbehörde und - bei hohem Risiko - an die betroffenen Personen gemeldet (Art. 33, 34 DSGVO).' },
@@ -763,12 +763,12 @@ const LEITLINIEN_ZIELE = [
 
 /** The principles of Art. 5 DSGVO; their keys begin with "gs_". */
 const LEITLINIEN_GRUNDSAETZE = [
-  { key: 'gs_rechtmaessigkeit', titel: 'Rechtmäßigkeit, Verarbeitung nach Treu und Glauben, Transparenz', text: 'Personenbezogene Daten werden auf rechtmäßige Weise, nach Treu und Glauben und in einer für die betroffene Person nachvollziehbaren Weise verarbeitet (Art. 5 Abs. 1 lit. a DSGVO). Die Rechtsgrundlage je Verarbeitung ist im Verarbeitungsverzeichnis (Modul 4) dokumentiert.' },
-  { key: 'gs_zweckbindung', titel: 'Zweckbindung', text: 'Die Erhebung personenbezogener Daten erfolgt für festgelegte, eindeutige und legitime Zwecke. Die Zwecke sind für jede Verarbeitung im Verarbeitungsverzeichnis (Modul 4) erfasst und dokumentiert.' },
-  { key: 'gs_datenminimierung', titel: 'Datenminimierung', text: 'Die personenbezogenen Daten sind dem Zweck angemessen und erheblich sowie auf das für die Zwecke der Verarbeitung notwendige Maß beschränkt. Die Kategorien betroffener Personen und Daten sind in Modul 5 (Klassifizierung) definiert.' },
+  { key: 'gs_rechtmaessigkeit', titel: 'Rechtmäßigkeit, Verarbeitung nach Treu und Glauben, Transparenz', text: 'Personenbezogene Daten werden auf rechtmäßige Weise, nach Treu und Glauben und in einer für die betroffene Person nachvollziehbaren Weise verarbeitet (Art. 5 Abs. 1 lit. a DSGVO). Die Rechtsgrundlage je Verarbeitung ist im Verarbeitungsverzeichnis dokumentiert.' },
+  { key: 'gs_zweckbindung', titel: 'Zweckbindung', text: 'Die Erhebung personenbezogener Daten erfolgt für festgelegte, eindeutige und legitime Zwecke. Die Zwecke sind für jede Verarbeitung im Verarbeitungsverzeichnis erfasst und dokumentiert.' },
+  { key: 'gs_datenminimierung', titel: 'Datenminimierung', text: 'Die personenbezogenen Daten sind dem Zweck angemessen und erheblich sowie auf das für die Zwecke der Verarbeitung notwendige Maß beschränkt. Die Kategorien betroffener Personen und Daten sind in der Datenklassifizierung festgelegt.' },
   { key: 'gs_richtigkeit', titel: 'Richtigkeit', text: 'Die personenbezogenen Daten sind sachlich richtig und auf dem neuesten Stand zu halten. Es sind angemessene Maßnahmen getroffen, damit unrichtige Daten unverzüglich gelöscht oder berichtigt werden.' },
-  { key: 'gs_speicherbegrenzung', titel: 'Speicherbegrenzung', text: 'Die personenbezogenen Daten werden in einer Form gespeichert, die die Identifizierung der betroffenen Person nur so lange ermöglicht, wie es für die Zwecke, für die sie verarbeitet werden, erforderlich ist. Löschfristen sind im Löschkonzept (Modul 12) dokumentiert.' },
-  { key: 'gs_integritaet', titel: 'Integrität und Vertraulichkeit', text: 'Die personenbezogenen Daten werden in einer Weise verarbeitet, die eine angemessene Sicherheit gewährleistet - einschließlich Schutz vor unbefugter oder unrechtmäßiger Verarbeitung und vor unbeabsichtigtem Verlust, unbeabsichtigter Zerstörung oder Schädigung (Art. 32 DSGVO). Die Maßnahmen sind in Modul 6 (Risiko & TOM) dokumentiert.' },
+  { key: 'gs_speicherbegrenzung', titel: 'Speicherbegrenzung', text: 'Die personenbezogenen Daten werden in einer Form gespeichert, die die Identifizierung der betroffenen Person nur so lange ermöglicht, wie es für die Zwecke, für die sie verarbeitet werden, erforderlich ist. Löschfristen sind im Löschkonzept dokumentiert.' },
+  { key: 'gs_integritaet', titel: 'Integrität und Vertraulichkeit', text: 'Die personenbezogenen Daten werden in einer Weise verarbeitet, die eine angemessene Sicherheit gewährleistet - einschließlich Schutz vor unbefugter oder unrechtmäßiger Verarbeitung und vor unbeabsichtigtem Verlust, unbeabsichtigter Zerstörung oder Schädigung (Art. 32 DSGVO). Die Maßnahmen sind in der Übersicht der technischen und organisatorischen Maßnahmen dokumentiert.' },
   { key: 'gs_rechenschaft', titel: 'Rechenschaftspflicht', text: 'Der Verantwortliche ist für die Einhaltung der Grundsätze verantwortlich und muss deren Einhaltung nachweisen können (Art. 5 Abs. 2 DSGVO). Dies erfolgt durch vollständige Dokumentation in allen Modulen dieses Datenschutz-Managementsystems.' },
 ];
 

@@ -1,8 +1,9 @@
 'use strict';
-/* global exportFehler, alsText, SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, aktionenAnmelden, alsPdf, db, dirty: writable, effectiveAufsichtsbehoerde,
-   fehlerText, feldWert, firmaFuerBericht, formFeld, getSetPath, h1, h2, html, istObjekt, karte, kv, leer, liste, linkOeffnen,
-   neueId, p, render, saveDbMitMeldung, selbstcheckAntworten, selbstcheckReifegrad, selbstcheckWertung, setPath, toast, today,
-   writeDocx */
+/* global aktionenAnmelden, alsPdf, alsText, behoerde, db, dirty: writable,
+   effectiveAufsichtsbehoerde, exportFehler, feldWert, firmaFuerBericht, formFeld, getSetPath, h1,
+   h2, html, istObjekt, karte, kv, leer, linkOeffnen, liste, neueId, p, render, saveDbMitMeldung,
+   SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, selbstcheckAntworten, selbstcheckReifegrad,
+   selbstcheckWertung, setPath, toast, today, unterschriften, writeDocx */
 // Offers: SELBSTCHECK_HISTORIE_MAX, dsbMeldungEnsureSchema, selbstcheckSnapshot,
 //   archiveSelbstcheck, SELBSTCHECK_FARBEN, svgZahl, renderSelbstcheckHistorieSVG,
 //   DSB_MELDUNG_ANLAESSE, DSB_MELDUNG_STATUS, DSB_MELDUNG_MIT_VORGAENGER, deepGet, deepSet,
@@ -278,8 +279,7 @@ function dsbMeldungTeile(m, firma) {
       '[ ] nicht erforderlich (Voraussetzungen nach Art. 37 Abs. 1 DSGVO / § 38 BDSG entfallen)', '[ ] beabsichtigt und wird gesondert gemeldet'],
   }[m.art] || [];
   teile.push(...erklaerung.map((t) => p(t)));
-  teile.push(p(''), p('Wir bestätigen die Richtigkeit und Vollständigkeit der Angaben.'), p(''), p('_'.repeat(37)),
-    p(person.name ? `${person.name}${person.funktion ? ` · ${person.funktion}` : ''}` : firma.name), p(firma.name));
+  teile.push(p(''), p('Wir bestätigen die Richtigkeit und Vollständigkeit der Angaben.'), unterschriften([person.name ? `${person.name}${person.funktion ? ` · ${person.funktion}` : ''}` : firma.name]), p(firma.name));
   if (!leer(m.notiz)) teile.push(p(''), p(`Interne Notiz: ${m.notiz}`, false, 14));
   return teile;
 }

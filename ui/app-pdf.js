@@ -1,10 +1,11 @@
 'use strict';
-/* global exportFehler, bibliothekLaden, APP_VERSION, DESKTOP_HOST, arrayBufferToBase64, browserDownload, exportAuditEintrag,
-   exportLogo, exportSchreibenUndOeffnen, fehlerText, toast */
+/* global APP_VERSION, arrayBufferToBase64, bibliothekLaden, browserDownload, datumDeutsch, db,
+   DESKTOP_HOST, docxTitel, exportAuditEintrag, exportFehler, exportLogo, exportSchreibenUndOeffnen,
+   tabelle, toast, today, ueberschrift */
 // Offers: PDF_SEITE, PDF_TEXTFARBE, PDF_LINKFARBE, PDF_SCHRIFT, PDF_STILE, pdfSchriftDaten,
 //   PDF_ABDECKUNG, pdfHatZeichen, PDF_ERSATZ, pdfOhneAkzent, pdfZeichen, pdfSchriftenLaden,
-//   pdfNeuesDokument, pdfEntities, pdfAbsaetze, pdfName, pdfStil, pdfSetzen, pdfFusszeilen,
-//   pdfDokument, writePdfFromDocxParts.
+//   pdfNeuesDokument, pdfEntities, PDF_UEBERSCHRIFT, pdfRuns, pdfAbsaetze, pdfTabelle, pdfName,
+//   pdfStil, pdfSetzen, pdfKopfUndFuss, pdfDokument, writePdfFromDocxParts.
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
 const PDF_SEITE = { rand: { links: 18, rechts: 18, oben: 16, unten: 18 } };
@@ -82,37 +83,94 @@ function pdfEntities(s) {
   return s.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&amp;/g, '&');
 }
 
-/** One layout item per paragraph: runs with their formatting, the largest size, bold, indent. */
+// Heading styles as the Word file sets them, in half points.
+const PDF_UEBERSCHRIFT = { 1: 28, 2: 24, 3: 22 };
+
+function pdfRuns(inhalt) {
+  const runs = [];
+  for (const [, run] of inhalt.matchAll(/<w:r>([\s\S]*?)<\/w:r>/g)) {
+    const texte = [...run.matchAll(/<w:t\b[^>]*>([\s\S]*?)<\/w:t>/g)].map((m) => pdfEntities(m[1])).join('');
+    const groesse = /<w:sz w:val="(\d+)"/.exec(run);
+    runs.push({
+      text: texte,
+      bold: /<w:b\/>|<w:b w:val="(1|true)"\/>/.test(run),
+      italic: /<w:i\/>/.test(run),
+      underline: /<w:u\b/.test(run),
+      link: /<w:color w:val="2563eb"\/>/i.test(run),
+      size: groesse ? Number(groesse[1]) : null,
+      umbruch: /<w:br\/>/.test(run) && texte === '',
+    });
+  }
+  return runs;
+}
+
+/**
+ * One layout item per paragraph (runs with their formatting, the largest size, bold, indent),
+ * per table, and per run of label–value pairs (a table without a header row).
+ */
 function pdfAbsaetze(parts) {
   const absaetze = [];
+  let paare = null;
   for (const teil of parts) {
-    for (const [, inhalt] of String(teil).matchAll(/<w:p\b[^>]*>([\s\S]*?)<\/w:p>/g)) {
-      const runs = [];
-      for (const [, run] of inhalt.matchAll(/<w:r>([\s\S]*?)<\/w:r>/g)) {
-        const texte = [...run.matchAll(/<w:t\b[^>]*>([\s\S]*?)<\/w:t>/g)].map((m) => pdfEntities(m[1])).join('');
-        const groesse = /<w:sz w:val="(\d+)"/.exec(run);
-        const eintrag = {
-          text: texte,
-          bold: /<w:b\/>|<w:b w:val="(1|true)"\/>/.test(run),
-          italic: /<w:i\/>/.test(run),
-          underline: /<w:u\b/.test(run),
-          link: /<w:color w:val="2563eb"\/>/i.test(run),
-          size: groesse ? Number(groesse[1]) : null,
-          umbruch: /<w:br\/>/.test(run) && texte === '',
-        };
-        runs.push(eintrag);
+    if (teil && Array.isArray(teil.kv)) {
+      if (!paare) {
+        paare = { art: 'tabelle', kopf: null, zeilen: [], breiten: [40, 60] };
+        absaetze.push(paare);
       }
+      paare.zeilen.push(teil.kv);
+      continue;
+    }
+    paare = null;
+    if (teil && teil.tabelle) {
+      absaetze.push({ art: 'tabelle', ...teil.tabelle });
+      continue;
+    }
+    if (teil && Array.isArray(teil.unterschriften)) {
+      absaetze.push({ art: 'unterschriften', namen: teil.unterschriften });
+      continue;
+    }
+    for (const [, inhalt] of String(teil).matchAll(/<w:p\b[^>]*>([\s\S]*?)<\/w:p>/g)) {
+      const runs = pdfRuns(inhalt);
+      const stufe = /<w:pStyle w:val="Heading(\d)"\/>/.exec(inhalt);
+      const punkt = /<w:pStyle w:val="ListBullet"\/>/.test(inhalt);
+      if (stufe) for (const r of runs) Object.assign(r, { bold: true, size: r.size || PDF_UEBERSCHRIFT[stufe[1]] });
+      if (punkt && runs.length) runs[0].text = `• ${runs[0].text}`;
       const groessen = runs.map((r) => r.size).filter((x) => x);
       const einzug = /<w:ind w:left="(\d+)"/.exec(inhalt);
       absaetze.push({
+        art: 'absatz',
+        ueberschrift: Boolean(stufe),
         runs,
         size: groessen.length ? Math.max(...groessen) : null,
         bold: runs.some((r) => r.bold),
-        indent: einzug ? Number(einzug[1]) : 0,
+        indent: punkt ? 357 : einzug ? Number(einzug[1]) : 0,
       });
     }
   }
   return absaetze;
+}
+
+// A table across the text width; its header row (if any) repeats on every page.
+function pdfTabelle(doc, tabelle, y) {
+  const { links, rechts, oben, unten } = PDF_SEITE.rand;
+  const breite = doc.internal.pageSize.getWidth() - links - rechts;
+  const summe = tabelle.breiten.reduce((a, b) => a + b, 0);
+  const columnStyles = {};
+  tabelle.breiten.forEach((b, i) => { columnStyles[i] = { cellWidth: (breite * b) / summe }; });
+  if (!tabelle.kopf) columnStyles[0].fontStyle = 'bold';
+  doc.autoTable({
+    startY: y,
+    head: tabelle.kopf ? [tabelle.kopf.map(pdfZeichen)] : undefined,
+    body: tabelle.zeilen.map((z) => z.map((zelle) => pdfZeichen(zelle))),
+    theme: 'grid',
+    margin: { left: links, right: rechts, top: oben, bottom: unten },
+    styles: { font: PDF_SCHRIFT, fontSize: 9, cellPadding: 1.4, textColor: PDF_TEXTFARBE, lineColor: [203, 213, 225], lineWidth: 0.2, overflow: 'linebreak' },
+    headStyles: { fillColor: [226, 232, 240], textColor: PDF_TEXTFARBE, fontStyle: 'bold' },
+    showHead: 'everyPage',
+    rowPageBreak: 'avoid',
+    columnStyles,
+  });
+  return doc.lastAutoTable.finalY + 3;
 }
 
 function pdfName(fileName) {
@@ -133,6 +191,7 @@ function pdfSetzen(doc, absaetze, flach) {
   const hoehe = doc.internal.pageSize.getHeight();
   const zustand = { y: oben };
   const neueSeite = () => { doc.addPage(); zustand.y = oben; };
+  const x1Seite = () => breite - rechts;
   const platz = (bedarf) => { if (zustand.y + bedarf > hoehe - unten) neueSeite(); };
 
   const logo = exportLogo();
@@ -146,14 +205,36 @@ function pdfSetzen(doc, absaetze, flach) {
     }
   }
 
-  const punkt = (absatz) => (absatz && absatz.size ? Math.round(absatz.size / 2) : 11);
+  const punkt = (absatz) => (absatz && absatz.art === 'absatz' && absatz.size ? absatz.size / 2 : 10.5);
   absaetze.forEach((absatz, i) => {
+    if (absatz.art === 'unterschriften') {
+      platz(26);
+      const luecke = 10;
+      const spalte = (x1Seite() - links - luecke * (absatz.namen.length - 1)) / absatz.namen.length;
+      doc.setFont(PDF_SCHRIFT, 'normal');
+      doc.setFontSize(10);
+      doc.setDrawColor(...PDF_TEXTFARBE);
+      doc.setLineWidth(0.3);
+      absatz.namen.forEach((name, n) => {
+        const x = links + n * (spalte + luecke);
+        doc.line(x, zustand.y + 16, x + spalte, zustand.y + 16);
+        doc.text(doc.splitTextToSize(pdfZeichen(name), spalte)[0] || '', x, zustand.y + 20.5);
+      });
+      zustand.y += 26;
+      return;
+    }
+    if (absatz.art === 'tabelle') {
+      zustand.y = pdfTabelle(doc, absatz, zustand.y);
+      doc.setFont(PDF_SCHRIFT, 'normal');
+      doc.setTextColor(...PDF_TEXTFARBE);
+      return;
+    }
     const pt = punkt(absatz);
     const zeile = pt * 0.42;
     const x0 = links + Math.min((absatz.indent / 567) * 25.4 * 0.75, 18);
     const x1 = breite - rechts;
     doc.setFontSize(pt);
-    if (pt >= 12) {
+    if (pt >= 12 || absatz.ueberschrift) {
       // A heading keeps the first line of the text after it on its page.
       const folgend = absaetze[i + 1];
       platz(pt * 0.35 + zeile * 1.35 + (folgend ? punkt(folgend) * 0.42 + 1 : 0));
@@ -210,18 +291,26 @@ function pdfSetzen(doc, absaetze, flach) {
   });
 }
 
-function pdfFusszeilen(doc, name) {
+// The company at the top of every page; title, date and "Seite X von Y" at the bottom.
+function pdfKopfUndFuss(doc, titel, firma) {
   const { links, rechts } = PDF_SEITE.rand;
   const breite = doc.internal.pageSize.getWidth();
   const hoehe = doc.internal.pageSize.getHeight();
   const seiten = doc.getNumberOfPages();
+  const datum = datumDeutsch(today());
   for (let i = 1; i <= seiten; i++) {
     doc.setPage(i);
     doc.setFont(PDF_SCHRIFT, 'normal');
-    doc.setFontSize(8);
     doc.setTextColor(100, 116, 139);
-    doc.text(pdfZeichen(`Privanto v${APP_VERSION}  -  ${name.replace(/\.pdf$/i, '')}`), links, hoehe - 8);
-    doc.text(`Seite ${i} / ${seiten}`, breite - rechts, hoehe - 8, { align: 'right' });
+    doc.setFontSize(8);
+    if (firma) doc.text(pdfZeichen(firma), breite - rechts, 9, { align: 'right' });
+    doc.setDrawColor(203, 213, 225);
+    doc.setLineWidth(0.2);
+    doc.line(links, hoehe - 12.5, breite - rechts, hoehe - 12.5);
+    doc.text(pdfZeichen(`${titel} · Stand ${datum}`), links, hoehe - 9);
+    doc.text(`Seite ${i} von ${seiten}`, breite - rechts, hoehe - 9, { align: 'right' });
+    doc.setFontSize(6.5);
+    doc.text(pdfZeichen(`Erstellt mit Kalvera Privanto ${APP_VERSION}`), links, hoehe - 5.5);
   }
 }
 
@@ -237,7 +326,11 @@ function pdfDokument(parts, name) {
     doc = pdfNeuesDokument();
     pdfSetzen(doc, absaetze, true);
   }
-  pdfFusszeilen(doc, name);
+  const titel = docxTitel(parts, name.replace(/\.pdf$/i, ''));
+  const firma = String((db && db.firma && db.firma.name) || '').trim();
+  pdfKopfUndFuss(doc, titel, firma);
+  doc.setProperties({ title: titel, subject: titel, author: firma, creator: `Kalvera Privanto ${APP_VERSION}` });
+  doc.setLanguage('de-DE');
   return doc;
 }
 

@@ -24,6 +24,12 @@ class Args {
     return it->get<std::string>();
   }
 
+  // An optional switch: on only when it is present and true.
+  bool flag(const char* name) const {
+    auto it = object_.find(name);
+    return it != object_.end() && it->is_boolean() && it->get<bool>();
+  }
+
  private:
   const nlohmann::json& object_;
 };

@@ -45,8 +45,10 @@ json write_export(Platform& platform, const Args& args) {
   }
   std::string name = sanitize_name(args.text("name"), "export.bin");
   fs::path folder = data_subfolder(resolve_data_dir(platform, args.optional_text("dir")), subdir);
+  // An export never takes the place of another document unless the page asks for it; a
+  // replacement is made like the data file's, so that a failed write keeps the earlier file.
+  if (!args.flag("replace")) return path_to_text(write_new_file_durably(folder, name, bytes));
   fs::path target = folder / name;
-  // Replaced like the data file: a failed write (a full disk) keeps the earlier export whole.
   replace_file_durably(target, bytes);
   return path_to_text(target);
 }

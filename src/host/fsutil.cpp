@@ -155,6 +155,76 @@ void replace_file_durably(const fs::path& target, std::string_view bytes) {
   finish_replacement(fd, target, temporary);
 }
 
+namespace {
+
+// "Bericht.docx", "Bericht (2).docx", "Bericht (3).docx", …
+fs::path numbered_name(const fs::path& folder, const std::string& name, int number) {
+  if (number == 1) return folder / name;
+  fs::path plain(name);
+  return folder /
+         (plain.stem().string() + " (" + std::to_string(number) + ")" + plain.extension().string());
+}
+
+void sync_folder(const fs::path& folder) {
+  Fd dir = open_or_throw(folder, O_RDONLY | O_DIRECTORY);
+  // Some network file systems refuse fsync on folders; the entry itself has been made.
+  if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EINTR) {
+    throw_os_error(errno);
+  }
+}
+
+// Gives the finished temporary file the name `target` unless that name exists. A hard link
+// is made only when the name is free; where the file system has none, the name is taken with
+// O_EXCL first and the file renamed onto it.
+bool take_free_name(const fs::path& temporary, const fs::path& target) {
+  if (::link(temporary.c_str(), target.c_str()) == 0) {
+    remove_file(temporary);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) {
+    throw_os_error(errno);
+  }
+  int reserved = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (reserved < 0) {
+    if (errno == EEXIST) return false;
+    throw_os_error(errno);
+  }
+  ::close(reserved);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    int error = errno;
+    remove_file(target);
+    throw_os_error(error);
+  }
+  return true;
+}
+
+}  // namespace
+
+fs::path write_new_file_durably(const fs::path& folder, const std::string& name,
+                                std::string_view bytes) {
+  fs::path temporary;
+  int fd = create_temporary(folder, temporary);
+  try {
+    Fd written(fd);
+    write_all(written.get(), bytes);
+    fsync_or_throw(written.get());
+    written.close_checked();
+    for (int number = 1; number <= 999; ++number) {
+      fs::path target = numbered_name(folder, name, number);
+      if (take_free_name(temporary, target)) {
+        sync_folder(folder);
+        return target;
+      }
+    }
+    throw CommandError("Zu viele gleichnamige Dateien: „" + name +
+                       "“ gibt es schon 999-mal. Bitte ältere Exporte aufräumen.");
+  } catch (const CommandError&) {
+    remove_file(temporary);
+    throw;
+  }
+}
+
 void finish_replacement(int fd, const fs::path& target, const fs::path& temporary) {
   try {
     Fd written(fd);
@@ -178,12 +248,7 @@ void finish_replacement(int fd, const fs::path& target, const fs::path& temporar
   }
   // The rename is only durable once the folder's entry is on disk too.
   fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
-  Fd dir = open_or_throw(folder, O_RDONLY | O_DIRECTORY);
-  // Some network file systems refuse fsync on folders; the rename itself has happened.
-  if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EINTR) {
-    throw_os_error(errno);
-  }
+  sync_folder(folder.empty() ? fs::path(".") : folder);
 }
 
 void copy_file_durably(const fs::path& from, const fs::path& to) {

@@ -39,6 +39,12 @@ int create_temporary(const fs::path& folder, fs::path& path);
 // and no temporary file is left.
 void replace_file_durably(const fs::path& target, std::string_view bytes);
 
+// Writes `bytes` durably as a new file `name` in `folder` and returns its path. An existing
+// file is never replaced: the name then gets " (2)", " (3)", … before its extension, and the
+// file appears under its name complete or not at all.
+fs::path write_new_file_durably(const fs::path& folder, const std::string& name,
+                                std::string_view bytes);
+
 // The second half of replace_file_durably for a temporary file already written through `fd`
 // (which it closes): flushes it, renames it over `target` and syncs the folder. On failure the
 // temporary file is removed.

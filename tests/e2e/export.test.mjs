@@ -29,10 +29,10 @@ describe('record of processing report from the real window', () => {
       const exports = path.join(folder, 'exports');
       const docx = await until(() => existsSync(exports) && readdirSync(exports).find((n) => n.endsWith('.docx')), 'the Word file');
       const today = await app.run(() => window.today());
-      assert.equal(docx, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.docx`);
+      assert.equal(docx, `Verarbeitungsverzeichnis_Mueller_Soehne_GmbH_${today}.docx`);
       await app.click('#btnVvzPdf');
       const pdf = await until(() => readdirSync(exports).find((n) => n.endsWith('.pdf')), 'the PDF file');
-      assert.equal(pdf, `Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${today}.pdf`);
+      assert.equal(pdf, `Verarbeitungsverzeichnis_Mueller_Soehne_GmbH_${today}.pdf`);
       assert.deepEqual(await app.run(() => [typeof window.JSZip, typeof window.jspdf]), ['function', 'object']);
       await until(() => app.opened().length >= 2, 'both documents to be opened');
       await app.saved();

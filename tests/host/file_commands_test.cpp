@@ -44,8 +44,9 @@ TEST_F(HostTest, AFullDiskKeepsTheEarlierExportOfThatNameWhole) {
   ok("write_export", {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "SGFsbG8="}});
   {
     DiskFullAfter full(6);
-    Reply reply = run("write_export",
-                      {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "bGFuZ2VyIHRleHQ="}});
+    Reply reply = run(
+        "write_export",
+        {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "bGFuZ2VyIHRleHQ="}, {"replace", true}});
     EXPECT_FALSE(reply.ok);
     EXPECT_EQ(reply.error, kFileTooLarge);
   }
@@ -62,10 +63,38 @@ TEST_F(HostTest, WriteExportWithBadBase64WritesNothing) {
   EXPECT_FALSE(fs::exists(data_dir / "exports"));
 }
 
-TEST_F(HostTest, WriteExportReplacesAnExistingFile) {
-  run("write_export", {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "bGFuZ2VyIHRleHQ="}});
-  run("write_export", {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "a3Vyeg=="}});
-  EXPECT_EQ(slurp(data_dir / "exports" / "a.txt"), "kurz");
+TEST_F(HostTest, WriteExportNeverReplacesAnotherDocumentUnlessAsked) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  // The same name three times, and names whose numbered form already exists or that have no
+  // extension.
+  const Case cases[] = {
+      {"Brief.docx", "Brief.docx"},           {"Brief.docx", "Brief (2).docx"},
+      {"Brief.docx", "Brief (3).docx"},       {"Liste (2).pdf", "Liste (2).pdf"},
+      {"Liste (2).pdf", "Liste (2) (2).pdf"}, {"LIESMICH", "LIESMICH"},
+      {"LIESMICH", "LIESMICH (2)"},
+  };
+  // "Fassung 1" … "Fassung 7"
+  const char* fassungen[] = {"RmFzc3VuZyAx", "RmFzc3VuZyAy", "RmFzc3VuZyAz", "RmFzc3VuZyA0",
+                             "RmFzc3VuZyA1", "RmFzc3VuZyA2", "RmFzc3VuZyA3"};
+  int n = 0;
+  for (const auto& c : cases) {
+    std::string inhalt = "Fassung " + std::to_string(n + 1);
+    Reply reply =
+        run("write_export", {{"subdir", "exports"}, {"name", c.name}, {"b64", fassungen[n++]}});
+    ASSERT_TRUE(reply.ok) << reply.error;
+    EXPECT_EQ(reply.value, (data_dir / "exports" / c.expected).string());
+    EXPECT_EQ(slurp(data_dir / "exports" / c.expected), inhalt);
+  }
+  EXPECT_EQ(slurp(data_dir / "exports" / "Brief.docx"), "Fassung 1");
+  EXPECT_EQ(temporaries(data_dir / "exports"), std::vector<std::string>{});
+
+  ok("write_export",
+     {{"subdir", "exports"}, {"name", "Brief.docx"}, {"b64", "a3Vyeg=="}, {"replace", true}});
+  EXPECT_EQ(slurp(data_dir / "exports" / "Brief.docx"), "kurz");
+  EXPECT_FALSE(fs::exists(data_dir / "exports" / "Brief (4).docx"));
 }
 
 TEST_F(HostTest, SaveFileAppendsTheExpectedExtension) {

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
+import { libreOfficeText, pdfText, tabellenzeilen } from './dokumente-lesen.mjs';
 import { fakeHost, loadPage } from './harness.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
@@ -218,16 +218,16 @@ describe('processor documents', () => {
   it('writes the register with every processor, readable in LibreOffice, and its PDF twin', async () => {
     const page = await seite(daten, { vendor: true });
     await page.get('exportAvListe')();
-    const name = `exports/AV-Verzeichnis_M_ller_S_hne_GmbH_${page.get('today')()}`;
+    const name = `exports/AV-Verzeichnis_Mueller_Soehne_GmbH_${page.get('today')()}`;
     const zeilen = libreOfficeText(page.host.files[`${name}.docx`]).split('\n').map((z) => z.trim()).filter(Boolean);
     const erwartet = [
       'Auftragsverarbeiter-Verzeichnis nach Art. 28 DSGVO', 'Müller & Söhne GmbH',
       '1. Cloud Inc.', 'ID: av-0001', 'Anschrift: 1 Main St, Seattle', 'USt-IdNr: US123', 'Kontakt: dpo@cloud.example · +1 555',
-      'Rechtsgrundlage: Auftragsverarbeitung nach Art. 28 DSGVO', 'Vertrag: 2025-01-01 bis unbefristet',
+      'Rechtsgrundlage: Auftragsverarbeitung nach Art. 28 DSGVO', 'Vertrag: 01.01.2025 bis unbefristet',
       'Drittland: Ja — USA (Grundlage: EU-Standardvertragsklauseln 2021/914 (Art. 46 DSGVO))',
       'Sub-AVs: Hoster LLC (USA), Mail GmbH (DE)', 'TOM-Zusicherungen: Zutrittskontrolle zu Systemen; quantensicher',
-      'Prüfdatum: 2026-11-30', 'Notiz: Jährlich prüfen',
-      '2. av-0002', 'ID: av-0002', 'Anschrift: —', 'USt-IdNr: —', 'Kontakt:  ·', 'Rechtsgrundlage: —', 'Vertrag: — bis unbefristet',
+      'Prüfdatum: 30.11.2026', 'Notiz: Jährlich prüfen',
+      '2. av-0002', 'ID: av-0002', 'Anschrift: —', 'USt-IdNr: —', 'Kontakt: ·', 'Rechtsgrundlage: —', 'Vertrag: — bis unbefristet',
       'Drittland: Nein', 'Sub-AVs: keine', 'TOM-Zusicherungen: —', 'Prüfdatum: —', 'Notiz: —',
     ];
     assert.deepEqual(zeilen.filter((z) => !z.startsWith('Stand: ')), erwartet);
@@ -235,7 +235,7 @@ describe('processor documents', () => {
 
     await page.get('alsPdf')(page.get('exportAvListe'));
     const pdf = pdfText(page.host.files[`${name}.pdf`]).text;
-    for (const text of ['Auftragsverarbeiter-Verzeichnis nach Art. 28 DSGVO', 'Sub-AVs: Hoster LLC (USA), Mail GmbH (DE)', '2. av-0002']) assert.ok(pdf.includes(text), text);
+    for (const text of [/Auftragsverarbeiter-Verzeichnis nach Art\. 28 DSGVO/, /Sub-AVs +Hoster LLC \(USA\), Mail GmbH \(DE\)/, /2\. av-0002/]) assert.match(pdf, text);
     assert.equal(page.get('window.__exportFormat'), null);
     page.close();
   });
@@ -243,16 +243,16 @@ describe('processor documents', () => {
   it('writes the report of one processor with all sections', async () => {
     const page = await seite(daten, { vendor: true });
     await page.get('exportAvBericht')(page.get('db').avs[0]);
-    const name = `exports/AV-Bericht_Cloud_Inc__${page.get('today')()}`;
+    const name = `exports/AV-Bericht_Cloud_Inc_${page.get('today')()}`;
     const text = libreOfficeText(page.host.files[`${name}.docx`]);
     const zeilen = text.split('\n').map((z) => z.trim()).filter(Boolean);
     for (const zeile of [
       'AV-Bericht nach Art. 28 DSGVO', 'Auftragsverarbeiter: Cloud Inc.', 'Kontakt: dpo@cloud.example · +1 555', 'Status: aktiv',
       'Rechtsgrundlage der Datenweitergabe: Auftragsverarbeitung nach Art. 28 DSGVO', 'Vertragsende: unbefristet', 'Meldepflicht Vorfälle: 24 Stunden',
-      '• [OK] Gibt es eine Regelung zum Gegenstand des Vertrages?  (Art. 4 Nr. 2 und Art. 28 DSGVO)',
-      '• [Nicht OK] Sind Beginn und Ende des Auftrages im Vertrag geregelt?  (—)', '• [offen] Ist der Verwendungszweck im Vertrag geregelt?  (—)',
-      '• [n.a.] Pönale geregelt?  (—)', '• Zutrittskontrolle zu Systemen', '• quantensicher',
-      'Ja — Länder: USA  ·  Rechtsgrundlage: EU-Standardvertragsklauseln 2021/914 (Art. 46 DSGVO)',
+      '• [OK] Gibt es eine Regelung zum Gegenstand des Vertrages? (Art. 4 Nr. 2 und Art. 28 DSGVO)',
+      '• [Nicht OK] Sind Beginn und Ende des Auftrages im Vertrag geregelt? (—)', '• [offen] Ist der Verwendungszweck im Vertrag geregelt? (—)',
+      '• [n.a.] Pönale geregelt? (—)', '• Zutrittskontrolle zu Systemen', '• quantensicher',
+      'Ja — Länder: USA · Rechtsgrundlage: EU-Standardvertragsklauseln 2021/914 (Art. 46 DSGVO)',
       '• Hoster LLC (USA) — Rechenzentrum', '• Mail GmbH (DE) — —', '• Webshop — Zweck: Bestellungen', 'Interne Notiz', 'Jährlich prüfen',
     ]) assert.ok(zeilen.includes(zeile), zeile);
     assert.equal(zeilen.filter((z) => z.startsWith('•')).length, 22 + 2 + 2 + 1);
@@ -262,7 +262,7 @@ describe('processor documents', () => {
     await page.get('alsPdf')(() => page.get('exportAvBericht')(page.get('db').avs[1]));
     const pdf = pdfText(page.host.files[`exports/AV-Bericht_av-0002_${page.get('today')()}.pdf`]).text;
     for (const zeile of ['Meldepflicht Vorfälle: —', 'Keine TOM-Zusicherungen im Vertrag aufgeführt.', 'Keine Sub-AVs eingesetzt.',
-      'Aktuell keine Verarbeitung im VVZ mit diesem AV verknüpft.', 'Rechtsgrundlage der Datenweitergabe: —']) assert.ok(pdf.includes(zeile), zeile);
+      'Aktuell keine Verarbeitung im VVZ mit diesem AV verknüpft.', 'Rechtsgrundlage der Datenweitergabe: —']) assert.ok(tabellenzeilen(pdf).includes(zeile), zeile);
     assert.ok(!pdf.includes('Interne Notiz'));
     page.close();
   });

@@ -3,6 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
+import { JSDOM } from 'jsdom';
 
 function tempFile(name, bytes) {
   const dir = mkdtempSync(path.join(tmpdir(), 'privanto-doc-'));
@@ -11,11 +12,41 @@ function tempFile(name, bytes) {
   return { dir, file };
 }
 
-/** The text of a DOCX as LibreOffice reads it. */
+// An element's text with its line breaks, each line's spaces collapsed.
+function elementText(el) {
+  const kopie = el.cloneNode(true);
+  // The HTML breaks long lines of its own; only <br> is a line break of the document.
+  for (const br of kopie.querySelectorAll('br')) br.replaceWith('\ue000');
+  // Runs of blanks in the document come as no-break spaces, which stay.
+  return kopie.textContent.replace(/[ \t\r\n]+/g, ' ').split('\ue000').map((z) => z.trim().replace(/\u00a0/g, ' ')).join('\n').replace(/^\n+|\n+$/g, '');
+}
+
+/**
+ * The text of a DOCX as LibreOffice reads it (opened and written out as HTML), a line per
+ * paragraph: a list item starts with "• ", a table row reads as its cells, a label and its
+ * value as "label: value". Header and footer are left out.
+ */
 export function libreOfficeText(bytes) {
   const { dir, file } = tempFile('bericht.docx', bytes);
-  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${dir}/profil`, '--convert-to', 'txt:Text', '--outdir', dir, file], { stdio: 'ignore', timeout: 120000 });
-  return readFileSync(path.join(dir, 'bericht.txt'), 'utf8').replace(/^\uFEFF/, '');
+  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${dir}/profil`, '--convert-to', 'html', '--outdir', dir, file], { stdio: 'ignore', timeout: 120000 });
+  const { document } = new JSDOM(readFileSync(path.join(dir, 'bericht.html'), 'utf8')).window;
+  const zeilen = [];
+  const gehe = (knoten) => {
+    for (const el of knoten.children) {
+      const titel = el.getAttribute('title');
+      if (titel === 'header' || titel === 'footer') continue;
+      if (el.tagName === 'TABLE') {
+        for (const zeile of el.querySelectorAll('tr')) {
+          const zellen = [...zeile.children].map(elementText);
+          zeilen.push(zellen.length === 2 ? `${zellen[0]}: ${zellen[1]}` : zellen.join(' | '));
+        }
+      } else if (el.tagName === 'LI') zeilen.push(`• ${elementText(el)}`);
+      else if (/^(P|H[1-6])$/.test(el.tagName)) zeilen.push(elementText(el));
+      else gehe(el);
+    }
+  };
+  gehe(document.body);
+  return zeilen.join('\n');
 }
 
 /** The text of a PDF as pdftotext reads it, and its number of pages. */
@@ -32,4 +63,9 @@ export function absaetze(teile) {
   const entities = { amp: '&', lt: '<', gt: '>', quot: '"', '#39': "'", apos: "'" };
   return [...teile].map((teil) => [...String(teil).matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((m) => m[1]).join('')
     .replace(/&(amp|lt|gt|quot|#39|apos);/g, (_, e) => entities[e]));
+}
+
+/** PDF text whose table rows of label and value read "label: value", as in the Word text. */
+export function tabellenzeilen(text) {
+  return text.split('\n').map((z) => z.trim().replace(/^(\S(?:.*?\S)?) {3,}(\S.*)$/, '$1: $2')).join('\n');
 }

@@ -23,30 +23,53 @@ async function entries(bytes) {
 }
 
 describe('DOCX writer', () => {
-  it('builds the minimal package, with and without a PNG logo', async () => {
-    const page = await seite({});
-    const teile = [page.get('h1')('Titel'), page.get('p')('<a & "b" \'c\'>'), page.get('kv')('Status', undefined)];
+  it('builds a styled package with header, footer, properties and tables, with and without a PNG logo', async () => {
+    const page = await seite({ firma: { name: 'Müller & Söhne GmbH' } });
+    const { h1, h2, p, kv, tabelle } = ['h1', 'h2', 'p', 'kv', 'tabelle'].reduce((o, n) => ({ ...o, [n]: page.get(n) }), {});
+    const teile = [h1('Titel <1>'), p('<a & "b" \'c\'>'), kv('Status', undefined), kv('Erstellt am', '2026-01-05'), h2('Liste'), p('• erster Punkt'),
+      tabelle(['Name', 'Seit'], [['A', '2026-02-03T09:05:00'], ['B', null]])];
     const ohne = await entries(await page.get('docxPaket')(teile));
-    assert.deepEqual(ohne.names, ['[Content_Types].xml', '_rels/.rels', 'word/document.xml']);
-    for (const name of ohne.names) assert.equal(ohne.zip.files[name]._data.compression.magic, '\x00\x00', `${name} is stored`);
-    const xml = await ohne.zip.file('word/document.xml').async('string');
-    const dokument = new page.window.DOMParser().parseFromString(xml, 'application/xml');
-    assert.equal(dokument.getElementsByTagName('parsererror').length, 0);
-    assert.match(xml, /^<\?xml version="1\.0" encoding="UTF-8" standalone="yes"\?><w:document xmlns:w="http:\/\/schemas\.openxmlformats\.org\/wordprocessingml\/2006\/main"><w:body>/);
-    assert.match(xml, /&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;/);
-    assert.match(xml, /<w:pgSz w:w="11906" w:h="16838"\/><w:pgMar w:top="1134" w:right="1134" w:bottom="1134" w:left="1134" w:header="720" w:footer="720" w:gutter="0"\/>/);
-    assert.equal(page.get('kv')('Status', undefined),
-      '<w:p><w:r><w:rPr><w:b/></w:rPr><w:t xml:space="preserve">Status: </w:t></w:r><w:r><w:t xml:space="preserve"></w:t></w:r></w:p>');
+    const TEILE = ['[Content_Types].xml', '_rels/.rels', 'docProps/app.xml', 'docProps/core.xml', 'word/_rels/document.xml.rels', 'word/document.xml',
+      'word/footer1.xml', 'word/header1.xml', 'word/numbering.xml', 'word/settings.xml', 'word/styles.xml'];
+    assert.deepEqual(ohne.names, TEILE);
+    const xml = {};
+    for (const name of ohne.names) {
+      assert.equal(ohne.zip.files[name]._data.compression.magic, '\x00\x00', `${name} is stored`);
+      xml[name] = await ohne.zip.file(name).async('string');
+      const dokument = new page.window.DOMParser().parseFromString(xml[name], 'application/xml');
+      assert.equal(dokument.getElementsByTagName('parsererror').length, 0, `${name} is well-formed`);
+    }
+    const body = xml['word/document.xml'];
+    assert.match(body, /&lt;a &amp; &quot;b&quot; &apos;c&apos;&gt;/);
+    assert.match(body, /<w:headerReference w:type="default" r:id="rIdKopfzeile"\/><w:footerReference w:type="default" r:id="rIdFusszeile"\/><w:pgSz w:w="11906" w:h="16838"\/>/);
+    assert.match(body, /<w:p><w:pPr><w:pStyle w:val="Heading1"\/><\/w:pPr><w:r><w:t xml:space="preserve">Titel &lt;1&gt;<\/w:t>/);
+    assert.match(body, /<w:pStyle w:val="ListBullet"\/><\/w:pPr><w:r><w:t xml:space="preserve">erster Punkt</, 'a bullet line is a list item');
+    // The two label–value pairs are one table; the list of things has a header row that repeats.
+    const tabellen = [...body.matchAll(/<w:tbl>[\s\S]*?<\/w:tbl>/g)].map((m) => m[0]);
+    assert.equal(tabellen.length, 2);
+    assert.equal((tabellen[0].match(/<w:tr>/g) || []).length, 2);
+    assert.match(tabellen[0], /Erstellt am<\/w:t>[\s\S]*05\.01\.2026/);
+    assert.match(tabellen[1], /<w:tblHeader\/>[\s\S]*Name[\s\S]*03\.02\.2026, 09:05 Uhr/);
+    assert.doesNotMatch(body, /\d{4}-\d{2}-\d{2}/, 'no ISO date in the text');
+    assert.match(xml['word/styles.xml'], /<w:style w:type="paragraph" w:styleId="Heading1"><w:name w:val="heading 1"\/>[\s\S]*?<w:outlineLvl w:val="0"\/>/);
+    assert.match(xml['word/styles.xml'], /<w:rFonts w:ascii="Arial"[^>]*\/>[\s\S]*<w:lang w:val="de-DE"/);
+    assert.match(xml['word/footer1.xml'], /Titel &lt;1&gt; · Stand \d{2}\.\d{2}\.\d{4}[\s\S]*Seite [\s\S]*<w:fldSimple w:instr=" PAGE ">[\s\S]* von [\s\S]*<w:fldSimple w:instr=" NUMPAGES ">/);
+    assert.match(xml['word/header1.xml'], /Müller &amp; Söhne GmbH/);
+    assert.match(xml['docProps/core.xml'], /<dc:title>Titel &lt;1&gt;<\/dc:title>.*<dc:creator>Müller &amp; Söhne GmbH<\/dc:creator><dc:language>de-DE<\/dc:language>/);
+    for (const teil of ['styles', 'numbering', 'settings', 'header', 'footer']) assert.match(xml['word/_rels/document.xml.rels'], new RegExp(`relationships/${teil}"`), teil);
+    for (const name of TEILE.filter((n) => n.endsWith('.xml') && n !== '[Content_Types].xml')) {
+      assert.ok(xml['[Content_Types].xml'].includes(`PartName="/${name}"`), `${name} has its content type`);
+    }
 
     for (const [logo, eingebettet] of [[`data:image/png;base64,${PNG_1x1}`, true], ['data:image/svg+xml;base64,PHN2Zy8+', false], ['C:\\logo.png', false]]) {
       page.window.BRANDING = { getForExport: () => ({ logo }) };
       const mit = await entries(await page.get('docxPaket')(teile));
-      assert.equal(mit.names.length, eingebettet ? 5 : 3, logo);
+      assert.deepEqual(mit.names, eingebettet ? [...TEILE, 'word/media/image1.png'].sort() : TEILE, logo);
       if (eingebettet) {
-        assert.deepEqual(mit.names, ['[Content_Types].xml', '_rels/.rels', 'word/_rels/document.xml.rels', 'word/document.xml', 'word/media/image1.png']);
-        assert.match(await mit.zip.file('[Content_Types].xml').async('string'), /<Default Extension="png" ContentType="image\/png"\/><\/Types>$/);
+        assert.match(await mit.zip.file('[Content_Types].xml').async('string'), /<Default Extension="png" ContentType="image\/png"\/>/);
+        assert.match(await mit.zip.file('word/_rels/document.xml.rels').async('string'), /Id="rIdKundenlogo"[^>]*Target="media\/image1\.png"/);
         const logoXml = await mit.zip.file('word/document.xml').async('string');
-        assert.match(logoXml, /<w:document xmlns:w="[^"]+" xmlns:r="[^"]+" xmlns:wp="[^"]+"><w:body><w:p><w:pPr><w:jc w:val="right"\/>/);
+        assert.match(logoXml, /<w:body><w:p><w:pPr><w:jc w:val="right"\/>/);
         assert.match(logoXml, /<wp:extent cx="1404000" cy="504000"\/>/);
       }
     }
@@ -100,27 +123,31 @@ describe('record of processing report', () => {
     await page.get('exportVvzReport')();
     await page.get('alsPdf')(page.get('exportVvzReport'));
     const heute = page.get('today')();
-    const basis = `exports/Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${heute}`;
+    const basis = `exports/Verarbeitungsverzeichnis_Mueller_Soehne_GmbH_${heute}`;
+    const deutsch = heute.split('-').reverse().join('.');
     const log = JSON.parse(page.host.files['privanto-data.json']).audit_log.map((e) => e.action);
     assert.deepEqual(log, ['VVZ exportiert (PDF)'], 'only the PDF path writes an audit entry');
 
     const word = libreOfficeText(page.host.files[`${basis}.docx`]);
     for (const zeile of ['Verarbeitungsverzeichnis nach Art. 30 DSGVO', 'Müller & Söhne GmbH', 'Hauptstraße 5, 80331 München',
       '1. Lohn „Abrechnung“ – Größe & <Maß> 1', 'Interne Nummer: v-0001', 'Vergütung nach § 611a BGB: 100 € — monatlich',
-      '• Art. 6 Abs. 1 lit. c DSGVO — Rechtliche Verpflichtung', '• unbekannt', `Stand: ${heute} · Erstellt mit Kalvera Privanto v2026.4.5`]) {
+      '• Art. 6 Abs. 1 lit. c DSGVO — Rechtliche Verpflichtung', '• unbekannt', `Stand: ${deutsch} · Erstellt mit Kalvera Privanto v2026.4.5`]) {
       assert.ok(word.split('\n').includes(zeile), `Word: ${zeile}`);
     }
     assert.equal(word.includes('Archiv'), false);
+    assert.doesNotMatch(word, /\d{4}-\d{2}-\d{2}/, 'no ISO date in the Word text');
 
     const { text, seiten } = pdfText(page.host.files[`${basis}.pdf`]);
     assert.ok(seiten >= 2, 'six records fill more than one page');
     assert.match(text, /^\s*Verarbeitungsverzeichnis nach Art\. 30 DSGVO/m);
-    assert.match(text, /^\s*Interne Nummer: v-0001\s*$/m, 'key and value on one line');
+    assert.match(text, /^\s*Interne Nummer +v-0001\s*$/m, 'label and value in one table row');
+    assert.doesNotMatch(text, /\d{4}-\d{2}-\d{2}/, 'no ISO date in the PDF text');
     assert.match(text, /Lohn „Abrechnung“ – Größe & <Maß> 6/);
     assert.match(text, /Vergütung nach § 611a BGB: 100 € — monatlich/);
+    const seitenText = text.split('\f');
     for (let i = 1; i <= seiten; i++) {
-      // The reader renders the footer's two blanks around the hyphen by position, as one or two.
-      assert.match(text, new RegExp(`Privanto v2026\\.4\\.5 +- +Verarbeitungsverzeichnis_M_ller_S_hne_GmbH_${heute}\\s+Seite ${i} / ${seiten}`));
+      assert.match(seitenText[i - 1], /^\s+Müller & Söhne GmbH\n/, `page ${i}: the company in the header`);
+      assert.match(seitenText[i - 1], new RegExp(`Verarbeitungsverzeichnis nach Art\\. 30 DSGVO · Stand ${deutsch.replace(/\./g, '\\.')} +Seite ${i} von ${seiten}\\s*\\n\\s*Erstellt mit Kalvera Privanto 2026\\.4\\.5`), `page ${i}: the footer`);
     }
     page.close();
   });
@@ -137,7 +164,7 @@ describe('record of processing report', () => {
     const namen = 'Ayşe Öğretmen, Łódź, Ørsted, Čapek';
     const page = await seite({ firma: FIRMA });
     const { h2, p } = { h2: page.get('h2'), p: page.get('p') };
-    const fuell = Array.from({ length: 35 }, (_, i) => p(`Zeile ${i + 1}`));
+    const fuell = Array.from({ length: 39 }, (_, i) => p(`Zeile ${i + 1}`));
     const teile = [h2('Ansprechpartner'), p(namen), p('anonymisiert.\nZweiter Absatz'), ...fuell, h2('Überschrift am Seitenende'), p('Der Text nach der Überschrift')];
     await page.get('writePdfFromDocxParts')(teile, 'Namen.pdf', 'Test');
     const { text, seiten } = pdfText(page.host.files['exports/Namen.pdf']);

@@ -131,9 +131,9 @@ describe('officer notifications', () => {
   it('writes the letter of each occasion with its sections and declaration', async () => {
     const faelle = [
       ['erstmeldung', null, ['5. Erklärung', 'Wir teilen der zuständigen Aufsichtsbehörde hiermit die Kontaktdaten'], ['4. Vorheriger Datenschutzbeauftragter']],
-      ['aenderung', { ansprechpartner: 'Alt', email: '', bestellt_am: '2020-01-01' }, ['4. Vorheriger Datenschutzbeauftragter', 'Bestellt am: 2020-01-01', 'Wir zeigen der zuständigen Aufsichtsbehörde hiermit eine Änderung'], ['Abberufen zum:']],
+      ['aenderung', { ansprechpartner: 'Alt', email: '', bestellt_am: '01.01.2020' }, ['4. Vorheriger Datenschutzbeauftragter', 'Bestellt am: 01.01.2020', 'Wir zeigen der zuständigen Aufsichtsbehörde hiermit eine Änderung'], ['Abberufen zum:']],
       ['wechsel', null, ['5. Erklärung', 'den Wechsel des Datenschutzbeauftragten an'], ['4. Vorheriger Datenschutzbeauftragter']],
-      ['abberufung', { ansprechpartner: 'Alt', email: 'alt@x.de', bestellt_am: '' }, ['5. Erklärung der Abberufung', 'Abberufen zum: 2026-05-04', '[ ] nicht erforderlich (Voraussetzungen nach Art. 37 Abs. 1 DSGVO / § 38 BDSG entfallen)', '[ ] beabsichtigt und wird gesondert gemeldet'], []],
+      ['abberufung', { ansprechpartner: 'Alt', email: 'alt@x.de', bestellt_am: '' }, ['5. Erklärung der Abberufung', 'Abberufen zum: 04.05.2026', '[ ] nicht erforderlich (Voraussetzungen nach Art. 37 Abs. 1 DSGVO / § 38 BDSG entfallen)', '[ ] beabsichtigt und wird gesondert gemeldet'], []],
     ];
     for (const [art, vorher, da, nichtDa] of faelle) {
       const meldung = { id: 'dsbmeld-0001', art, datum_meldung: '2026-05-04', dsb_snapshot: { typ: 'intern', name: 'Kanzlei Recht', ansprechpartner: 'Dana' }, dsb_vorher_snapshot: vorher, gesetzlicher_vertreter: '', notiz: 'Nur intern: Größe prüfen', status: 'entwurf' };
@@ -141,7 +141,7 @@ describe('officer notifications', () => {
       assert.equal(await page.get('exportDsbMeldungArt37')(page.get('db').dsb_meldungen[0]), true);
       const text = libreOfficeText(page.host.files[`exports/DSB-Meldung-Art37_dsbmeld-0001_${page.get('today')()}.docx`]);
       const zeilen = text.split('\n').map((z) => z.trim());
-      for (const z of ['(zuständige Aufsichtsbehörde)', 'Typ: intern bestellt', 'Firma / Rechtsform: Müller & Söhne GmbH (GmbH)', 'Ort, Datum: Köln, 2026-05-04', 'Vera Chefin · Geschäftsführerin', 'Interne Notiz: Nur intern: Größe prüfen', ...da]) {
+      for (const z of ['(zuständige Aufsichtsbehörde)', 'Typ: intern bestellt', 'Firma / Rechtsform: Müller & Söhne GmbH (GmbH)', 'Ort, Datum: Köln, 04.05.2026', 'Vera Chefin · Geschäftsführerin', 'Interne Notiz: Nur intern: Größe prüfen', ...da]) {
         assert.ok(zeilen.some((zeile) => zeile.includes(z)), `${art}: ${z}`);
       }
       for (const z of nichtDa) assert.ok(!text.includes(z), `${art}: no ${z}`);

@@ -249,11 +249,10 @@ describe('impact assessment report', () => {
     ]);
     assert.deepEqual(ab('6. Maßnahmen', 2), ['• [Kryptografie] Verschlüsselung ruhender Daten (AES-256, at-rest).', '• [Betroffene] Prozess für Widerspruch/Berichtigung/Löschung dokumentiert.']);
     for (const erwartet of ['Verknüpfte Verarbeitung: Video Lager', 'Zwecke: Schutz vor Diebstahl', 'Datenflüsse: —', 'Speicherdauer: 72 Stunden',
-      'Datenschutzbeauftragter: Dana DSB · 2026-02-01', 'Geschäftsführung: — · —', 'Muster GmbH']) {
+      'Datenschutzbeauftragter: Dana DSB · 01.02.2026', 'Geschäftsführung: — · —', 'Muster GmbH']) {
       assert.ok(zeilen.includes(erwartet), erwartet);
     }
-    assert.match(zeilen.at(-2), /^_{31} {10}_{31}$/);
-    assert.match(zeilen.at(-1), /^Datenschutzbeauftragter {20}Geschäftsführung$/);
+    assert.equal(zeilen.at(-1), 'Datenschutzbeauftragter |  | Geschäftsführung', 'a line to sign for each, side by side');
 
     page.document.getElementById('btnDsfaPdf').click();
     for (let i = 0; i < 500 && !page.host.files[`${name}.pdf`]; i++) await new Promise((r) => setTimeout(r, 10));

@@ -82,7 +82,10 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
         return JSON.stringify({ prerestore, content: host.files[args.name] });
       }
       case 'write_export': {
-        const name = `${args.subdir}/${args.name}`;
+        // As the host does: another document of that name stays, the new one is numbered.
+        const [, stamm, endung] = /^(.*?)(\.[^.]*)?$/.exec(args.name);
+        let name = `${args.subdir}/${args.name}`;
+        for (let n = 2; !args.replace && name in host.files; n++) name = `${args.subdir}/${stamm} (${n})${endung || ''}`;
         host.files[name] = Buffer.from(args.b64, 'base64');
         return `/daten/${name}`;
       }

@@ -93,7 +93,7 @@ describe('annual report export', () => {
       jahresberichte: [{ jahr: 2025, erstellt_am: '2026-01-05', verarb: 1, anfragen: 0, vorfaelle: 2, schulungen: 0, reifegrad_pct: 0, tom_pct: 0 }],
     };
     const page = await seite({ ...daten, auskunftsanfragen: [{ ...anfrage(''), eingegangen_am: '2026-02-01' }] }, { vendor: true });
-    const name = 'exports/Datenschutzbericht_2026_M_ller_S_hne_GmbH';
+    const name = 'exports/Datenschutzbericht_2026_Mueller_Soehne_GmbH';
     assert.equal(await page.get('exportJahresbericht')(2026), true);
     assert.equal(page.db().jahresberichte.length, 2);
     assert.deepEqual(page.db().jahresberichte[1], { jahr: 2026, erstellt_am: page.get('today')(), verarb: 1, dsfa: 0, anfragen: 1, vorfaelle: 1, schulungen: 0, ma_aktiv: 0, reifegrad_pct: 0, tom_pct: 0 });
@@ -108,7 +108,7 @@ describe('annual report export', () => {
     assert.ok(zeilen.includes('Für das kommende Berichtsjahr werden vorrangig die folgenden Handlungsfelder bearbeitet:'));
     assert.ok(zeilen.includes('Nachrangig, aber im Jahresverlauf einzuplanen:'));
     assert.ok(!zeilen.some((z) => z.startsWith('• Reifegrad: Selbstcheck vollständig')), 'low findings stay out of the outlook');
-    assert.match(zeilen.join('\n'), /Ort, Datum: Köln, \d{4}-\d\d-\d\d\n_{31} {10}_{31}\nDana DSB {25}Vera Chefin/);
+    assert.match(zeilen.join('\n'), /Ort, Datum: Köln, \d\d\.\d\d\.\d{4}\nDana DSB \| {2}\| Vera Chefin/);
 
     await page.get('alsPdf')(() => page.get('exportJahresbericht')(2026));
     assert.equal(page.db().jahresberichte.length, 3, 'every export adds a snapshot');

@@ -238,15 +238,16 @@ describe('guideline document', () => {
   it('says no goal is activated and lists all seven principles while nothing is stored', async () => {
     const page = await seite({ firma: { ...FIRMA, leitlinien: { version: '', preambel: '' } } });
     const heute = page.get('today')();
+    const stand = heute.split('-').reverse().join('.');
     const zeilen = absaetze(page.get('leitlinieTeile')(page.get('db').firma));
     assert.equal(zeilen[3], '');
-    assert.equal(zeilen[4], `Version: 1.0 · Stand: ${heute}`);
+    assert.equal(zeilen[4], `Version: 1.0 · Stand: ${stand}`);
     assert.ok(!zeilen.some((z) => z.startsWith('Freigegeben am')));
-    assert.ok(zeilen.includes('(Es sind noch keine Datenschutzziele aktiviert. Bitte im Modul 2 der Anwendung Ziele wählen.)'));
+    assert.ok(zeilen.includes('Es sind noch keine Datenschutzziele festgelegt.'));
     const abschnitt3 = zeilen.slice(zeilen.indexOf('3. Grundsätze der Verarbeitung nach Art. 5 DSGVO') + 1, zeilen.indexOf('4. Verantwortlichkeiten'));
     assert.equal(abschnitt3.length, 14, 'seven titles with their catalogue texts');
     assert.ok(zeilen.some((z) => z.startsWith('Diese Datenschutzleitlinie legt die Grundsätze und Ziele des Unternehmens Nordlicht & Co. KG')));
-    assert.ok(zeilen.includes(`Diese Leitlinie ist ab dem ${heute} wirksam. Sie wird mindestens jährlich, spätestens jedoch am (bitte im System hinterlegen), auf Aktualität überprüft. Änderungen werden im Änderungsprotokoll dokumentiert.`));
+    assert.ok(zeilen.includes(`Diese Leitlinie ist ab dem ${stand} wirksam. Sie wird mindestens jährlich auf Aktualität überprüft. Änderungen werden im Änderungsprotokoll dokumentiert.`));
     page.close();
   });
 
@@ -265,11 +266,12 @@ describe('guideline document', () => {
     const page = await seite({ firma: { ...FIRMA, leitlinien: ll } }, { vendor: true });
     assert.equal(await page.get('exportLeitlinie')(), true);
     const heute = page.get('today')();
+    const stand = heute.split('-').reverse().join('.');
     const { name, bytes } = await exportDatei(page, 'Datenschutzleitlinie_');
     assert.equal(name, `exports/Datenschutzleitlinie_Nordlicht_Co_KG_${heute}.docx`);
     const zeilen = libreOfficeText(bytes).split('\n').map((z) => z.trim()).filter(Boolean);
     const erwartet = [
-      'Datenschutzleitlinie', 'Nordlicht & Co. KG', 'Hafenweg 3, 20457 Hamburg', `Version: 2.1 · Stand: ${heute} · Gültig bis: 30.06.2027`, 'Freigegeben am 01.03.2026',
+      'Datenschutzleitlinie', 'Nordlicht & Co. KG', 'Hafenweg 3, 20457 Hamburg', `Version: 2.1 · Stand: ${stand} · Gültig bis: 30.06.2027`, 'Freigegeben am 01.03.2026',
       '1. Geltungsbereich und Handhabung', 'Gilt für alle Standorte.',
       '2. Datenschutzziele', 'Sicherheit der Verarbeitung', 'Angemessene technische und organisatorische Maßnahmen gewährleisten ein dem Risiko angemessenes Schutzniveau. Der Stand der Technik wird berücksichtigt (Art. 32 DSGVO).',
       'Vertraulichkeit', 'Personenbezogene Daten werden nur befugten Personen zugänglich gemacht. Der Zugriff wird technisch und organisatorisch eingeschränkt.',
@@ -384,6 +386,7 @@ describe('privacy statement, applicant and customer information', () => {
       datenschutzhinweise: { website_intro: 'Kurz: {{firma.name}}.', kunden_hinweis: 'Kundenservice: {{firma.telefon}}', bausteine: { hb_ssl: { aktiv: false }, hb_dsb_kontakt: { aktiv: true, text_custom: 'DSB: {{dsb.name}}' } }, version: '' },
     }, { vendor: true });
     const heute = page.get('today')();
+    const stand = heute.split('-').reverse().join('.');
     const lesen = async (fn, praefix) => {
       assert.equal(await page.get(fn)(), true, fn);
       const { name, bytes } = await exportDatei(page, praefix);
@@ -392,7 +395,7 @@ describe('privacy statement, applicant and customer information', () => {
     };
     const dse = await lesen('exportDatenschutzerklaerung', 'Datenschutzerklaerung_');
     assert.equal(dse.name, `exports/Datenschutzerklaerung_Nordlicht_Co_KG_${heute}.docx`);
-    assert.deepEqual(dse.zeilen.slice(0, 8), ['Datenschutzerklärung', 'Nordlicht & Co. KG', `Stand: ${heute} · Version 1.0`, 'Kurz: Nordlicht & Co. KG.', '1. Allgemeine Hinweise', 'Datenschutz-Überblick',
+    assert.deepEqual(dse.zeilen.slice(0, 8), ['Datenschutzerklärung', 'Nordlicht & Co. KG', `Stand: ${stand} · Version 1.0`, 'Kurz: Nordlicht & Co. KG.', '1. Allgemeine Hinweise', 'Datenschutz-Überblick',
       'Die folgenden Hinweise geben einen einfachen Überblick darüber, was mit Ihren personenbezogenen Daten passiert, wenn Sie unsere Website besuchen. Personenbezogene Daten sind alle Daten, mit denen Sie persönlich identifiziert werden können.', 'Verantwortliche Stelle']);
     assert.ok(dse.zeilen.includes('Die verantwortliche Stelle für die Datenverarbeitung auf dieser Website ist: Nordlicht & Co. KG, Hafenweg 3, 20457 Hamburg. Verantwortliche Stelle ist die natürliche oder juristische Person, die allein oder gemeinsam mit anderen über die Zwecke und Mittel der Verarbeitung personenbezogener Daten entscheidet.'));
     assert.ok(dse.zeilen.includes('DSB: Dr. Dana Schutz'));
@@ -402,7 +405,7 @@ describe('privacy statement, applicant and customer information', () => {
     assert.equal(page.db().audit_log.at(-1).action, 'Datenschutzerklärung exportiert');
 
     const bewerber = await lesen('exportBewerberInfo', 'Bewerber-Informationen_');
-    assert.deepEqual(bewerber.zeilen.slice(0, 10), ['Datenschutzhinweise für Bewerber', 'Nordlicht & Co. KG', `Stand: ${heute}`, '1. Verantwortliche Stelle', 'Nordlicht & Co. KG, Hafenweg 3, 20457 Hamburg',
+    assert.deepEqual(bewerber.zeilen.slice(0, 10), ['Datenschutzhinweise für Bewerber', 'Nordlicht & Co. KG', `Stand: ${stand}`, '1. Verantwortliche Stelle', 'Nordlicht & Co. KG, Hafenweg 3, 20457 Hamburg',
       'Kontakt: info@nordlicht.de · 040 123', '2. Datenschutzbeauftragter', 'Sie erreichen unseren Datenschutzbeauftragten unter dsb@schutz.de · 040 999', '3. Zweck und Rechtsgrundlage',
       'Wir verarbeiten die von Ihnen im Bewerbungsverfahren übermittelten Daten ausschließlich zum Zweck der Auswahl und Durchführung des Bewerbungsverfahrens. Rechtsgrundlage ist § 26 Abs. 1 BDSG i.V.m. Art. 6 Abs. 1 lit. b DSGVO.']);
     assert.deepEqual(ueberschriften(bewerber.zeilen), ['1. Verantwortliche Stelle', '2. Datenschutzbeauftragter', '3. Zweck und Rechtsgrundlage', '5. Speicherdauer', '6. Ihre Rechte']);
@@ -501,7 +504,7 @@ describe('consents', () => {
     const page = await seite({ firma: FIRMA, einwilligungen: [consent] }, { vendor: true });
     assert.equal(await page.get('exportEinwilligung')(page.get('db').einwilligungen[0]), true);
     const { name, bytes } = await exportDatei(page, 'Einwilligung_');
-    assert.equal(name, `exports/Einwilligung_Newsletter_M_rz_${page.get('today')()}.docx`);
+    assert.equal(name, `exports/Einwilligung_Newsletter_Maerz_${page.get('today')()}.docx`);
     const zeilen = libreOfficeText(bytes).split('\n').map((z) => z.trim()).filter(Boolean);
     assert.deepEqual(zeilen, [
       'Einwilligungserklärung', 'Newsletter März', 'Verantwortliche Stelle: Nordlicht & Co. KG', 'Anschrift: Hafenweg 3, 20457 Hamburg', 'Kontakt: info@nordlicht.de · 040 123',

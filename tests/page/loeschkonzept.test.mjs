@@ -11,6 +11,7 @@ const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 const ZEHN = 'lr_buchungsbelege';
 const ZEHN_B = 'lr_handelsbuecher';
 const SECHS = 'lr_geschaeftsbriefe_zugegangene_und_kopien_';
+const FUENF = 'lr_e_mail_verfahren_interne_kommunikation';
 
 function eingeben(page, selektor, wert, ereignis = 'input') {
   const el = page.document.querySelector(selektor);
@@ -211,7 +212,7 @@ describe('deletion concept page', () => {
 describe('deletion concept document', () => {
   const firma = { name: 'Labor Nord GmbH', verantwortlicher: { name: 'Eva Groß' }, dsb: { name: 'DSB Kanzlei', email: 'dsb@kanzlei.de' } };
 
-  it('groups the rules by years and lists the links of every record, in Word and PDF', async () => {
+  it('lists the rules of the company in its body, the catalogue only as an annex, in Word and PDF', async () => {
     const page = await seite({
       firma,
       verarbeitungen: [
@@ -219,34 +220,44 @@ describe('deletion concept document', () => {
         { id: 'v-0002', bezeichnung: 'Newsletter', loeschfrist_text: 'bis Widerruf' },
         { id: 'v-0003', loeschregel_keys: ['lr_unbekannt'] },
       ],
-      loeschregeln_overrides: { [SECHS]: { jahre: 7 } },
-      loeschregeln_vorrang: { [ZEHN]: { regulatorik: 'IVDR', mindestfrist_jahre: 15 } },
+      loeschregeln_overrides: { [SECHS]: { jahre: 7, notiz: 'Vertragliche Nachweispflicht' }, [FUENF]: { jahre: 4 } },
+      loeschregeln_vorrang: { [ZEHN]: { regulatorik: 'IVDR', paragraph: 'Art. 10', mindestfrist_jahre: 15, begruendung: 'Produktakte' } },
     }, true);
     await page.get('exportLoeschkonzeptReport')();
-    const name = `exports/Löschkonzept_Labor_Nord_GmbH_${page.get('today')()}`;
-    const zeilen = libreOfficeText(page.host.files[`${name}.docx`]).split('\n').map((z) => z.trim()).filter(Boolean);
-    const gruppen = zeilen.filter((z) => /^\d+ Jahre Aufbewahrungsfrist/.test(z));
-    assert.deepEqual(gruppen, ['15 Jahre Aufbewahrungsfrist (1 Regeln)', '10 Jahre Aufbewahrungsfrist (110 Regeln)', '7 Jahre Aufbewahrungsfrist (1 Regeln)',
-      '6 Jahre Aufbewahrungsfrist (28 Regeln)', '5 Jahre Aufbewahrungsfrist (2 Regeln)', '3 Jahre Aufbewahrungsfrist (1 Regeln)']);
+    const name = `exports/Loeschkonzept_Labor_Nord_GmbH_${page.get('today')()}`;
+    const text = libreOfficeText(page.host.files[`${name}.docx`]);
+    const zeilen = text.split('\n').map((z) => z.trim()).filter(Boolean);
     for (const zeile of ['Löschkonzept nach Art. 5 Abs. 1 lit. e / Art. 17 DSGVO', 'Verantwortlicher: Eva Groß', 'Datenschutzbeauftragter: DSB Kanzlei · dsb@kanzlei.de',
-      '2. Regel-Katalog (143 Eintraege)', '• Buchungsbelege — § 147 AO / § 257 HGB (10 Jahre)',
-      '• Geschäftsbriefe (zugegangene) und -kopien (versandt) [Override] — § 257 HGB / § 147 AO (6 Jahre — Geschäftskorrespondenz)']) {
+      '2. Löschregeln des Unternehmens', 'Datenart | Frist | Fristbeginn | Löschverfahren | Rechtsgrundlage | Verarbeitungen']) {
       assert.ok(zeilen.includes(zeile), zeile);
     }
+    // Three rules: two the records link (one lengthened by a regulation, one set by the company), one set without a link.
+    const tabelle = zeilen.slice(zeilen.indexOf('Datenart | Frist | Fristbeginn | Löschverfahren | Rechtsgrundlage | Verarbeitungen') + 1, zeilen.indexOf('3. Verknüpfung mit dem Verarbeitungsverzeichnis')).join('\n');
+    assert.match(tabelle, /^Buchungsbelege \| 15 Jahre\nmindestens 15 Jahre nach IVDR Art\. 10 \(Produktakte\) \| .+ \| Buchhaltung$/m);
+    assert.match(tabelle, /^Geschäftsbriefe \(zugegangene\) und -kopien \(versandt\) \| 7 Jahre\neigene Festlegung: Vertragliche Nachweispflicht \| .+ \| Buchhaltung$/m);
+    assert.match(tabelle, /\| 4 Jahre\neigene Festlegung \| .+ \| —$/m);
+    assert.equal(tabelle.match(/ \| /g).length, 3 * 5, 'three rules, not the catalogue');
+    assert.ok(!text.includes('Gesamtkatalog'), 'no annex unless asked for');
     const abschnitt3 = zeilen.slice(zeilen.indexOf('3. Verknüpfung mit dem Verarbeitungsverzeichnis') + 1);
     assert.deepEqual(abschnitt3, [
       'Buchhaltung', '• Buchungsbelege — 10 Jahre — § 147 AO / § 257 HGB (10 Jahre)',
       '• Geschäftsbriefe (zugegangene) und -kopien (versandt) — 7 Jahre — § 257 HGB / § 147 AO (6 Jahre — Geschäftskorrespondenz)',
-      'Newsletter', 'Keine Regel-Verknüpfung. Freitext-Fallback: bis Widerruf',
-      'v-0003', 'Keine Regel-Verknüpfung. Freitext-Fallback: —',
+      'Newsletter', 'Keine Löschregel verknüpft. Festgelegte Löschfrist: bis Widerruf',
+      'v-0003', 'Keine Löschregel verknüpft. Festgelegte Löschfrist: —',
     ]);
     assert.equal(gespeichert(page).audit_log.at(-1).action, 'Löschkonzept exportiert');
 
+    // With the annex, the whole catalogue follows, grouped by years.
+    page.get('go')('loeschkonzept');
+    page.document.getElementById('loeschMitKatalog').click();
     page.window.eval('db.verarbeitungen = []');
     await page.get('alsPdf')(page.get('exportLoeschkonzeptReport'));
     const pdf = pdfText(page.host.files[`${name}.pdf`]);
-    assert.ok(pdf.text.includes('Noch keine Verarbeitungen im VVZ.'));
-    assert.ok(pdf.text.includes('15 Jahre Aufbewahrungsfrist (1 Regeln)'));
+    assert.ok(pdf.text.includes('Es sind noch keine Verarbeitungen erfasst.'));
+    const gruppen = [...pdf.text.matchAll(/^\s*(\d+ Jahre Aufbewahrungsfrist \(\d+ Regeln\))/gm)].map((m) => m[1]);
+    assert.deepEqual(gruppen, ['15 Jahre Aufbewahrungsfrist (1 Regeln)', '10 Jahre Aufbewahrungsfrist (110 Regeln)', '7 Jahre Aufbewahrungsfrist (1 Regeln)',
+      '6 Jahre Aufbewahrungsfrist (28 Regeln)', '5 Jahre Aufbewahrungsfrist (1 Regeln)', '4 Jahre Aufbewahrungsfrist (1 Regeln)', '3 Jahre Aufbewahrungsfrist (1 Regeln)']);
+    assert.match(pdf.text, /Anhang: Gesamtkatalog der Löschregeln \(143 Einträge\)/);
     assert.ok(pdf.seiten > 1);
     page.close();
   });

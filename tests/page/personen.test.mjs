@@ -189,14 +189,22 @@ describe('letters', () => {
   });
 
   it('fills the commitment letter with the employee name', async () => {
-    const page = await seite({ firma: FIRMA, mitarbeiter: [{ id: 'ma-0001', vorname: 'Erika', name: 'Muster' }, { id: 'ma-0002' }] }, { vendor: true });
+    const page = await seite({ firma: FIRMA, mitarbeiter: [{ id: 'ma-0001', anrede: 'frau', vorname: 'Erika', name: 'Muster' }, { id: 'ma-0002' }] }, { vendor: true });
     page.get('go')('mitarbeiter');
     await page.get('verpflichtungErzeugen')(page.get('db').mitarbeiter[0]);
-    const name = `exports/Mitarbeiterverpflichtung_Shop_Co_GmbH_${page.get('today')()}.docx`;
+    const name = `exports/Mitarbeiterverpflichtung_Erika_Muster_Shop_Co_GmbH_${page.get('today')()}.docx`;
     assert.equal(page.text('#toast'), `Exportiert: ${name.slice('exports/'.length)}`);
-    assert.match(libreOfficeText(page.host.files[name]), /Frau \/ Herr Erika Muster/);
+    assert.match(libreOfficeText(page.host.files[name]), /\nFrau Erika Muster\n/);
+    assert.match(libreOfficeText(page.host.files[name]), /Art\. 5 Abs\. 1 lit\. f, Art\. 29 und Art\. 32 Abs\. 4 DSGVO/);
+    // A second letter of the same day beside the first; one without a name says so.
+    page.get('db').mitarbeiter[0].anrede = 'neutral';
+    await page.get('verpflichtungErzeugen')(page.get('db').mitarbeiter[0]);
+    assert.match(libreOfficeText(page.host.files[name.replace('.docx', ' (2).docx')]), /\nErika Muster\n/);
+    assert.match(libreOfficeText(page.host.files[name]), /\nFrau Erika Muster\n/, 'the first letter stays');
     await page.get('verpflichtungErzeugen')(page.get('db').mitarbeiter[1]);
-    assert.match(libreOfficeText(page.host.files[name]), /Frau \/ Herr MITARBEITER/);
+    const ohneName = `exports/Mitarbeiterverpflichtung_Shop_Co_GmbH_${page.get('today')()}.docx`;
+    assert.match(libreOfficeText(page.host.files[ohneName]), /\nMITARBEITER\n/);
+    assert.doesNotMatch(libreOfficeText(page.host.files[ohneName]), /Frau \/ Herr/);
     page.close();
   });
 });

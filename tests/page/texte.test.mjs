@@ -18,7 +18,7 @@ describe('document XML', () => {
     const teile = [page.get('p')(`Zeile eins\u000bZeile zwei ${verboten.join('')}Ende`), page.get('kv')('Name', 'A\tB\u0007C')];
     await page.get('writeDocx')(teile, 'Steuerzeichen.docx', 'Test');
     const text = libreOfficeText(page.host.files['exports/Steuerzeichen.docx']);
-    assert.deepEqual(text.split('\n').filter(Boolean), ['Zeile eins', 'Zeile zwei Ende', 'Name: A\tBC']);
+    assert.deepEqual(text.split('\n').filter(Boolean), ['Zeile eins', 'Zeile zwei Ende', 'Name: A BC']);
     page.close();
   });
 });

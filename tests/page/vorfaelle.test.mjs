@@ -33,6 +33,8 @@ const VORFALL = {
   schaden_kategorien: ['vertraulichkeit'], art34_hohes_risiko: true, meldung_aufsicht: 'ja', meldung_betroffene: 'nicht_erforderlich', status: 'in_bearbeitung', _wizard_step: 5,
 };
 
+const heuteDeutsch = (page) => page.get('today')().split('-').reverse().join('.');
+
 describe('incident documents', () => {
   it('write the Art. 33 notification with its sections and fallbacks, in Word and PDF', async () => {
     const page = await loadPage({ host: fakeHost({ files: datei({ firma: FIRMA, verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Lohnabrechnung', zweck: 'Vergütung', datenkategorien_keys: ['bankdaten'] }], vorfaelle: [VORFALL] }) }), vendor: true });
@@ -40,8 +42,8 @@ describe('incident documents', () => {
     const name = `exports/Meldung-Art33_vf-0001_${page.get('today')()}`;
     const zeilen = zeilenVon(libreOfficeText(page.host.files[`${name}.docx`]));
     inReihe(zeilen, [
-      'Meldung einer Verletzung des Schutzes personenbezogener Daten', 'nach Art. 33 DSGVO / § 65 BDSG', 'Vorgang / Aktenzeichen: vf-0001',
-      'Meldung an: Sächsische Datenschutzbeauftragte', 'Anschrift Behörde: Devrientstraße 5, 01067 Dresden', `Datum der Meldung: ${page.get('today')()}`,
+      'Meldung einer Verletzung des Schutzes personenbezogener Daten', 'nach Art. 33 DSGVO', 'Vorgang / Aktenzeichen: vf-0001',
+      'Meldung an: Sächsische Datenschutzbeauftragte', 'Anschrift Behörde: Devrientstraße 5, 01067 Dresden', `Datum der Meldung: ${heuteDeutsch(page)}`,
       '1. Verantwortlicher', 'Name: Bäckerei Groß & Söhne', 'Anschrift: Mühlweg 3, 01067 Dresden', 'Vertreten durch: Jörg Groß (Inhaber)', 'Kontakt: 0351 1 · post@baeckerei.example',
       '2. Datenschutzbeauftragter', 'Name: Datenschutz Süd', 'Kontakt: dsb@sued.example · —',
       '3. Beschreibung der Verletzung des Schutzes personenbezogener Daten', 'Art des Vorfalls: Fehlversand', 'Ursachenkategorie: kometeneinschlag',
@@ -49,7 +51,7 @@ describe('incident documents', () => {
       '4. Kategorien und ungefähre Zahl der betroffenen Personen', 'Anzahl betroffene Personen (Schätzung): 12', 'Datenkategorien (Freitext): —',
       'Betroffene Verarbeitungen aus dem VVZ', '• Lohnabrechnung', 'Zweck: Vergütung',
       '5. Wahrscheinliche Folgen der Verletzung', '(noch nicht bewertet)', '6. Ergriffene und vorgeschlagene Maßnahmen', '(keine dokumentiert)',
-      '7. Meldung an Betroffene (Art. 34 DSGVO)', 'Hohes Risiko für Betroffene?: ja', 'Information an Betroffene: nicht_erforderlich',
+      '7. Meldung an Betroffene (Art. 34 DSGVO)', 'Hohes Risiko für Betroffene?: ja', 'Information an Betroffene: nicht erforderlich (kein hohes Risiko)',
       // Discovered weeks ago and not notified yet: the notification is late.
       '8. Gründe für die verspätete Meldung (Art. 33 Abs. 1 Satz 2 DSGVO)', '(Die Gründe werden nachgereicht.)', 'Jörg Groß', 'Inhaber',
     ]);
@@ -68,7 +70,7 @@ describe('incident documents', () => {
     await page.get('exportInfoArt34')(page.get('db').vorfaelle[0]);
     const name = `exports/Info-Art34_vf-0001_${page.get('today')()}.docx`;
     inReihe(zeilenVon(libreOfficeText(page.host.files[name])), [
-      'Bäckerei Groß & Söhne', 'Mühlweg 3, 01067 Dresden', 'Kontakt: 0351 1 · post@baeckerei.example', `Ort, Datum: Dresden, ${page.get('today')()}`,
+      'Bäckerei Groß & Söhne', 'Mühlweg 3, 01067 Dresden', 'Kontakt: 0351 1 · post@baeckerei.example', `Ort, Datum: Dresden, ${heuteDeutsch(page)}`,
       'Wichtige Information zu einem Datenschutz-Vorfall', '1. Was ist passiert?', 'Lohnabrechnungen an falsche Empfänger verschickt.',
       '2. Wahrscheinliche Folgen', '(Folgen werden aktuell bewertet.)', '3. Ergriffene Maßnahmen zur Eindämmung', '(Maßnahmen werden umgehend eingeleitet.)',
       '4. Was Sie selbst tun können', '5. Ansprechpartner für Rückfragen', 'Datenschutzbeauftragter: Datenschutz Süd · dsb@sued.example · —',

@@ -43,7 +43,7 @@ describe('filling placeholders', () => {
       // An inserted value is not read again: neither filled nor counted.
       ['<w:t>{{dsb_name}}</w:t>', '<w:t>{{heute}} und {{x}}</w:t>', 0],
       ['<w:t>[{{firma_telefon}}]</w:t>', '<w:t>[]</w:t>', 0],
-      ['<w:t>{{dsb_bestellung_am}}</w:t>', `<w:t>${heute}</w:t>`, 0],
+      ['<w:t>{{dsb_bestellung_am}}</w:t>', `<w:t>${heute.split('-').reverse().join('.')}</w:t>`, 0],
       ['<w:t>{{firma_anschrift}}|{{firma_plz_ort}}|{{gf_funktion}}</w:t>', '<w:t>Köln|Köln|Geschäftsführerin</w:t>', 0],
       // Braces of two paragraphs are no placeholder; the markup between stays.
       ['<w:p><w:r><w:t>{{firma_</w:t></w:r></w:p><w:p><w:r><w:t>name}}</w:t></w:r></w:p>', '<w:p><w:r><w:t>{{firma_</w:t></w:r></w:p><w:p><w:r><w:t>name}}</w:t></w:r></w:p>', 0],
@@ -77,7 +77,7 @@ describe('the three Word templates', () => {
       assert.ok(['word/styles.xml', 'word/settings.xml', 'word/theme/theme1.xml', 'word/fontTable.xml'].every((n) => zip.file(n)), `${id}: own parts`);
     }
     // The parts of the composed lines are there for the user's own templates.
-    const fuerEigene = ['firma_hrb', 'firma_amtsgericht', 'firma_strasse', 'firma_plz', 'firma_email', 'firma_telefon', 'firma_ust_id', 'gf_name', 'gf_funktion', 'gf_email', 'dsb_email', 'dsb_telefon', 'aufsicht_name'];
+    const fuerEigene = ['firma_hrb', 'firma_amtsgericht', 'firma_strasse', 'firma_plz', 'firma_email', 'firma_telefon', 'firma_ust_id', 'gf_name', 'gf_funktion', 'gf_email', 'dsb_ansprechpartner', 'dsb_email', 'dsb_telefon', 'aufsicht_name'];
     assert.deepEqual([...schluessel].filter((k) => !gefunden.has(k) && !fuerEigene.includes(k)), [], 'every other key occurs in some template');
     assert.equal(geteilt, 1, 'one template carries a split placeholder');
     const leitlinie = await JSZip.loadAsync(await packTemplate(path.join(TEMPLATES, 'Datenschutzleitlinie')));
@@ -92,7 +92,8 @@ describe('the three Word templates', () => {
     const heute = page.get('today')();
     for (const [id, ordner] of [['bestellung-dsb', 'Bestellung-DSB'], ['datenschutzleitlinie', 'Datenschutzleitlinie'], ['mitarbeiterverpflichtung', 'Mitarbeiterverpflichtung']]) {
       await page.get('vorlageDocx')(page.get('TEMPLATES_INDEX').find((t) => t.id === id));
-      const zeilen = libreOfficeText(page.host.files[`exports/${ordner}_Karg_GmbH_${heute}.docx`]).split('\n').map((z) => z.trim()).filter(Boolean);
+      const person = id === 'mitarbeiterverpflichtung' ? 'Erika_Muster_' : '';
+      const zeilen = libreOfficeText(page.host.files[`exports/${ordner}_${person}Karg_GmbH_${heute}.docx`]).split('\n').map((z) => z.trim()).filter(Boolean);
       for (const zeile of zeilen) {
         assert.doesNotMatch(zeile, /\(\s*\)|·\s*·|:\s*·|,\s*,|,(?=\S)|^[·,]|·$|(Tel\.|E-Mail|USt-IdNr\.):$/, `${ordner}: ${zeile}`);
       }
@@ -106,7 +107,8 @@ describe('the three Word templates', () => {
     const dateien = { 'bestellung-dsb': 'Bestellung-DSB', datenschutzleitlinie: 'Datenschutzleitlinie', mitarbeiterverpflichtung: 'Mitarbeiterverpflichtung' };
     for (const [id, ordner] of Object.entries(dateien)) {
       await page.get('vorlageDocx')(page.get('TEMPLATES_INDEX').find((t) => t.id === id));
-      const name = `exports/${ordner}_M_ller_S_hne_GmbH_${heute}.docx`;
+      // A letter for a person names the person.
+      const name = `exports/${ordner}_${id === 'mitarbeiterverpflichtung' ? 'ERIKA_MUSTER_' : ''}Mueller_Soehne_GmbH_${heute}.docx`;
       assert.ok(page.host.files[name], name);
       assert.equal(page.text('#toast'), `Exportiert: ${name.slice('exports/'.length)}`);
       const vorher = await JSZip.loadAsync(await packTemplate(path.join(TEMPLATES, ordner)));
@@ -120,8 +122,8 @@ describe('the three Word templates', () => {
       assert.match(text, /Müller & Söhne GmbH/, ordner);
       assert.equal(gespeichert(page).audit_log.at(-1).action, `Template exportiert: ${page.json('TEMPLATES_INDEX').find((t) => t.id === id).label}`);
     }
-    assert.match(libreOfficeText(page.host.files[`exports/Mitarbeiterverpflichtung_M_ller_S_hne_GmbH_${heute}.docx`]), /ERIKA MUSTER/);
-    assert.match(libreOfficeText(page.host.files[`exports/Bestellung-DSB_M_ller_S_hne_GmbH_${heute}.docx`]), /Dr\. Klein[\s\S]*2026-01-15[\s\S]*BayLDA/);
+    assert.match(libreOfficeText(page.host.files[`exports/Mitarbeiterverpflichtung_ERIKA_MUSTER_Mueller_Soehne_GmbH_${heute}.docx`]), /ERIKA MUSTER/);
+    assert.match(libreOfficeText(page.host.files[`exports/Bestellung-DSB_Mueller_Soehne_GmbH_${heute}.docx`]), /Dr\. Klein[\s\S]*15\.01\.2026[\s\S]*BayLDA/);
     page.close();
   });
 });

@@ -172,7 +172,7 @@ function leitlinieTeile(firma, ll = leitlinie(), heute = today()) {
 
   teile.push(h2('2. Datenschutzziele'));
   const ziele = leitAktivGespeichert(ll.ziele, LEITLINIEN_ZIELE);
-  if (ziele.length === 0) teile.push(p('(Es sind noch keine Datenschutzziele aktiviert. Bitte im Modul 2 der Anwendung Ziele wählen.)'));
+  if (ziele.length === 0) teile.push(p('Es sind noch keine Datenschutzziele festgelegt.'));
   for (const z of ziele) {
     const zeile = katalogEintrag(LEITLINIEN_ZIELE, z.key);
     teile.push(h3(zeile.titel), p(leitTextOderKatalog(z, zeile)));
@@ -207,9 +207,9 @@ function leitlinieTeile(firma, ll = leitlinie(), heute = today()) {
   if (!leer(ab.web)) teile.push(kv('Web', alsText(ab.web)));
 
   const start = leer(ll.freigabe_gf_am) ? heute : fmtDate(ll.freigabe_gf_am);
-  const ende = leer(ll.gueltig_bis) ? '(bitte im System hinterlegen)' : fmtDate(ll.gueltig_bis);
+  const pruefung = leer(ll.gueltig_bis) ? 'mindestens jährlich' : `mindestens jährlich, spätestens jedoch am ${fmtDate(ll.gueltig_bis)},`;
   teile.push(h2('7. Wirksamkeit und Überprüfung'),
-    p(`Diese Leitlinie ist ab dem ${start} wirksam. Sie wird mindestens jährlich, spätestens jedoch am ${ende}, auf Aktualität überprüft. Änderungen werden im Änderungsprotokoll dokumentiert.`),
+    p(`Diese Leitlinie ist ab dem ${start} wirksam. Sie wird ${pruefung} auf Aktualität überprüft. Änderungen werden im Änderungsprotokoll dokumentiert.`),
     ...erstelltMit());
   return teile;
 }

@@ -1,11 +1,11 @@
 'use strict';
-/* global addMonthsIso, aktionenAnmelden, alsPdf, alsText, behoerde, currentEditor: writable,
-   currentModule: writable, datumText, daysBetween, db, dokumentAusEditor,
+/* global addMonthsIso, aktionenAnmelden, alsPdf, alsText, ANREDEN, behoerde, briefAnrede,
+   currentEditor: writable, currentModule: writable, datumText, daysBetween, db, dokumentAusEditor,
    effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht, fmtDate, h2, h3, html, istObjekt,
    kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste, loeschFristText, neueId, nowIso, p,
    personenEreignisseEnsureSchema, personenFeld, personMitFunktion, render, saveDbMitMeldung,
-   schrittLeiste, statusTag, TEMPLATES_INDEX, today, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN,
-   vvzLabel, vvzName, writeDocx, ZEILEN_JE_SEITE */
+   schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX, today, VVZ_DATENKATEGORIEN,
+   VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, writeDocx, ZEILEN_JE_SEITE */
 // Offers: BETROFFENENRECHTE_ARTEN, ANFRAGE_STATUS, ANFRAGE_SCHRITTE, anfrageStatusMeta, anfrageArt,
 //   anfrageOffen, anfrageGesetzlicheFrist, neueAnfrage, anfrageWirksameFrist, anfrageFrist,
 //   anfrageFristTag, anfrageStatusTag, renderAuskunft, anfrageSchrittInhalt, anfrageSchritt,
@@ -158,7 +158,7 @@ function anfrageSchrittInhalt(a, schritt) {
         ${typeof a.antwort_entwurf === 'string' && feld('Antwortentwurf des KI-Assistenten', 'a_entwurf', 'antwort_entwurf', { zeilen: 10, hinweis: 'Vor dem Versand fachlich prüfen und freigeben.' })}`);
     default:
       return karte('1. Anfrage erfassen', html`<div class="form-grid">${feld('Eingegangen am', 'a_eingang', 'eingegangen_am', { typ: 'date' })}
-        ${feld('Absender-Name', 'a_name', 'absender.name')}${feld('Absender-E-Mail', 'a_email', 'absender.email', { typ: 'email' })}${feld('Anschrift', 'a_anschrift', 'absender.anschrift')}</div>
+        ${feld('Anrede', 'a_anrede', 'absender.anrede', { optionen: ANREDEN })}${feld('Absender-Name', 'a_name', 'absender.name')}${feld('Absender-E-Mail', 'a_email', 'absender.email', { typ: 'email' })}${feld('Anschrift', 'a_anschrift', 'absender.anschrift')}</div>
         ${feld('Beschreibung des Antrags', 'a_beschr', 'beschreibung', { zeilen: 4, placeholder: 'Wörtlich, was der Betroffene möchte…' })}`);
   }
 }
@@ -220,7 +220,7 @@ function anfrageAntwortTeile(a, firma) {
     p(absender.name || 'Antragstellende Person', true, 20), p(absender.anschrift || '—', false, 18), p(absender.email || '', false, 18), p(''),
     p(`Ort, Datum: ${ad.ort || '—'}, ${today()}`, false, 18), p(''),
     h2(`Antwort auf Ihren Antrag nach ${art.artikel} DSGVO`),
-    p('Sehr geehrte Damen und Herren,'),
+    p(briefAnrede(absender.anrede, absender.name)),
     p(`wir bestätigen den Eingang Ihres Antrags vom ${fmtDate(a.eingegangen_am || a.eingang_datum)} und beantworten diesen wie folgt.`), p(''),
     h3('1. Verantwortlicher'),
     p(`${[firma.name, adresse].filter((t) => !leer(t)).join(', ')}${leer(vo.name) ? '' : `, vertreten durch ${personMitFunktion(vo)}`}`),

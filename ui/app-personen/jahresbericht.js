@@ -3,8 +3,8 @@
    dateiSubjekt, daysBetween, db, exportFehler, firmaFuerBericht, fmtDate, h1, h2, html, isoTag,
    kachel, kalenderTag, karte, kv, leer, liste, mitarbeiterAktiv, mitLetztenSchulungen, p,
    personenEreignisseEnsureSchema, personMitFunktion, render, schulungFaellig, selbstcheckReifegrad,
-   statusTag, TEMPLATES_INDEX, today, tomGesamtScore, verpflichtungOffen, VORFALL_URSACHEN,
-   writeDocx */
+   statusTag, tabelle, TEMPLATES_INDEX, today, tomGesamtScore, unterschriften, verpflichtungOffen,
+   VORFALL_URSACHEN, writeDocx */
 // Offers: imJahr, anfrageEingang, jahresberichtDaten, JB_SCHWERE, jahresberichtFeststellungen,
 //   jahresberichtVorjahr, jbDelta, jbVergleich, jbJahr, renderJahresbericht, jahresberichtTeile,
 //   exportJahresbericht.
@@ -196,7 +196,7 @@ function jahresberichtTeile(jahr, k, befunde, vorjahr, firma) {
     p(`Berichtszeitraum: 01.01.${jahr} bis 31.12.${jahr}`, false, 18), p(`Erstellt am: ${today()}`, false, 16), p(''),
     h2('1. Allgemeines'),
     p(`Dieser Datenschutzbericht dokumentiert die im Berichtsjahr ${jahr} durchgeführten Maßnahmen des Datenschutz-Managementsystems (DSMS) und die relevanten Kennzahlen. Grundlage ist das im Kalvera Privanto geführte Verzeichnis der Verarbeitungstätigkeiten sowie die dokumentierten Vorfälle, Anfragen und Schulungen.`),
-    p('Der Bericht dient der Unterrichtung der Geschäftsleitung über den Stand des Datenschutzes und dokumentiert zugleich die Überwachungstätigkeit der oder des Datenschutzbeauftragten nach Art. 39 DSGVO. Die Feststellungen in Abschnitt 9 sind aus den im System dokumentierten Daten abgeleitet und ersetzen keine rechtliche Einzelfallprüfung.'),
+    p('Der Bericht dient der Unterrichtung der Geschäftsleitung über den Stand des Datenschutzes und dokumentiert zugleich die Überwachungstätigkeit der oder des Datenschutzbeauftragten nach Art. 39 DSGVO. Die Feststellungen in Abschnitt 9 sind aus den dokumentierten Daten abgeleitet und ersetzen keine rechtliche Einzelfallprüfung.'),
     h2('2. Tätigkeit der oder des Datenschutzbeauftragten (Art. 39 DSGVO)'),
     p(`Benannte Person: ${dsb.name || '—'}${leer(dsb.ansprechpartner) ? '' : ` (Ansprechpartner: ${dsb.ansprechpartner})`}`),
     p(`Erreichbarkeit: ${dsb.email || '—'}${leer(dsb.anschrift) ? '' : ` · ${dsb.anschrift}`}`),
@@ -242,7 +242,7 @@ function jahresberichtTeile(jahr, k, befunde, vorjahr, firma) {
   }
   teile.push(h2('9. Feststellungen und Empfehlungen'));
   if (befunde.length === 0) {
-    teile.push(p('Aus den im System dokumentierten Daten ergeben sich für das Berichtsjahr keine Feststellungen. Das entbindet nicht von der laufenden Überprüfung, da nur dokumentierte Sachverhalte ausgewertet werden können.'));
+    teile.push(p('Aus den dokumentierten Daten ergeben sich für das Berichtsjahr keine Feststellungen. Das entbindet nicht von der laufenden Überprüfung, da nur dokumentierte Sachverhalte ausgewertet werden können.'));
   } else {
     teile.push(p(`Es wurden ${befunde.length} Feststellung(en) getroffen, davon ${befunde.filter((b) => b.schwere === 'hoch').length} mit hoher Priorität. Die Ableitung erfolgt regelbasiert aus den dokumentierten Daten.`), p(''));
     befunde.forEach((b, i) => teile.push(p(`${i + 1}. [${stufe[b.schwere]}] ${b.thema} — ${b.norm}`, true), p(`Feststellung: ${b.befund}`), p(`Empfehlung: ${b.empfehlung}`), p('')));
@@ -258,8 +258,7 @@ function jahresberichtTeile(jahr, k, befunde, vorjahr, firma) {
   } else {
     teile.push(p('Aus dem Berichtsjahr ergeben sich keine vorrangigen Handlungsfelder. Schwerpunkt im kommenden Jahr ist die Aufrechterhaltung des erreichten Standes: turnusmäßige Überprüfung der Verarbeitungstätigkeiten, Auffrischung der Sensibilisierung und Kontrolle der Auftragsverarbeitungsverhältnisse.'));
   }
-  teile.push(p(''), p(`Ort, Datum: ${ad.ort || ''}, ${today()}`), p(''), p(`${'_'.repeat(31)}${' '.repeat(10)}${'_'.repeat(31)}`),
-    p(`${dsb.name || 'Datenschutzbeauftragte(r)'}${' '.repeat(25)}${vo.name || 'Verantwortlicher'}`), p(''), p(`Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16));
+  teile.push(p(''), p(`Ort, Datum: ${ad.ort || ''}, ${today()}`), unterschriften([dsb.name || 'Datenschutzbeauftragte(r)', vo.name || 'Verantwortlicher']), p(`Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16));
   return teile;
 }
 

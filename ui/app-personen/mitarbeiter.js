@@ -1,10 +1,10 @@
 'use strict';
-/* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, currentEditor: writable,
-   datumText, daysBetween, db, dirty: writable, exportFehler, exportFromTemplate, feldWert,
-   formFeld, getSetPath, html, istObjekt, kachel, kalenderTag, karte, leer, liste, listeUmschalten,
-   neueId, personenEreignisseEnsureSchema, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
-   tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer,
-   ZEILEN_JE_SEITE */
+/* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN,
+   currentEditor: writable, datumText, daysBetween, db, dirty: writable, exportFehler,
+   exportFromTemplate, feldWert, formFeld, getSetPath, html, istObjekt, kachel, kalenderTag, karte,
+   leer, liste, listeUmschalten, mitAnrede, neueId, personenEreignisseEnsureSchema, render,
+   saveDbMitMeldung, setPath, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX,
+   toast, today, vvzName, weitereTreffer, ZEILEN_JE_SEITE */
 // Offers: MA_SUCHFELDER, maSuchtreffer, maName, neuerMitarbeiter, neueSchulung, mitarbeiterAktiv,
 //   spaetereSchulung, letzteSchulungen, mitLetztenSchulungen, letzteSchulungFuerMa, maIntervall,
 //   naechsteSchulung, schulungFaellig, verpflichtungOffen, maSchulungTag, maTabelle,
@@ -186,12 +186,12 @@ function mitarbeiterSeite(c) {
       <div id="maTabelle">${maTabelle()}</div>`, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeuerMitarbeiter" data-aktion="ma.neu">Neuer Mitarbeiter</button>` });
   }
   c.innerHTML = String(html`<div class="page-head"><h2>Mitarbeiter & Schulung</h2>
-    <p>Modul 3 — Verpflichtung auf das Datengeheimnis (§ 53 BDSG, Art. 5 DSGVO) und regelmäßige Schulung nach Art. 39 Abs. 1 lit. b DSGVO.</p></div>
+    <p>Modul 3 — Verpflichtung auf Vertraulichkeit (Art. 5 Abs. 1 lit. f, Art. 29 und Art. 32 Abs. 4 DSGVO) und regelmäßige Schulung nach Art. 39 Abs. 1 lit. b DSGVO.</p></div>
     ${(offen > 0 || faellig > 0) && html`<div class="card card-warn"><h3>Handlungsbedarf</h3>
       ${offen > 0 && html`<p><b>${offen}</b> Mitarbeiter ohne unterschriebene Verpflichtung</p>`}${faellig > 0 && html`<p><b>${faellig}</b> Schulung fällig oder überfällig</p>`}</div>`}
     <div class="tiles">
       ${kachel({ titel: 'Aktive Mitarbeiter', wert: aktiv.length, unter: 'Ohne Austritt' })}
-      ${kachel({ titel: 'Verpflichtung offen', wert: offen, unter: '§ 53 BDSG', klasse: 'val-warn' })}
+      ${kachel({ titel: 'Verpflichtung offen', wert: offen, unter: 'Art. 29, 32 Abs. 4 DSGVO', klasse: 'val-warn' })}
       ${kachel({ titel: 'Schulung fällig', wert: faellig, unter: 'Art. 39 DSGVO', klasse: 'val-warn' })}
       ${kachel({ titel: 'Schulungen gesamt', wert: db.schulungen.length, unter: 'Historie' })}</div>
     ${tabLeiste(tabs, window._maTab, 'ma.tab')}${inhalt}`);
@@ -210,11 +210,11 @@ function renderMitarbeiterEditor(c, id) {
   const schulungen = schulungenNeuesteZuerst(liste(db.schulungen).filter((s) => Array.isArray(s.teilnehmer_ids) && s.teilnehmer_ids.includes(ma.id)));
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
     <div><h2>${maName(ma) || '(neuer Mitarbeiter)'}</h2><div class="note mono">${ma.id}</div></div></div>
-    ${karte('Stammdaten', html`<div class="form-grid">${feld('Vorname', 'f_vorname', 'vorname')}${feld('Nachname', 'f_name', 'name')}
+    ${karte('Stammdaten', html`<div class="form-grid">${feld('Anrede', 'f_anrede', 'anrede', { optionen: ANREDEN })}${feld('Vorname', 'f_vorname', 'vorname')}${feld('Nachname', 'f_name', 'name')}
       ${feld('Position / Funktion', 'f_position', 'position')}${feld('Abteilung', 'f_abteilung', 'abteilung')}${feld('E-Mail', 'f_email', 'email', { typ: 'email' })}
       ${feld('Eintrittsdatum', 'f_eintritt', 'eintritt_am', { typ: 'date' })}${feld('Austrittsdatum (leer = aktiv)', 'f_austritt', 'austritt_am', { typ: 'date' })}
       ${feld('Schulungsintervall (Monate)', 'f_intervall', 'schulungsintervall_monate', { typ: 'number', min: 1, max: 60 })}</div>`)}
-    ${karte('Verpflichtung auf das Datengeheimnis', html`<p class="note">Nach § 53 BDSG und Art. 5 Abs. 1 lit. f DSGVO. Die Vorlage „Mitarbeiterverpflichtung“ finden Sie unter „Vorlagen“.</p>
+    ${karte('Verpflichtung auf das Datengeheimnis', html`<p class="note">Nach Art. 5 Abs. 1 lit. f, Art. 29 und Art. 32 Abs. 4 DSGVO. Die Vorlage „Mitarbeiterverpflichtung“ finden Sie unter „Vorlagen“.</p>
       <div class="form-grid">${feld('Unterschrieben am', 'f_unterschrieben', 'verpflichtung.unterschrieben_am', { typ: 'date' })}${feld('Nachweis / Ablage-Ref', 'f_nachweis', 'verpflichtung.nachweis', { placeholder: 'z.B. Ordner 3.Mitarbeiterverpflichtungen' })}</div>
       <button type="button" class="btn" data-id="${ma.id}" data-aktion="ma.verpflichtung">Verpflichtungserklärung als DOCX erzeugen</button>`)}
     ${karte('Berechtigt für Verarbeitungen (VVZ-Verknüpfung)', html`<p class="note">Auswahl bestimmt, welche Verarbeitungen der Mitarbeiter bearbeiten darf.</p>
@@ -301,7 +301,7 @@ function verpflichtungErzeugen(ma) {
     toast('Vorlage nicht gefunden', true);
     return Promise.resolve();
   }
-  return exportFromTemplate(vorlage, { mitarbeiter_name: maName(ma) || 'MITARBEITER' });
+  return exportFromTemplate(vorlage, { mitarbeiter_name: maName(ma) || 'MITARBEITER', mitarbeiter_anrede_name: mitAnrede(ma.anrede, maName(ma)) || 'MITARBEITER' }, maName(ma));
 }
 
 function maEditorSchliessen() {

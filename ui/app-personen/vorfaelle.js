@@ -285,7 +285,7 @@ function vorfallMeldungTeile(v, firma) {
   const verarbeitungen = (Array.isArray(v.betroffen_verarbeitungen_ids) ? v.betroffen_verarbeitungen_ids : [])
     .map((id) => liste(db.verarbeitungen).find((x) => x.id === id)).filter(Boolean);
   const teile = [
-    h1('Meldung einer Verletzung des Schutzes personenbezogener Daten'), p('nach Art. 33 DSGVO / § 65 BDSG', false, 20), p(''),
+    h1('Meldung einer Verletzung des Schutzes personenbezogener Daten'), p('nach Art. 33 DSGVO', false, 20), p(''),
     kv('Vorgang / Aktenzeichen', v.id), kv('Meldung an', bName),
     leer(bAdresse) ? p('') : kv('Anschrift Behörde', bAdresse), leer(bKontakt) ? p('') : kv('Kontakt Behörde', bKontakt),
     kv('Datum der Meldung', today()), p(''),
@@ -311,7 +311,7 @@ function vorfallMeldungTeile(v, firma) {
     h2('5. Wahrscheinliche Folgen der Verletzung'), p(leer(v.risiko_bewertung) ? '(noch nicht bewertet)' : v.risiko_bewertung),
     h2('6. Ergriffene und vorgeschlagene Maßnahmen'), p(leer(v.massnahmen) ? '(keine dokumentiert)' : v.massnahmen),
     h2('7. Meldung an Betroffene (Art. 34 DSGVO)'), kv('Hohes Risiko für Betroffene?', v.art34_hohes_risiko === true ? 'ja' : 'nein'),
-    kv('Information an Betroffene', v.meldung_betroffene || 'unbekannt'),
+    kv('Information an Betroffene', (VORFALL_MELDUNG_BETROFFENE.find(([key]) => key === v.meldung_betroffene) || VORFALL_MELDUNG_BETROFFENE[0])[1]),
   );
   if (vorfallVerspaetet(v) || !leer(v.gruende_verspaetung)) {
     teile.push(h2('8. Gründe für die verspätete Meldung (Art. 33 Abs. 1 Satz 2 DSGVO)'),

@@ -1,13 +1,14 @@
 'use strict';
-/* global vvzName, exportFehler, bibliothekLaden, APP_VERSION, DESKTOP_HOST, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, auditEintragen, db, dbDirArg,
-   dirty: writable, dsfaPflichtig, fehlerText, hookAufrufen, hookVorhanden, invoke, liste, saveDb, toast, today,
-   ungespeichertAnzeigen */
-// Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, wRun, p, h1, h2, h3, kv,
-//   pRichSafe, arrayBufferToBase64, dateiSubjekt, docxDocumentXml, docxContentTypes,
-//   docxPackageRels, exportLogo, docxLogoEinbetten, docxPaket, browserDownload,
-//   exportSchreibenUndOeffnen, exportAuditEintrag, pdfVerfuegbar, writeDocx, pdfStattDocx, alsPdf,
-//   personMitFunktion, adresseZeile, firmaFuerBericht, berichtKopf, vvzLabel, HTML_ZEILEN,
-//   htmlAlsText, vvzReich, vvzBerichtTeile, exportVvzReport.
+/* global alsText, APP_VERSION, auditEintragen, datumDeutsch, db, dbDirArg, DESKTOP_HOST,
+   dirty: writable, DOCX_BREITE, docxPaket, dsfaPflichtig, exportFehler, fehlerText, hookAufrufen,
+   hookVorhanden, html, invoke, liste, saveDb, toast, today, ungespeichertAnzeigen,
+   VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzName */
+// Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, ISO_DATUM_IM_TEXT,
+//   dokumentText, wRun, p, ueberschrift, h1, h2, h3, kv, tabelle, unterschriften, pRichSafe,
+//   arrayBufferToBase64, dateiSubjekt, browserDownload, exportSchreibenUndOeffnen,
+//   exportAuditEintrag, pdfVerfuegbar, writeDocx, pdfStattDocx, alsPdf, ANREDEN, mitAnrede,
+//   briefAnrede, personMitFunktion, adresseZeile, firmaFuerBericht, berichtKopf, vvzLabel,
+//   HTML_ZEILEN, htmlAlsText, vvzReich, vvzBerichtTeile, exportVvzReport.
 /* ------------------------------------------------------------------ Documents: DOCX writer */
 
 const W_NS = 'http://schemas.openxmlformats.org/wordprocessingml/2006/main';
@@ -36,25 +37,79 @@ function xmlEsc(s) {
     .replace(/"/g, '&quot;').replace(/'/g, '&apos;');
 }
 
+// Dates in a document read as Germans write them: "2026-12-16" becomes "16.12.2026", an instant
+// "16.12.2026, 09:30 Uhr" in local time. Dates inside names (a file, an id) stay as they are.
+const ISO_DATUM_IM_TEXT = /(?<![\w.-])\d{4}-\d{2}-\d{2}(?:T\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?(?:Z|[+-]\d{2}:?\d{2})?)?(?![\w-])/g;
+
+function dokumentText(text) {
+  return String(text).replace(ISO_DATUM_IM_TEXT, (datum) => datumDeutsch(datum));
+}
+
 // One run per line: a line break in the text is a break in the document, as Word shows it.
 function wRun(text, bold, size) {
   const props = (bold ? '<w:b/>' : '') + (size ? `<w:sz w:val="${Number(size)}"/>` : '');
   const rPr = props ? `<w:rPr>${props}</w:rPr>` : '';
-  return xmlEsc(text).split(/\r\n|[\r\n]/)
+  return xmlEsc(text === null || text === undefined ? '' : dokumentText(text)).split(/\r\n|[\r\n]/)
     .map((zeile) => `<w:r>${rPr}<w:t xml:space="preserve">${zeile}</w:t></w:r>`)
     .join(`<w:r>${rPr}<w:br/></w:r>`);
 }
 
+// A line that starts with a bullet is an item of a bulleted list.
 function p(text, bold, size) {
+  const punkt = /^\s*•\s*/.exec(String(text ?? ''));
+  if (punkt) return `<w:p><w:pPr><w:pStyle w:val="ListBullet"/></w:pPr>${wRun(String(text).slice(punkt[0].length), bold, size)}</w:p>`;
   return `<w:p>${wRun(text, bold, size)}</w:p>`;
 }
 
-function h1(text) { return p(text, true, 32); }
-function h2(text) { return p(text, true, 24); }
-function h3(text) { return p(text, true, 20); }
+function ueberschrift(stufe, text) {
+  return `<w:p><w:pPr><w:pStyle w:val="Heading${stufe}"/></w:pPr>${wRun(text)}</w:p>`;
+}
 
+function h1(text) { return ueberschrift(1, text); }
+function h2(text) { return ueberschrift(2, text); }
+function h3(text) { return ueberschrift(3, text); }
+
+/**
+ * A label and its value. On its own a paragraph with the value at a tab stop; a run of them
+ * becomes a two-column table in Word and PDF (the pair travels with the fragment).
+ */
 function kv(key, value) {
-  return `<w:p>${wRun(`${key}: `, true)}${wRun(value)}</w:p>`;
+  const teil = new String(`<w:p><w:pPr><w:pStyle w:val="Feld"/></w:pPr>${wRun(`${key}: `, true)}<w:r><w:tab/></w:r>${wRun(value)}</w:p>`);
+  teil.kv = [dokumentText(key ?? ''), value === null || value === undefined ? '' : dokumentText(value)];
+  return teil;
+}
+
+/**
+ * A table of like things: `kopf` the column heads, `zeilen` the rows of cell texts, `breiten`
+ * optional shares of the width. The header row repeats on every page.
+ */
+function tabelle(kopf, zeilen, breiten = null) {
+  const anteile = breiten || kopf.map(() => 1);
+  const summe = anteile.reduce((a, b) => a + b, 0);
+  const twips = anteile.map((a) => Math.round((DOCX_BREITE * a) / summe));
+  const zelle = (text, i, fett) => `<w:tc><w:tcPr><w:tcW w:w="${twips[i]}" w:type="dxa"/></w:tcPr><w:p><w:pPr><w:pStyle w:val="Tabellentext"/></w:pPr>${wRun(text, fett)}</w:p></w:tc>`;
+  const teil = new String(`<w:tbl><w:tblPr><w:tblStyle w:val="Tabelle"/><w:tblW w:w="${DOCX_BREITE}" w:type="dxa"/><w:tblLook w:val="0020" w:firstRow="1" w:lastRow="0" w:firstColumn="0" w:lastColumn="0" w:noHBand="1" w:noVBand="1"/></w:tblPr>`
+    + `<w:tblGrid>${twips.map((b) => `<w:gridCol w:w="${b}"/>`).join('')}</w:tblGrid>`
+    + `<w:tr><w:trPr><w:cantSplit/><w:tblHeader/></w:trPr>${kopf.map((k, i) => zelle(k, i, true)).join('')}</w:tr>`
+    + zeilen.map((z) => `<w:tr><w:trPr><w:cantSplit/></w:trPr>${kopf.map((_, i) => zelle(z[i] ?? '', i, false)).join('')}</w:tr>`).join('')
+    + '</w:tbl><w:p><w:pPr><w:spacing w:after="0"/></w:pPr></w:p>');
+  teil.tabelle = { kopf: kopf.map(dokumentText), zeilen: zeilen.map((z) => kopf.map((_, i) => (z[i] === null || z[i] === undefined ? '' : dokumentText(z[i])))), breiten: anteile };
+  return teil;
+}
+
+/** Lines to sign on, side by side, each with the signer's name or role beneath. */
+function unterschriften(namen) {
+  const luecke = 567;
+  const breite = Math.floor((DOCX_BREITE - luecke * (namen.length - 1)) / namen.length);
+  const spalten = namen.flatMap((_, i) => (i ? [luecke, breite] : [breite]));
+  const zelle = (w, inhalt = '') => `<w:tc><w:tcPr><w:tcW w:w="${w}" w:type="dxa"/></w:tcPr>${inhalt || '<w:p/>'}</w:tc>`;
+  const linie = (name) => '<w:p><w:pPr><w:pBdr><w:top w:val="single" w:sz="6" w:space="2" w:color="0F172A"/></w:pBdr><w:spacing w:before="720" w:after="0"/></w:pPr>'
+    + `${wRun(name)}</w:p>`;
+  const teil = new String(`<w:tbl><w:tblPr><w:tblW w:w="${DOCX_BREITE}" w:type="dxa"/><w:tblLayout w:type="fixed"/></w:tblPr>`
+    + `<w:tblGrid>${spalten.map((w) => `<w:gridCol w:w="${w}"/>`).join('')}</w:tblGrid>`
+    + `<w:tr><w:trPr><w:cantSplit/></w:trPr>${namen.map((name, i) => (i ? zelle(luecke) : '') + zelle(breite, linie(name))).join('')}</w:tr></w:tbl><w:p/>`);
+  teil.unterschriften = namen.map((n) => dokumentText(n));
+  return teil;
 }
 
 // Plain paragraphs until the rich-text fields arrive, which replace this function.
@@ -70,86 +125,16 @@ function arrayBufferToBase64(bytes) {
   return btoa(binaer);
 }
 
-/** A subject for file names: runs of anything but ASCII letters, digits, _ and - become one "_". */
+/**
+ * A subject for file names: umlauts and ß written out (ä → ae), other letters without their
+ * accents, and runs of anything but ASCII letters, digits, _ and - as one "_".
+ */
 function dateiSubjekt(text, ersatz = 'Firma') {
-  const t = String(text || '').trim();
-  return t ? t.replace(/[^A-Za-z0-9_-]+/g, '_') : ersatz;
-}
-
-function docxDocumentXml(parts) {
-  return `${XML_DECL}<w:document xmlns:w="${W_NS}"><w:body>${parts.join('')}`
-    + '<w:sectPr><w:pgSz w:w="11906" w:h="16838"/><w:pgMar w:top="1134" w:right="1134" w:bottom="1134" w:left="1134" w:header="720" w:footer="720" w:gutter="0"/></w:sectPr>'
-    + '</w:body></w:document>';
-}
-
-function docxContentTypes() {
-  return `${XML_DECL}<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">`
-    + '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-    + '<Default Extension="xml" ContentType="application/xml"/>'
-    + '<Override PartName="/word/document.xml" ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>'
-    + '</Types>';
-}
-
-function docxPackageRels() {
-  return `${XML_DECL}<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">`
-    + '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>'
-    + '</Relationships>';
-}
-
-// The export logo as { mime, ext, base64, ratio } when the branding offers a PNG or JPEG data URL.
-function exportLogo() {
-  const branding = window.BRANDING;
-  const logo = branding && typeof branding.getForExport === 'function' ? (branding.getForExport() || {}).logo : null;
-  const m = /^data:(image\/(png|jpe?g));base64,/i.exec(String(logo || ''));
-  if (!m) return null;
-  const base64 = String(logo).slice(String(logo).indexOf(',') + 1);
-  if (!base64) return null;
-  const ext = /jpe?g/i.test(m[2]) ? 'jpeg' : 'png';
-  const bild = branding.logoBild;
-  const ratio = bild && bild.naturalWidth && bild.naturalHeight ? bild.naturalWidth / bild.naturalHeight : null;
-  return { ext, base64, ratio };
-}
-
-function docxLogoEinbetten(zip, documentXml, contentTypesXml) {
-  try {
-    const logo = exportLogo();
-    if (!logo) return { docXml: documentXml, contentTypes: contentTypesXml };
-    const breiteMm = Math.min(55, Math.max(10, Math.round(14 * (logo.ratio || 2.8))));
-    const cx = breiteMm * 36000;
-    const cy = 14 * 36000;
-    const absatz = '<w:p><w:pPr><w:jc w:val="right"/></w:pPr><w:r><w:drawing>'
-      + `<wp:inline distT="0" distB="0" distL="0" distR="0"><wp:extent cx="${cx}" cy="${cy}"/><wp:docPr id="1" name="Kundenlogo"/>`
-      + '<a:graphic xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">'
-      + '<pic:pic xmlns:pic="http://schemas.openxmlformats.org/drawingml/2006/picture"><pic:nvPicPr><pic:cNvPr id="1" name="Kundenlogo"/><pic:cNvPicPr/></pic:nvPicPr>'
-      + '<pic:blipFill><a:blip r:embed="rIdKundenlogo"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>'
-      + `<pic:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="${cx}" cy="${cy}"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr>`
-      + '</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r></w:p>';
-    let docXml = documentXml;
-    const start = /<w:document\b[^>]*>/.exec(docXml)[0];
-    if (!/xmlns:r=/.test(start)) docXml = docXml.replace(start, start.replace(/>$/, ` xmlns:r="${R_NS}" xmlns:wp="${WP_NS}">`));
-    docXml = docXml.replace('<w:body>', `<w:body>${absatz}`);
-    const typ = `<Default Extension="${logo.ext}" ContentType="image/${logo.ext}"/>`;
-    const contentTypes = contentTypesXml.includes(`Extension="${logo.ext}"`) ? contentTypesXml : contentTypesXml.replace('</Types>', `${typ}</Types>`);
-    zip.file('word/_rels/document.xml.rels', `${XML_DECL}<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">`
-      + `<Relationship Id="rIdKundenlogo" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/image" Target="media/image1.${logo.ext}"/></Relationships>`);
-    zip.file(`word/media/image1.${logo.ext}`, logo.base64, { base64: true });
-    return { docXml, contentTypes };
-  } catch (e) {
-    // A logo never prevents an export.
-    console.warn('Logo nicht eingebettet:', e);
-    return { docXml: documentXml, contentTypes: contentTypesXml };
-  }
-}
-
-/** The Word package of a fragment list, as bytes. */
-async function docxPaket(parts) {
-  await bibliothekLaden('jszip');
-  const zip = new window.JSZip();
-  const { docXml, contentTypes } = docxLogoEinbetten(zip, docxDocumentXml(parts), docxContentTypes());
-  zip.file('[Content_Types].xml', contentTypes);
-  zip.file('_rels/.rels', docxPackageRels());
-  zip.file('word/document.xml', docXml);
-  return zip.generateAsync({ type: 'uint8array', compression: 'STORE' });
+  const t = String(text || '').trim()
+    .replace(/Ä/g, 'Ae').replace(/Ö/g, 'Oe').replace(/Ü/g, 'Ue').replace(/ä/g, 'ae').replace(/ö/g, 'oe').replace(/ü/g, 'ue').replace(/ß/g, 'ss')
+    .normalize('NFD').replace(/[\u0300-\u036f]/g, '')
+    .replace(/[^A-Za-z0-9_-]+/g, '_').replace(/^_+|_+$/g, '');
+  return t || ersatz;
 }
 
 function browserDownload(bytes, name, mime) {
@@ -176,7 +161,9 @@ async function exportSchreibenUndOeffnen(bytes, name, meldung) {
     exportFehler(e);
     return null;
   }
-  toast(meldung);
+  // Another document of that name stays; the notice names the file as written.
+  const geschrieben = String(pfad).split(/[\\/]/).pop();
+  toast(geschrieben && geschrieben !== name ? meldung.split(name).join(geschrieben) : meldung);
   try {
     await invoke('open_path', { path: pfad });
   } catch (e) {
@@ -243,6 +230,31 @@ async function alsPdf(exportFn) {
   } finally {
     window.__exportFormat = null;
   }
+}
+
+/* ------------------------------------------------------------------ Letters to a person */
+
+// How a letter addresses its person; stored under `anrede` of employees, officers and senders.
+const ANREDEN = [['neutral', 'neutral (ohne Frau/Herr)'], ['frau', 'Frau'], ['herr', 'Herr']];
+
+/** "Frau Erika Muster", "Herr Tom Kögl", or the name alone (neutral or unknown). */
+function mitAnrede(anrede, name) {
+  const n = alsText(name).trim();
+  if (!n) return '';
+  return anrede === 'frau' ? `Frau ${n}` : anrede === 'herr' ? `Herr ${n}` : n;
+}
+
+/**
+ * A letter's greeting: by surname with Frau or Herr, by the whole name when neutral; "Damen
+ * und Herren" only where no name is known. `nachname` where it is kept apart from the name.
+ */
+function briefAnrede(anrede, name, nachname = '') {
+  const n = alsText(name).trim();
+  if (!n) return 'Sehr geehrte Damen und Herren,';
+  const zuname = alsText(nachname).trim() || n.split(/\s+/).pop();
+  if (anrede === 'frau') return `Sehr geehrte Frau ${zuname},`;
+  if (anrede === 'herr') return `Sehr geehrter Herr ${zuname},`;
+  return `Guten Tag ${n},`;
 }
 
 /* ------------------------------------------------------------------ Report heads */

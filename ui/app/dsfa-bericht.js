@@ -1,7 +1,7 @@
 'use strict';
-/* global alsText, APP_VERSION, DESKTOP_HOST, DOCX_MIME, MASSNAHMEN_KATALOG, SCHWELLW_KRITERIEN, ampelText, browserDownload,
-   dateiSubjekt, db, docxPaket, dsfaVerarbeitungName, exportSchreibenUndOeffnen, h1, h2, istObjekt, kv, p, pdfStattDocx,
-   today */
+/* global alsText, ampelText, APP_VERSION, browserDownload, dateiSubjekt, db, DESKTOP_HOST,
+   DOCX_MIME, docxPaket, dsfaVerarbeitungName, exportSchreibenUndOeffnen, h1, h2, istObjekt, kv,
+   MASSNAHMEN_KATALOG, p, pdfStattDocx, SCHWELLW_KRITERIEN, today, unterschriften */
 // Offers: dsfaBerichtTeile, exportDsfaReport.
 /* ------------------------------------------------------------------ Impact assessment report */
 
@@ -49,8 +49,7 @@ function dsfaBerichtTeile(d, stand = today()) {
     h2('Freigabe'),
     p(`Datenschutzbeauftragter: ${oder(pruefer('pruefer_dsb').name)} · ${oder(pruefer('pruefer_dsb').am)}`),
     p(`Geschäftsführung: ${oder(pruefer('pruefer_gf').name)} · ${oder(pruefer('pruefer_gf').am)}`), p(''),
-    p(`_______________________________${' '.repeat(10)}_______________________________`),
-    p(`Datenschutzbeauftragter${' '.repeat(20)}Geschäftsführung`));
+    unterschriften(['Datenschutzbeauftragter', 'Geschäftsführung']));
   return teile;
 }
 

@@ -1,8 +1,8 @@
 'use strict';
-/* global vvzName, exportFehler, LOESCHREGEL_KATALOG, LOESCH_TRIGGER, LOESCH_VERFAHREN, aktionenAnmelden, alsPdf, db,
-   exportLoeschkonzeptReport, fehlerText, formFeld, gefuellt, hookAufrufen, hookVorhanden, html,
-   istObjekt, kachel, karte, liste, render, saveDbMitMeldung, spaet, statusTag, tabLeiste, toast,
-   vvzOeffnen */
+/* global aktionenAnmelden, alsPdf, db, exportFehler, exportLoeschkonzeptReport, formFeld, gefuellt,
+   hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, liste, LOESCH_TRIGGER,
+   LOESCH_VERFAHREN, loeschMitKatalog: writable, LOESCHREGEL_KATALOG, overrideSpeichern, render,
+   saveDbMitMeldung, spaet, statusTag, tabLeiste, toast, vvzName, vvzOeffnen */
 // Offers: LOESCH_NACH_KEY, loeschTab, loeschFilter, loeschEditorKey, LOESCH_TABS, loeschOverrides,
 //   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschFristText, loeschJahreOptionen,
 //   loeschGefiltert, renderLoeschRegelEditor, loeschKatalogTitel, loeschKatalogTabelle,
@@ -211,7 +211,8 @@ function renderLoeschkonzept(c) {
       ${kachel({ titel: 'Genutzte Regeln', wert: genutzt, unter: `von ${LOESCHREGEL_KATALOG.length}` })}</div>
     <div class="tabs-row">${tabLeiste(LOESCH_TABS, loeschTab, 'loesch.tab')}
       <div class="row"><button type="button" class="btn" id="btnLoeschDocx" data-aktion="loesch.word">📄 Löschkonzept (DOCX)</button>
-      <button type="button" class="btn" id="btnLoeschPdf" data-aktion="loesch.pdf">📕 PDF</button></div></div>
+      <button type="button" class="btn" id="btnLoeschPdf" data-aktion="loesch.pdf">📕 PDF</button>
+      <label class="check-row"><input type="checkbox" id="loeschMitKatalog" data-eingabe="loesch.mitKatalog"${loeschMitKatalog ? ' checked' : ''}><span>Gesamtkatalog als Anhang</span></label></div></div>
     ${inhalt}`);
 }
 
@@ -235,6 +236,7 @@ aktionenAnmelden('loesch', {
     loeschTab = el.dataset.tab;
     render();
   },
+  mitKatalog: (el) => { loeschMitKatalog = el.checked; },
   word: () => exportLoeschkonzeptReport().catch(exportFehler),
   pdf: () => alsPdf(exportLoeschkonzeptReport).catch(exportFehler),
   // Only the table is drawn anew, and an open override editor closes.

@@ -1,8 +1,8 @@
 'use strict';
-/* global adresseZeile, aktionenAnmelden, AUFSICHTSBEHOERDEN_KATALOG, BRANCHEN, BUNDESLAENDER, db,
-   dirty: writable, DSB_TYPEN, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html,
-   karte, linkOeffnen, neueId, RECHTSFORMEN, render, saveDbMitMeldung, setPath, tabLeiste, toast,
-   WEITERE_ROLLEN */
+/* global adresseZeile, aktionenAnmelden, ANREDEN, AUFSICHTSBEHOERDEN_KATALOG, BRANCHEN,
+   BUNDESLAENDER, db, dirty: writable, DSB_TYPEN, feldWert, formFeld, getSetPath, hookAufrufen,
+   hookVorhanden, html, karte, linkOeffnen, neueId, RECHTSFORMEN, render, saveDbMitMeldung, setPath,
+   tabLeiste, toast, WEITERE_ROLLEN */
 // Offers: organisationTab, ORGANISATION_TABS, validateUstId, getAufsichtsbehoerdeById,
 //   getAufsichtsbehoerdeByBundesland, formatBehoerdeAdresse, behoerdeKopie, behoerdeZuweisen,
 //   applyAufsichtsbehoerde, effectiveAufsichtsbehoerde, organisationFehlendePflicht,
@@ -197,7 +197,7 @@ function organisationTabDsb() {
   const art = html`<div class="form-grid">${k('Art', 'dsb.typ', { optionen: DSB_TYPEN.map((t) => [t.key, t.label]) })}${k('Bestellt am', 'dsb.bestellung_am', { typ: 'date' })}</div>`;
   const angaben = d.typ === 'keiner'
     ? html`<div class="alert alert-warn"><b>Kein DSB bestellt.</b> Sobald in der Regel mindestens 20 Personen ständig mit der automatisierten Verarbeitung personenbezogener Daten beschäftigt sind, ist ein DSB zu benennen (§ 38 Abs. 1 BDSG).</div>`
-    : html`<div class="form-grid">${k('Kanzlei / Firmenname', 'dsb.name')}${k('Ansprechpartner *', 'dsb.ansprechpartner')}
+    : html`<div class="form-grid">${k('Kanzlei / Firmenname', 'dsb.name')}${k('Anrede', 'dsb.anrede', { optionen: ANREDEN })}${k('Ansprechpartner *', 'dsb.ansprechpartner')}
       ${k('Fachkunde-Nachweis', 'dsb.fachkunde_nachweis')}${k('Anschrift', 'dsb.anschrift')}${k('E-Mail *', 'dsb.email', { typ: 'email' })}${k('Telefon', 'dsb.telefon', { typ: 'tel' })}</div>
       ${d.bestellung_am
     ? html`<p class="val-ok">DSB seit ${d.bestellung_am} bestellt. Die Bestellungsurkunde erzeugen Sie unter „Vorlagen“ mit der Vorlage „Bestellung DSB“.</p>`

@@ -1,7 +1,8 @@
 'use strict';
-/* global dialogFrage, exportFehler, BETROFFENENRECHTE_ARTEN, TEMPLATES_INDEX, aktionenAnmelden, alsPdf, datumDeutsch, currentEditor: writable, currentModule: writable,
-   db, exportAvListe, exportFromTemplate, exportLoeschkonzeptReport, exportTomBericht,
-   exportVvzReport, fehlerText, html, invoke, karte, liste, render, spaet, statusTag, toast */
+/* global aktionenAnmelden, alsPdf, BETROFFENENRECHTE_ARTEN, currentEditor: writable,
+   currentModule: writable, datumDeutsch, db, dialogFrage, exportAvListe, exportFehler,
+   exportFromTemplate, exportLoeschkonzeptReport, exportTomBericht, exportVvzReport, html, invoke,
+   karte, liste, render, spaet, statusTag, TEMPLATES_INDEX, toast */
 // Offers: VORLAGEN_BERICHTE, vorlageAnfrageLabel, vorlageVorfallLabel, vorlageDatensatzWaehlen,
 //   vorlageGeneratorAusfuehren, vorlageBerichtAusfuehren, vorlageDocx, vorlagePdf, vorlageOriginal,
 //   renderVorlagen, vorlageVon.
@@ -99,7 +100,7 @@ async function vorlageDocx(tpl) {
   if (tpl.needsMitarbeiterName) {
     const name = window.prompt('Name des Mitarbeiters (in Blockbuchstaben):');
     if (name === null || name.trim() === '') return;
-    await exportFromTemplate(tpl, { mitarbeiter_name: name });
+    await exportFromTemplate(tpl, { mitarbeiter_name: name.trim(), mitarbeiter_anrede_name: name.trim() }, name.trim());
     return;
   }
   await exportFromTemplate(tpl);

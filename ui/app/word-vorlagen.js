@@ -1,7 +1,7 @@
 'use strict';
-/* global APP_VERSION, DESKTOP_HOST, DOCX_MIME, adresseZeile, bibliothekLaden, browserDownload,
-   currentEditor: writable, currentModule: writable, dateiSubjekt, db, exportSchreibenUndOeffnen,
-   render, saveDb, toast, today, xmlEsc */
+/* global adresseZeile, APP_VERSION, bibliothekLaden, briefAnrede, browserDownload,
+   currentEditor: writable, currentModule: writable, dateiSubjekt, db, DESKTOP_HOST, DOCX_MIME,
+   dokumentText, exportSchreibenUndOeffnen, mitAnrede, render, saveDb, toast, today, xmlEsc */
 // Offers: buildPlaceholderMap, VORLAGE_SUCHWEITE, fixSplitPlaceholders, PLATZHALTER,
 //   xmlEscapeForDocx, replacePlaceholders, unbelegtePlatzhalter, vorlageLaden, exportFromTemplate.
 /* ------------------------------------------------------------------ Word templates */
@@ -39,6 +39,9 @@ function buildPlaceholderMap(extra = {}) {
     dsb_email: text(dsb.email),
     dsb_telefon: text(dsb.telefon),
     dsb_bestellung_am: text(dsb.bestellung_am) || today(),
+    dsb_anrede_name: mitAnrede(dsb.anrede, dsb.ansprechpartner),
+    dsb_briefanrede: briefAnrede(dsb.anrede, dsb.ansprechpartner),
+    dsb_unterzeichner: text(dsb.ansprechpartner) || text(dsb.name) || 'Datenschutzbeauftragte(r)',
     aufsicht_name: aufsicht,
     // Composed lines of the built-in templates: each prints only the parts that are set.
     aufsicht_klammer: aufsicht ? ` (${aufsicht})` : '',
@@ -85,7 +88,7 @@ function xmlEscapeForDocx(s) {
  * read again, so a value that itself holds "{{…}}" or "$&" appears as it is.
  */
 function replacePlaceholders(xml, values) {
-  return String(xml).replace(PLATZHALTER, (treffer, key) => (Object.hasOwn(values, key) ? xmlEscapeForDocx(values[key]) : treffer));
+  return String(xml).replace(PLATZHALTER, (treffer, key) => (Object.hasOwn(values, key) ? xmlEscapeForDocx(dokumentText(values[key] ?? '')) : treffer));
 }
 
 /** The template's own placeholders that no value fills ("unbelegt"), lower-case keys only. */
@@ -123,7 +126,8 @@ async function vorlageLaden(tpl) {
  * Fills a Word template from the master data and writes it into "exports". Only the main part
  * changes; every other part of the template stays as it is. Resolves when done or refused.
  */
-async function exportFromTemplate(tpl, extra = {}) {
+/** Fills a Word template and writes it; a letter to a person carries `person` in its file name. */
+async function exportFromTemplate(tpl, extra = {}, person = '') {
   if (tpl.requireModule === 'organisation' && !String((db.firma && db.firma.name) || '').trim()) {
     toast('Bitte zuerst Modul Organisation ausfüllen.', true);
     currentModule = 'organisation';
@@ -137,7 +141,7 @@ async function exportFromTemplate(tpl, extra = {}) {
   const zusammengefuegt = fixSplitPlaceholders(await zip.file('word/document.xml').async('string'));
   const unbelegt = unbelegtePlatzhalter(zusammengefuegt, werte);
   zip.file('word/document.xml', replacePlaceholders(zusammengefuegt, werte));
-  const name = `${tpl.filenameHint || tpl.id}_${dateiSubjekt(db.firma && db.firma.name)}_${today()}.docx`;
+  const name = `${tpl.filenameHint || tpl.id}_${person ? `${dateiSubjekt(person)}_` : ''}${dateiSubjekt(db.firma && db.firma.name)}_${today()}.docx`;
   const bytes = await zip.generateAsync({ type: 'uint8array', compression: 'STORE' });
   const meldung = `Exportiert: ${name}${unbelegt > 0 ? ` (unbelegt: ${unbelegt})` : ''}`;
   if (DESKTOP_HOST) {
