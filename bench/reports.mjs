@@ -55,8 +55,11 @@ const { jsPDF } = page.window.jspdf;
 const standard = new jsPDF({ unit: 'mm', format: 'a4', compress: true });
 let y = 20;
 for (const a of page.get('pdfAbsaetze')(onePage)) {
-  standard.text(a.runs.map((r) => r.text).join(''), 18, y);
-  y += 6;
+  // A table's rows as lines: the size compares fonts, not layouts.
+  for (const zeile of a.art === 'tabelle' ? a.zeilen.map((z) => z.join('  ')) : [a.runs.map((r) => r.text).join('')]) {
+    standard.text(zeile, 18, y);
+    y += 6;
+  }
 }
 const helvetica = standard.output('arraybuffer').byteLength;
 console.log(`One-page PDF: ${(embedded / 1024).toFixed(2)} KB with IBM Plex Sans embedded, `

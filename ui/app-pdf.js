@@ -3,9 +3,9 @@
    DESKTOP_HOST, docxTitel, exportAuditEintrag, exportFehler, exportLogo, exportSchreibenUndOeffnen,
    tabelle, toast, today, ueberschrift */
 // Offers: PDF_SEITE, PDF_TEXTFARBE, PDF_LINKFARBE, PDF_SCHRIFT, PDF_STILE, pdfSchriftDaten,
-//   PDF_ABDECKUNG, pdfHatZeichen, PDF_ERSATZ, pdfOhneAkzent, pdfZeichen, pdfSchriftenLaden,
-//   pdfNeuesDokument, pdfEntities, PDF_UEBERSCHRIFT, pdfRuns, pdfAbsaetze, pdfTabelle, pdfName,
-//   pdfStil, pdfSetzen, pdfKopfUndFuss, pdfDokument, writePdfFromDocxParts.
+//   PDF_ABDECKUNG, pdfZeichenBekannt, pdfHatZeichen, PDF_ERSATZ, pdfOhneAkzent, pdfZeichen,
+//   pdfSchriftenLaden, pdfNeuesDokument, pdfEntities, PDF_UEBERSCHRIFT, pdfRuns, pdfAbsaetze,
+//   pdfTabelle, pdfName, pdfStil, pdfSetzen, pdfKopfUndFuss, pdfDokument, writePdfFromDocxParts.
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
 const PDF_SEITE = { rand: { links: 18, rechts: 18, oben: 16, unten: 18 } };
@@ -28,8 +28,16 @@ const PDF_ABDECKUNG = ('20-7e a0-17f 18f 192 1a0-1a1 1af-1b0 1cd-1dc 1fa-1ff 218
   + '21c4 21c6 2202 2206 220f 2211-2212 2215 2219-221a 221e 222b 2236 2248 2260 2264-2265 25ca 2713 274c')
   .split(' ').map((r) => r.split('-').map((h) => parseInt(h, 16))).map(([von, bis]) => [von, bis === undefined ? von : bis]);
 
+// Each character is looked up once: a long document repeats the same few hundred.
+const pdfZeichenBekannt = new Map();
+
 function pdfHatZeichen(code) {
-  return PDF_ABDECKUNG.some(([von, bis]) => code >= von && code <= bis);
+  let da = pdfZeichenBekannt.get(code);
+  if (da === undefined) {
+    da = PDF_ABDECKUNG.some(([von, bis]) => code >= von && code <= bis);
+    pdfZeichenBekannt.set(code, da);
+  }
+  return da;
 }
 
 // Characters the font lacks get a faithful stand-in; what has none becomes "?".

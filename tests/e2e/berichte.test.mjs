@@ -34,7 +34,7 @@ describe('self-check and annual report in the real window', () => {
       await app.click('[data-aktion="sc.tab"][data-tab="jahresbericht"]');
       await app.element('#jbKacheln');
       assert.match(await app.text('#jbKacheln'), /Selbstcheck-Reifegrad67 %3 bewertete Fragen/);
-      const name = `Datenschutzbericht_${jahr}_B_ckerei_Korn`;
+      const name = `Datenschutzbericht_${jahr}_Baeckerei_Korn`;
       await app.click('#btnJbDocx');
       await until(() => existsSync(path.join(dataDir, 'exports', `${name}.docx`)), 'the Word report');
       await app.audited(`Jahresbericht ${jahr} exportiert`, 'the Word audit entry');

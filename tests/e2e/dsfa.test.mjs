@@ -47,7 +47,7 @@ describe('impact assessments in the real window', () => {
       await app.audited('DSFA gespeichert', 'the save');
 
       const heute = await app.run(() => window.today());
-      const name = `DSFA_Video_berwachung_Lager_${heute}`;
+      const name = `DSFA_Videoueberwachung_Lager_${heute}`;
       await app.click('#btnDsfaDocx');
       await until(() => existsSync(path.join(dataDir, 'exports', `${name}.docx`)), 'the Word report');
       await app.waitText('#toast', /^DSFA-Report exportiert: /);

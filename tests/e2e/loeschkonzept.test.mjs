@@ -38,7 +38,7 @@ describe('deletion concept in the real window', () => {
       await app.click('#btnLoeschPdf');
       const stamp = await app.run(() => window.today());
       for (const endung of ['docx', 'pdf']) {
-        const datei = path.join(dataDir, 'exports', `Löschkonzept_Labor_Nord_GmbH_${stamp}.${endung}`);
+        const datei = path.join(dataDir, 'exports', `Loeschkonzept_Labor_Nord_GmbH_${stamp}.${endung}`);
         await until(() => existsSync(datei), `the deletion concept as ${endung}`);
       }
       await app.saved();

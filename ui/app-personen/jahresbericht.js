@@ -4,7 +4,7 @@
    kachel, kalenderTag, karte, kv, leer, liste, mitarbeiterAktiv, mitLetztenSchulungen, p,
    personenEreignisseEnsureSchema, personMitFunktion, render, schulungFaellig, selbstcheckReifegrad,
    statusTag, tabelle, TEMPLATES_INDEX, today, tomGesamtScore, unterschriften, verpflichtungOffen,
-   VORFALL_URSACHEN, writeDocx */
+   VORFALL_MELDUNG_AUFSICHT, VORFALL_MELDUNG_BETROFFENE, VORFALL_URSACHEN, writeDocx */
 // Offers: imJahr, anfrageEingang, jahresberichtDaten, JB_SCHWERE, jahresberichtFeststellungen,
 //   jahresberichtVorjahr, jbDelta, jbVergleich, jbJahr, renderJahresbericht, jahresberichtTeile,
 //   exportJahresbericht.
@@ -233,7 +233,8 @@ function jahresberichtTeile(jahr, k, befunde, vorjahr, firma) {
   if (k.listen.vorfaelle.length === 0) teile.push(p('Keine Vorfälle im Berichtsjahr.'));
   for (const v of k.listen.vorfaelle) {
     const ursache = VORFALL_URSACHEN.find((u) => u.key === v.ursache);
-    teile.push(p(`• ${fmtDate(v.entdeckt_am)} — ${v.art || (ursache ? ursache.label : v.ursache) || '—'} — Meldung §33: ${v.meldung_aufsicht || '—'} — Info §34: ${v.meldung_betroffene || '—'}`));
+    const wahl = (liste, key) => (liste.find(([k]) => k === key) || liste[0])[1];
+    teile.push(p(`• ${fmtDate(v.entdeckt_am)} — ${v.art || (ursache ? ursache.label : v.ursache) || '—'} — Meldung nach Art. 33: ${wahl(VORFALL_MELDUNG_AUFSICHT, v.meldung_aufsicht)} — Benachrichtigung nach Art. 34: ${wahl(VORFALL_MELDUNG_BETROFFENE, v.meldung_betroffene)}`));
   }
   teile.push(h2('8. Schulungen im Berichtsjahr'));
   if (k.listen.schulungen.length === 0) teile.push(p('Keine Schulungen dokumentiert.'));

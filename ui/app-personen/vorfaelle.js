@@ -287,7 +287,7 @@ function vorfallMeldungTeile(v, firma) {
   const teile = [
     h1('Meldung einer Verletzung des Schutzes personenbezogener Daten'), p('nach Art. 33 DSGVO', false, 20), p(''),
     kv('Vorgang / Aktenzeichen', v.id), kv('Meldung an', bName),
-    leer(bAdresse) ? p('') : kv('Anschrift Behörde', bAdresse), leer(bKontakt) ? p('') : kv('Kontakt Behörde', bKontakt),
+    ...(leer(bAdresse) ? [] : [kv('Anschrift Behörde', bAdresse)]), ...(leer(bKontakt) ? [] : [kv('Kontakt Behörde', bKontakt)]),
     kv('Datum der Meldung', today()), p(''),
     h2('1. Verantwortlicher'), kv('Name', firma.name), kv('Anschrift', adresse), kv('Vertreten durch', personMitFunktion(vo)),
     kv('Kontakt', `${kontakt.telefon || '—'} · ${kontakt.email || '—'}`),

@@ -58,10 +58,10 @@ function docxSettings() {
     + '<w:themeFontLang w:val="de-DE"/></w:settings>';
 }
 
-/** The document's title: the text of its first heading, else the file's name. */
+/** The document's title: the text of its first heading, else `ersatz`. */
 function docxTitel(parts, ersatz = 'Bericht') {
   for (const teil of parts) {
-    const m = /^<w:p><w:pPr><w:pStyle w:val="(?:Title|Heading1)"\/>/.exec(String(teil));
+    const m = /^<w:p><w:pPr><w:pStyle w:val="(?:Title|Heading[1-3])"\/>/.exec(String(teil));
     if (m) return [...String(teil).matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((t) => t[1]).join('')
       .replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&amp;/g, '&');
   }

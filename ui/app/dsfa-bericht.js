@@ -1,7 +1,8 @@
 'use strict';
 /* global alsText, ampelText, APP_VERSION, browserDownload, dateiSubjekt, db, DESKTOP_HOST,
-   DOCX_MIME, docxPaket, dsfaVerarbeitungName, exportSchreibenUndOeffnen, h1, h2, istObjekt, kv,
-   MASSNAHMEN_KATALOG, p, pdfStattDocx, SCHWELLW_KRITERIEN, today, unterschriften */
+   DOCX_MIME, docxPaket, DSFA_STATUS, dsfaVerarbeitungName, exportSchreibenUndOeffnen, h1, h2,
+   istObjekt, kv, MASSNAHMEN_KATALOG, p, pdfStattDocx, SCHWELLW_KRITERIEN, today, unterschriften,
+   vvzLabel */
 // Offers: dsfaBerichtTeile, exportDsfaReport.
 /* ------------------------------------------------------------------ Impact assessment report */
 
@@ -18,7 +19,7 @@ function dsfaBerichtTeile(d, stand = today()) {
   const teile = [
     h1('Datenschutz-Folgenabschätzung (Art. 35 DSGVO)'), p(alsText(d.titel) || d.id, true, 24), p(alsText(db.firma && db.firma.name), false, 20),
     p(`Stand: ${stand} · Erstellt mit Kalvera Privanto v${APP_VERSION}`, false, 16), p(''),
-    h2('1. Grunddaten'), kv('DSFA-ID', oder(d.id)), kv('Verknüpfte Verarbeitung', dsfaVerarbeitungName(d) || '—'), kv('Status', oder(d.status)),
+    h2('1. Grunddaten'), kv('DSFA-ID', oder(d.id)), kv('Verknüpfte Verarbeitung', dsfaVerarbeitungName(d) || '—'), kv('Status', oder(vvzLabel(DSFA_STATUS, d.status))),
     kv('Erstellt am', oder(d.erstellt_am)), kv('Erstellt von', oder(d.erstellt_von)), p(''),
     h2('2. Schwellwertanalyse'),
     ...kriterien.map((k) => {
