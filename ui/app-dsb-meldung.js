@@ -280,7 +280,6 @@ function dsbMeldungTeile(m, firma) {
   }[m.art] || [];
   teile.push(...erklaerung.map((t) => p(t)));
   teile.push(p(''), p('Wir bestätigen die Richtigkeit und Vollständigkeit der Angaben.'), unterschriften([person.name ? `${person.name}${person.funktion ? ` · ${person.funktion}` : ''}` : firma.name]), p(firma.name));
-  if (!leer(m.notiz)) teile.push(p(''), p(`Interne Notiz: ${m.notiz}`, false, 14));
   return teile;
 }
 

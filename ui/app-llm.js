@@ -118,7 +118,7 @@ function llmFehler(error, latenz = 0) {
 }
 
 /** One chat request; resolves { text, tokens, latency_ms, error } and never rejects. */
-async function llmChat({ system, user, temperature } = {}) {
+async function llmChat({ system, user, temperature, ticket = '' } = {}) {
   await llmSchluesselLaden();
   const s = llmSettingsGet();
   if (s.provider === 'none') return llmFehler('KI-Assistent ist deaktiviert. Modul E → KI-Assistent → Provider auswählen.');
@@ -141,7 +141,7 @@ async function llmChat({ system, user, temperature } = {}) {
         headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${s.api_key}`, Accept: 'application/json' },
         body: JSON.stringify({ model, messages, temperature: temperatur, max_tokens: 800 }),
       };
-    const antwort = await hostHttpPost(endpoint, anfrage);
+    const antwort = await hostHttpPost(endpoint, { ...anfrage, ticket });
     const koerper = typeof antwort.body === 'string' ? antwort.body : '';
     if (!(antwort.status >= 200 && antwort.status < 300)) return llmFehler(`${name} HTTP ${antwort.status}: ${koerper.slice(0, 200)}`, latenz());
     const daten = JSON.parse(koerper);

@@ -43,7 +43,7 @@ Action http_post(const nlohmann::json& message) {
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
     return Reject{"Nur http- und https-Adressen sind erlaubt: " + url};
   }
-  HttpPost post{url, text_field(message, "body"), {}};
+  HttpPost post{url, text_field(message, "body"), {}, text_field(message, "ticket")};
   static const char* const kAllowed[] = {"Content-Type", "Authorization", "Accept"};
   auto headers = message.find("headers");
   if (headers != message.end() && headers->is_object()) {
@@ -103,6 +103,7 @@ Action Protocol::message(const json& message) {
   }
   if (op == "http") return Http{text_field(message, "url"), text_field(message, "method")};
   if (op == "httpPost") return http_post(message);
+  if (op == "httpCancel") return HttpCancel{text_field(message, "ticket")};
   if (op == "dialog") return FolderDialog{text_field(message, "title")};
   if (op == "openUrl") return OpenUrl{text_field(message, "url")};
   return Reject{"Unbekannte Anfrage an den Host"};

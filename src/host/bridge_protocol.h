@@ -29,6 +29,12 @@ struct HttpPost {
   std::string url;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
+  // The page's name for this request, so that it can cancel it ("" when it never will).
+  std::string ticket;
+};
+// Cancels the model request the page named `ticket`; nothing when it has finished.
+struct HttpCancel {
+  std::string ticket;
 };
 struct FolderDialog {
   std::string title;
@@ -41,7 +47,8 @@ struct Reject {
   std::string message;
 };
 
-using Action = std::variant<PieceTaken, Invoke, Http, HttpPost, FolderDialog, OpenUrl, Reject>;
+using Action =
+    std::variant<PieceTaken, Invoke, Http, HttpPost, HttpCancel, FolderDialog, OpenUrl, Reject>;
 
 class Protocol {
  public:

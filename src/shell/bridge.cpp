@@ -122,10 +122,20 @@ constexpr gsize kModelReplyLimit = 8 * 1024 * 1024;
 struct HttpPostCall {
   std::unique_ptr<PendingReply> pending;
   SoupMessage* request;
+  GCancellable* cancellable;
+  // Where the page's ticket finds the call while it runs; shared, so that a late callback
+  // after the bridge is gone still finds the table.
+  std::shared_ptr<ModelCalls> calls;
+  std::string ticket;
   GInputStream* stream = nullptr;
   std::string body;
   ~HttpPostCall() {
+    if (!ticket.empty()) {
+      auto it = calls->find(ticket);
+      if (it != calls->end() && it->second == cancellable) calls->erase(it);
+    }
     if (stream) g_object_unref(stream);
+    g_object_unref(cancellable);
     g_object_unref(request);
   }
 };
@@ -153,7 +163,8 @@ void on_post_piece(GObject* stream, GAsyncResult* result, gpointer data) {
     return;
   }
   GInputStream* input = call->stream;
-  g_input_stream_read_bytes_async(input, 64 * 1024, G_PRIORITY_DEFAULT, nullptr, on_post_piece,
+  GCancellable* cancellable = call->cancellable;
+  g_input_stream_read_bytes_async(input, 64 * 1024, G_PRIORITY_DEFAULT, cancellable, on_post_piece,
                                   call.release());
 }
 
@@ -167,7 +178,8 @@ void on_post_sent(GObject* session, GAsyncResult* result, gpointer data) {
     return;
   }
   GInputStream* input = call->stream;
-  g_input_stream_read_bytes_async(input, 64 * 1024, G_PRIORITY_DEFAULT, nullptr, on_post_piece,
+  GCancellable* cancellable = call->cancellable;
+  g_input_stream_read_bytes_async(input, 64 * 1024, G_PRIORITY_DEFAULT, cancellable, on_post_piece,
                                   call.release());
 }
 
@@ -269,6 +281,8 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
           http_fetch(what, reply);
         } else if constexpr (std::is_same_v<What, bridge::HttpPost>) {
           http_post(what, reply);
+        } else if constexpr (std::is_same_v<What, bridge::HttpCancel>) {
+          http_cancel(what, reply);
         } else if constexpr (std::is_same_v<What, bridge::FolderDialog>) {
           open_folder_dialog(what, reply);
         } else if constexpr (std::is_same_v<What, bridge::OpenUrl>) {
@@ -335,8 +349,19 @@ void Bridge::http_post(const bridge::HttpPost& what, WebKitScriptMessageReply* r
   GBytes* body = g_bytes_new(what.body.data(), what.body.size());
   soup_message_set_request_body_from_bytes(request, "application/json", body);
   g_bytes_unref(body);
-  auto* call = new HttpPostCall{std::move(pending), request, nullptr, {}};
-  soup_session_send_async(model_http_, request, G_PRIORITY_DEFAULT, nullptr, on_post_sent, call);
+  GCancellable* cancellable = g_cancellable_new();
+  if (!what.ticket.empty()) (*model_calls_)[what.ticket] = cancellable;
+  auto* call = new HttpPostCall{std::move(pending), request, cancellable, model_calls_,
+                                what.ticket,        nullptr, {}};
+  soup_session_send_async(model_http_, request, G_PRIORITY_DEFAULT, cancellable, on_post_sent,
+                          call);
+}
+
+// The page gave up waiting: the connection is closed and the request's reply says so.
+void Bridge::http_cancel(const bridge::HttpCancel& what, WebKitScriptMessageReply* reply) {
+  auto it = model_calls_->find(what.ticket);
+  if (it != model_calls_->end()) g_cancellable_cancel(it->second);
+  PendingReply(reply, reply_context_).resolve(nullptr);
 }
 
 void Bridge::open_folder_dialog(const bridge::FolderDialog& what, WebKitScriptMessageReply* reply) {

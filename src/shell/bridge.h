@@ -5,6 +5,7 @@
 #include <libsoup/soup.h>
 #include <webkit/webkit.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,8 @@ namespace privanto::shell {
 inline constexpr const char* kMessageHandler = "privanto";
 // How long a model server may stay silent before its request fails.
 inline constexpr unsigned kModelTimeoutSeconds = 120;
+// The model requests still running, by the page's ticket.
+using ModelCalls = std::map<std::string, GCancellable*>;
 
 class Bridge {
  public:
@@ -36,6 +39,7 @@ class Bridge {
   void handle(JSCValue* message, WebKitScriptMessageReply* reply);
   void invoke(bridge::Invoke call, WebKitScriptMessageReply* reply);
   void http_post(const bridge::HttpPost& what, WebKitScriptMessageReply* reply);
+  void http_cancel(const bridge::HttpCancel& what, WebKitScriptMessageReply* reply);
   void http_fetch(const bridge::Http& what, WebKitScriptMessageReply* reply);
   void open_folder_dialog(const bridge::FolderDialog& what, WebKitScriptMessageReply* reply);
   void open_url(const bridge::OpenUrl& what, WebKitScriptMessageReply* reply);
@@ -50,6 +54,7 @@ class Bridge {
   SoupSession* model_http_;
   // Where the values of every reply are made (see PendingReply).
   JSCContext* reply_context_;
+  std::shared_ptr<ModelCalls> model_calls_ = std::make_shared<ModelCalls>();
   gulong message_handler_ = 0;
   gulong load_handler_ = 0;
   // Long string arguments arrive in pieces before their call.

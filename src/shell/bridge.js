@@ -67,14 +67,15 @@
     const given = (options && options.headers) || {};
     const headers = {};
     for (const key of Object.keys(given)) headers[key] = String(given[key]);
-    return post({ op: 'httpPost', url: String(url), body: String((options && options.body) || ''), headers });
+    const ticket = String((options && options.ticket) || '');
+    return post({ op: 'httpPost', url: String(url), body: String((options && options.body) || ''), headers, ticket });
   }
 
   const freeze = Object.freeze;
   const core = freeze({ invoke });
   const host = freeze({
     core,
-    http: freeze({ fetch: fetchUrl, post: postJson }),
+    http: freeze({ fetch: fetchUrl, post: postJson, cancel: (ticket) => post({ op: 'httpCancel', ticket: String(ticket) }) }),
     dialog: freeze({
       open: (options) => post({
         op: 'dialog',

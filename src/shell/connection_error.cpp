@@ -29,6 +29,9 @@ std::string model_failure(const GError* error, unsigned timeout_seconds) {
            " s: Das Modell hat die Anfrage nicht rechtzeitig beantwortet (" +
            (error->message ? error->message : "") + ")";
   }
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+    return "Die Anfrage an das Modell wurde abgebrochen.";
+  }
   return connection_failure(error);
 }
 

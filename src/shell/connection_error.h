@@ -12,7 +12,7 @@ namespace privanto::shell {
 std::string connection_failure(const GError* error);
 
 // The same for a model server, which may take its time but not longer than `timeout_seconds`:
-// a time-out says that no answer came within it.
+// a time-out says that no answer came within it, a cancel that the request was called off.
 std::string model_failure(const GError* error, unsigned timeout_seconds);
 
 }  // namespace privanto::shell

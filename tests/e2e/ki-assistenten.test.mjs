@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { homeMitDaten, startApp } from './harness.mjs';
+import { homeMitDaten, startApp, until } from './harness.mjs';
 
 const VORSCHLAG = {
   bezeichnung: 'Bewerbermanagement', fachbereich: 'Personal', zweck_beschreibung: 'Durchführung von Bewerbungsverfahren',
@@ -17,13 +17,15 @@ const VORSCHLAG = {
 // `verzoegerung`, each answer only after that many milliseconds.
 function modellServer({ verzoegerung = 0 } = {}) {
   const gesehen = [];
-  const stand = { beantwortet: 0 };
+  const stand = { beantwortet: 0, abgebrochen: 0 };
   const server = createServer((req, res) => {
     let text = '';
     req.on('data', (teil) => { text += teil; });
     req.on('end', () => {
       gesehen.push(JSON.parse(text || '{}'));
+      res.on('close', () => { if (!res.writableEnded) stand.abgebrochen += 1; });
       setTimeout(() => {
+        if (res.destroyed) return;
         res.writeHead(req.headers.origin === undefined ? 200 : 403, { 'Content-Type': 'application/json' });
         res.end(JSON.stringify({ message: { role: 'assistant', content: `Hier der Entwurf:\n\`\`\`json\n${JSON.stringify(VORSCHLAG)}\n\`\`\`` } }));
         stand.beantwortet += 1;
@@ -92,7 +94,7 @@ describe('form assistants in the real window', () => {
     }
   });
 
-  it('outlives slow model replies with host calls during the wait, and a cancelled request saves nothing', async () => {
+  it('outlives slow model replies with host calls during the wait, and a cancelled request ends at once and saves nothing', async () => {
     const langsam = await modellServer({ verzoegerung: 12000 });
     const { home, dataDir } = homeMitDaten({
       meta: { llm_provider: 'ollama', llm_endpoint: `${langsam.basis}/api/chat` },
@@ -128,7 +130,8 @@ describe('form assistants in the real window', () => {
       await app.click('#kiaErzeugen');
       await app.element('#kiaWarten');
       await app.click('#kiaDialog [data-aktion="kia.schliessen"]');
-      await app.waitFor(() => window.spaeteAntworten === 1, 'the late answer');
+      await until(() => langsam.stand.abgebrochen === 1, 'the request called off at the server');
+      await app.waitFor(() => window.spaeteAntworten === 1, 'the request to end in the page');
       await app.saved();
       // eslint-disable-next-line no-undef
       assert.deepEqual(await app.run(() => [db.verarbeitungen.length, !!document.getElementById('kiaDialog')]), [1, false]);

@@ -112,5 +112,16 @@ TEST(BridgeProtocol, PostsOnlyToHttpWithTheHeadersOfAModelRequest) {
   }
 }
 
+TEST(BridgeProtocol, NamesAModelRequestSoThatThePageCanCallItOff) {
+  Protocol protocol;
+  auto post = protocol.message(
+      {{"op", "httpPost"}, {"url", "https://x/"}, {"body", "{}"}, {"ticket", "kia-3"}});
+  ASSERT_TRUE(std::holds_alternative<HttpPost>(post));
+  EXPECT_EQ(std::get<HttpPost>(post).ticket, "kia-3");
+  auto cancel = protocol.message({{"op", "httpCancel"}, {"ticket", "kia-3"}});
+  ASSERT_TRUE(std::holds_alternative<HttpCancel>(cancel));
+  EXPECT_EQ(std::get<HttpCancel>(cancel).ticket, "kia-3");
+}
+
 }  // namespace
 }  // namespace privanto::bridge

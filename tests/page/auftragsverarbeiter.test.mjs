@@ -222,6 +222,8 @@ describe('processor documents', () => {
     const zeilen = libreOfficeText(page.host.files[`${name}.docx`]).split('\n').map((z) => z.trim()).filter(Boolean);
     const erwartet = [
       'Auftragsverarbeiter-Verzeichnis nach Art. 28 DSGVO', 'Müller & Söhne GmbH',
+      'Übersicht', 'Nr. | Auftragsverarbeiter | Vertrag | Drittland | Prüfdatum',
+      '1 | Cloud Inc. | 01.01.2025 bis unbefristet | Ja — USA | 30.11.2026', '2 | av-0002 | — bis unbefristet | Nein | —',
       '1. Cloud Inc.', 'ID: av-0001', 'Anschrift: 1 Main St, Seattle', 'USt-IdNr: US123', 'Kontakt: dpo@cloud.example · +1 555',
       'Rechtsgrundlage: Auftragsverarbeitung nach Art. 28 DSGVO', 'Vertrag: 01.01.2025 bis unbefristet',
       'Drittland: Ja — USA (Grundlage: EU-Standardvertragsklauseln 2021/914 (Art. 46 DSGVO))',

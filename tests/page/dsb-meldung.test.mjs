@@ -141,10 +141,11 @@ describe('officer notifications', () => {
       assert.equal(await page.get('exportDsbMeldungArt37')(page.get('db').dsb_meldungen[0]), true);
       const text = libreOfficeText(page.host.files[`exports/DSB-Meldung-Art37_dsbmeld-0001_${page.get('today')()}.docx`]);
       const zeilen = text.split('\n').map((z) => z.trim());
-      for (const z of ['(zuständige Aufsichtsbehörde)', 'Typ: intern bestellt', 'Firma / Rechtsform: Müller & Söhne GmbH (GmbH)', 'Ort, Datum: Köln, 04.05.2026', 'Vera Chefin · Geschäftsführerin', 'Interne Notiz: Nur intern: Größe prüfen', ...da]) {
+      for (const z of ['(zuständige Aufsichtsbehörde)', 'Typ: intern bestellt', 'Firma / Rechtsform: Müller & Söhne GmbH (GmbH)', 'Ort, Datum: Köln, 04.05.2026', 'Vera Chefin · Geschäftsführerin', ...da]) {
         assert.ok(zeilen.some((zeile) => zeile.includes(z)), `${art}: ${z}`);
       }
       for (const z of nichtDa) assert.ok(!text.includes(z), `${art}: no ${z}`);
+      assert.ok(!text.includes('Nur intern'), `${art}: the internal note stays out of the letter`);
       assert.equal(page.db().audit_log.at(-1).action, 'DSB-Meldung Art. 37 exportiert');
       if (art === 'abberufung') {
         await page.get('alsPdf')(() => page.get('exportDsbMeldungArt37')(page.get('db').dsb_meldungen[0]));

@@ -104,7 +104,10 @@ describe('annual report export', () => {
       '9. Feststellungen und Empfehlungen', '10. Ausblick', 'Erstellt mit Kalvera Privanto v2026.4.5']) assert.ok(zeilen.includes(kopf), kopf);
     assert.ok(zeilen.includes('Vergleichsgrundlage ist der Bericht für 2025, erstellt am 05.01.2026.'));
     assert.ok(zeilen.includes('Vorfälle: 1 — -1 (Vorjahr 2) — Verbesserung'));
-    assert.ok(zeilen.includes('• 03.03.2026 — Fehlversand — Meldung nach Art. 33: nein — Benachrichtigung nach Art. 34: noch offen'));
+    // The incidents of the year as a table with a header row.
+    const vorfall = zeilen.indexOf('Entdeckt | Vorfall | Meldung nach Art. 33 | Benachrichtigung nach Art. 34');
+    assert.ok(vorfall > 0);
+    assert.equal(zeilen[vorfall + 1], '03.03.2026 | Fehlversand | nein | noch offen');
     assert.ok(zeilen.includes('Für das kommende Berichtsjahr werden vorrangig die folgenden Handlungsfelder bearbeitet:'));
     assert.ok(zeilen.includes('Nachrangig, aber im Jahresverlauf einzuplanen:'));
     assert.ok(!zeilen.some((z) => z.startsWith('• Reifegrad: Selbstcheck vollständig')), 'low findings stay out of the outlook');

@@ -35,6 +35,10 @@ TEST(ModelFailure, NamesTheTimeOutAndOtherwiseSaysWhatTheConnectionDid) {
             "Keine Antwort nach 120 s: Das Modell hat die Anfrage nicht rechtzeitig beantwortet "
             "(Socket I/O timed out)");
   g_error_free(slow);
+  GError* cancelled =
+      g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, "Operation was cancelled");
+  EXPECT_EQ(model_failure(cancelled, 120), "Die Anfrage an das Modell wurde abgebrochen.");
+  g_error_free(cancelled);
   GError* refused = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CONNECTION_REFUSED, "refused");
   EXPECT_EQ(model_failure(refused, 120), connection_failure(refused));
   g_error_free(refused);

@@ -1,8 +1,9 @@
 'use strict';
-/* global fehlerText, istObjekt, LLM_OLLAMA_BASIS, llmChat, llmLokal, llmProviderInfo,
+/* global fehlerText, istObjekt, kiaDialog, LLM_OLLAMA_BASIS, llmChat, llmLokal, llmProviderInfo,
    llmSettingsGet, llmUrsprung */
 // Offers: KIA_FORMATREGEL_JSON, KIA_ZWEITER_VERSUCH, KIA_KEIN_JSON, KIA_ASSISTENTEN, kiaFunktion,
-//   kiaJsonSchaelen, kiaChat, kiaJsonAufruf, kiaWertText, kiaSchluesselListe, kiaDatenweg.
+//   kiaJsonSchaelen, kiaTicket, kiaChat, kiaJsonAufruf, kiaWertText, kiaSchluesselListe,
+//   kiaDatenweg.
 // Form assistants: a whole record drafted by the language model from a few sentences. The
 // model must answer with one JSON object; the user sees every proposed value, may untick and
 // edit it, and only ticked values are written. What the model returns is untrusted text: it
@@ -51,9 +52,14 @@ function kiaJsonSchaelen(text) {
   }
 }
 
+// The ticket of the dialog's current request: closing the dialog calls it off.
+function kiaTicket() {
+  return kiaDialog && kiaDialog.lauf ? `kia-${kiaDialog.lauf}` : '';
+}
+
 async function kiaChat(frage) {
   try {
-    return await llmChat(frage);
+    return await llmChat({ ...frage, ticket: kiaTicket() });
   } catch (e) {
     return { text: '', error: fehlerText(e) };
   }

@@ -1,6 +1,7 @@
 'use strict';
-/* global aktionenAnmelden, dialogSchliessen, dialogZeigen, fehlerText, html, KIA_ASSISTENTEN,
-   kiaDatenweg, kiaFunktion, kiaJsonAufruf, kiaWertText, kiVerfuegbar, render, saveDb, toast */
+/* global aktionenAnmelden, dialogSchliessen, dialogZeigen, fehlerText, hostHttpAbbrechen, html,
+   KIA_ASSISTENTEN, kiaDatenweg, kiaFunktion, kiaJsonAufruf, kiaTicket, kiaWertText, kiVerfuegbar,
+   render, saveDb, toast */
 // Offers: kiaDialog, kiaLaufNummer, kiaMitStandard, kiaAssistentOeffnen, kiaSchliessen, kiaZeigen,
 //   kiaAnsichtEingabe, kiaAnsichtWarten, kiaAnsichtFehler, kiaAnsichtErgebnis, kiaErzeugen,
 //   kiaUebernehmen, kiaNeuSpeichern, kiaDecorate, kiaBeobachter, kiaInit.
@@ -35,6 +36,7 @@ function kiaAssistentOeffnen(beschreibung) {
 }
 
 function kiaSchliessen() {
+  if (kiaDialog && kiaDialog.lauf) hostHttpAbbrechen(kiaTicket());
   if (kiaDialog) dialogSchliessen('kiaDialog');
   kiaDialog = null;
 }

@@ -225,21 +225,26 @@ function jahresberichtTeile(jahr, k, befunde, vorjahr, firma) {
     kv('Letzte Prüfung', leer(db.selbstcheck.letzte_pruefung) ? '—' : fmtDate(db.selbstcheck.letzte_pruefung)),
     h2('6. Betroffenenanfragen im Berichtsjahr'));
   if (k.listen.anfragen.length === 0) teile.push(p('Keine Anfragen im Berichtsjahr.'));
-  for (const a of k.listen.anfragen) {
-    const art = anfrageArt(a.art);
-    teile.push(p(`• ${fmtDate(anfrageEingang(a))} — ${art.artikel} ${art.label} — Status: ${anfrageStatusMeta(a.status).label}`));
+  else {
+    teile.push(tabelle(['Eingang', 'Recht', 'Status'], k.listen.anfragen.map((a) => {
+      const art = anfrageArt(a.art);
+      return [fmtDate(anfrageEingang(a)), `${art.artikel} ${art.label}`, anfrageStatusMeta(a.status).label];
+    }), [1, 3, 1.4]));
   }
   teile.push(h2('7. Vorfälle im Berichtsjahr'));
   if (k.listen.vorfaelle.length === 0) teile.push(p('Keine Vorfälle im Berichtsjahr.'));
-  for (const v of k.listen.vorfaelle) {
-    const ursache = VORFALL_URSACHEN.find((u) => u.key === v.ursache);
+  else {
     const wahl = (liste, key) => (liste.find(([k]) => k === key) || liste[0])[1];
-    teile.push(p(`• ${fmtDate(v.entdeckt_am)} — ${v.art || (ursache ? ursache.label : v.ursache) || '—'} — Meldung nach Art. 33: ${wahl(VORFALL_MELDUNG_AUFSICHT, v.meldung_aufsicht)} — Benachrichtigung nach Art. 34: ${wahl(VORFALL_MELDUNG_BETROFFENE, v.meldung_betroffene)}`));
+    teile.push(tabelle(['Entdeckt', 'Vorfall', 'Meldung nach Art. 33', 'Benachrichtigung nach Art. 34'], k.listen.vorfaelle.map((v) => {
+      const ursache = VORFALL_URSACHEN.find((u) => u.key === v.ursache);
+      return [fmtDate(v.entdeckt_am), v.art || (ursache ? ursache.label : v.ursache) || '—', wahl(VORFALL_MELDUNG_AUFSICHT, v.meldung_aufsicht), wahl(VORFALL_MELDUNG_BETROFFENE, v.meldung_betroffene)];
+    }), [1, 2, 1.6, 1.6]));
   }
   teile.push(h2('8. Schulungen im Berichtsjahr'));
   if (k.listen.schulungen.length === 0) teile.push(p('Keine Schulungen dokumentiert.'));
-  for (const x of k.listen.schulungen) {
-    teile.push(p(`• ${fmtDate(x.datum)} — ${x.thema || '—'} (${Array.isArray(x.teilnehmer_ids) ? x.teilnehmer_ids.length : 0} Teilnehmer, Trainer ${x.trainer || '—'})`));
+  else {
+    teile.push(tabelle(['Datum', 'Thema', 'Teilnehmer', 'Trainer'], k.listen.schulungen.map((x) => [fmtDate(x.datum), x.thema || '—',
+      String(Array.isArray(x.teilnehmer_ids) ? x.teilnehmer_ids.length : 0), x.trainer || '—']), [1, 2.6, 1, 1.6]));
   }
   teile.push(h2('9. Feststellungen und Empfehlungen'));
   if (befunde.length === 0) {

@@ -1,7 +1,8 @@
 'use strict';
-/* global vvzName, ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN, ADV_TOM_ZUSICHERUNGEN_MENU,
-   APP_VERSION, advVerknuepftMitVerarbeitungen, avName, dateiSubjekt, db, firmaFuerBericht, h1, h2,
-   istObjekt, kv, liste, p, toast, today, vvzLabel, writeDocx */
+/* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
+   ADV_TOM_ZUSICHERUNGEN_MENU, advVerknuepftMitVerarbeitungen, APP_VERSION, avName, dateiSubjekt,
+   db, firmaFuerBericht, h1, h2, istObjekt, kv, liste, p, tabelle, toast, today, vvzLabel, vvzName,
+   writeDocx */
 // Offers: AV_PUNKT_STAND, avKatalogLabel, avKopf, avTomLabels, avSubAvs, avListeTeile,
 //   exportAvListe, avBerichtTeile, exportAvBericht.
 /* ------------------------------------------------------------------ Processor documents */
@@ -30,6 +31,8 @@ function avSubAvs(a) {
 
 function avListeTeile(avs, firma, stand) {
   const teile = avKopf('Auftragsverarbeiter-Verzeichnis nach Art. 28 DSGVO', firma, stand);
+  teile.push(h2('Übersicht'), tabelle(['Nr.', 'Auftragsverarbeiter', 'Vertrag', 'Drittland', 'Prüfdatum'], avs.map((a, i) => [String(i + 1), avName(a),
+    `${a.vertrags_von || '—'} bis ${a.vertrags_bis || 'unbefristet'}`, a.drittland ? `Ja — ${a.drittland_laender || '—'}` : 'Nein', a.pruefdatum || '—']), [0.5, 3, 2.2, 1.6, 1.2]));
   avs.forEach((a, i) => {
     const subs = avSubAvs(a);
     const tom = avTomLabels(a);

@@ -2,10 +2,11 @@
 /* global emptyDb, toast */
 // Offers: APP_VERSION, SCHEMA_VERSION, AUDIT_MAX, db, currentModule, currentEditor, dirty,
 //   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit,
-//   datumDeutsch, esc, istObjekt, GEERBTE_NAMEN, eigen, leer, gefuellt, alsText, fehlerText, SPAETE_NAMEN, spaet,
-//   hookVorhanden, hookAufrufen, BROWSER_FALLBACK, browserFallback, hostObjekt, invoke,
-//   hostHttpGet, hostHttpPost, linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft,
-//   skriptLaden, bibliothekLaden, dbDirArg.
+//   datumDeutsch, esc, istObjekt, GEERBTE_NAMEN, eigen, leer, gefuellt, alsText, fehlerText,
+//   SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen, BROWSER_FALLBACK, browserFallback,
+//   hostObjekt, invoke, hostHttpGet, BROWSER_ANFRAGEN, hostHttpPost, hostHttpAbbrechen,
+//   linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden, bibliothekLaden,
+//   dbDirArg.
 /* ------------------------------------------------------------------ Constants and state */
 // The frame's state and the helpers every piece uses: dates, escaping, emptiness, the names of
 // later scripts, and the one door to the host.
@@ -211,11 +212,30 @@ function hostHttpGet(url) {
  * sends no Origin, which such servers refuse), else the engine's fetch. Resolves
  * { status, body }; rejects when no answer came.
  */
-async function hostHttpPost(url, { headers = {}, body = '' } = {}) {
+// Requests a browser runs, by ticket, so that they too can be called off.
+const BROWSER_ANFRAGEN = new Map();
+
+/** One POST to a model server; `ticket` names it for `hostHttpAbbrechen`. */
+async function hostHttpPost(url, { headers = {}, body = '', ticket = '' } = {}) {
   const host = hostObjekt();
-  if (host && host.http && typeof host.http.post === 'function') return host.http.post(url, { headers, body });
-  const antwort = await window.fetch(url, { method: 'POST', headers, body });
-  return { status: antwort.status, body: await antwort.text() };
+  if (host && host.http && typeof host.http.post === 'function') return host.http.post(url, { headers, body, ticket });
+  const abbruch = new AbortController();
+  if (ticket) BROWSER_ANFRAGEN.set(ticket, abbruch);
+  try {
+    const antwort = await window.fetch(url, { method: 'POST', headers, body, signal: abbruch.signal });
+    return { status: antwort.status, body: await antwort.text() };
+  } finally {
+    if (BROWSER_ANFRAGEN.get(ticket) === abbruch) BROWSER_ANFRAGEN.delete(ticket);
+  }
+}
+
+/** Calls off the model request of that ticket: its connection closes, its answer never comes. */
+function hostHttpAbbrechen(ticket) {
+  const host = hostObjekt();
+  if (host && host.http && typeof host.http.cancel === 'function') return host.http.cancel(ticket).catch(() => undefined);
+  const abbruch = BROWSER_ANFRAGEN.get(ticket);
+  if (abbruch) abbruch.abort();
+  return Promise.resolve();
 }
 
 /** Opens a web address in the system browser; a failure is a red notice naming the address. */
