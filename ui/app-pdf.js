@@ -5,7 +5,8 @@
 // Offers: PDF_SEITE, PDF_TEXTFARBE, PDF_LINKFARBE, PDF_SCHRIFT, PDF_STILE, pdfSchriftDaten,
 //   PDF_ABDECKUNG, pdfZeichenBekannt, pdfHatZeichen, PDF_ERSATZ, pdfOhneAkzent, pdfZeichen,
 //   pdfSchriftenLaden, pdfNeuesDokument, pdfEntities, PDF_UEBERSCHRIFT, pdfRuns, pdfAbsaetze,
-//   pdfTabelle, pdfName, pdfStil, pdfSetzen, pdfKopfUndFuss, pdfDokument, writePdfFromDocxParts.
+//   zellText, pdfTabelle, pdfName, pdfStil, pdfSetzen, pdfKopfUndFuss, pdfDokument,
+//   writePdfFromDocxParts.
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
 const PDF_SEITE = { rand: { links: 18, rechts: 18, oben: 16, unten: 18 } };
@@ -158,6 +159,11 @@ function pdfAbsaetze(parts) {
   return absaetze;
 }
 
+// A cell's text as the font prints it, its line breaks kept.
+function zellText(text) {
+  return String(text).split(/\r\n|[\r\n]/).map(pdfZeichen).join('\n');
+}
+
 // A table across the text width; its header row (if any) repeats on every page.
 function pdfTabelle(doc, tabelle, y) {
   const { links, rechts, oben, unten } = PDF_SEITE.rand;
@@ -168,8 +174,8 @@ function pdfTabelle(doc, tabelle, y) {
   if (!tabelle.kopf) columnStyles[0].fontStyle = 'bold';
   doc.autoTable({
     startY: y,
-    head: tabelle.kopf ? [tabelle.kopf.map(pdfZeichen)] : undefined,
-    body: tabelle.zeilen.map((z) => z.map((zelle) => pdfZeichen(zelle))),
+    head: tabelle.kopf ? [tabelle.kopf.map(zellText)] : undefined,
+    body: tabelle.zeilen.map((z) => z.map(zellText)),
     theme: 'grid',
     margin: { left: links, right: rechts, top: oben, bottom: unten },
     styles: { font: PDF_SCHRIFT, fontSize: 9, cellPadding: 1.4, textColor: PDF_TEXTFARBE, lineColor: [203, 213, 225], lineWidth: 0.2, overflow: 'linebreak' },

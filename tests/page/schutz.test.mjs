@@ -146,10 +146,11 @@ describe('TOM report', () => {
       'Benötigte Schutzklasse: SK 4 — Streng vertraulich', 'Delta: Handlungsbedarf: +2 Stufe(n)',
       '1. Vertraulichkeit (Art. 32 Abs. 1 lit. b DSGVO)', '2. Integrität (Art. 32 Abs. 1 lit. b DSGVO)',
       '3. Verfügbarkeit und Belastbarkeit (Art. 32 Abs. 1 lit. b/c DSGVO)', '4. Verfahren zur regelmäßigen Überprüfung (Art. 32 Abs. 1 lit. d DSGVO)',
-      'Zutrittskontrolle — Reifegrad 100% (10/10)', '• [Vollständig] Zutritt nur für autorisierte Personen', 'Verantwortlich: Haustechnik',
-      'Notiz: Transponder', 'Zuletzt geprüft: 01.12.2026', 'Auftragskontrolle — Reifegrad 0% (0/4)']) {
+      'Zutrittskontrolle — Reifegrad 100 % (10/10)', 'Maßnahme | Status | Verantwortlich | Notiz und Prüfung', 'Auftragskontrolle — Reifegrad 0 % (0/4)']) {
       assert.ok(zeilen.includes(zeile), zeile);
     }
+    // Each category's measures as one table: the measure with its description, status, who, note and check.
+    assert.match(zeilen.join('\n'), /^Zutritt nur für autorisierte Personen\nZutritt zu Geschäfts- und Serverräumen [^\n]*\| Vollständig \| Haustechnik \| Transponder\nZuletzt geprüft: 01\.12\.2026$/m);
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).audit_log.at(-1).action, 'TOM-Bericht exportiert');
 
     page.get('db').verarbeitungen = [];

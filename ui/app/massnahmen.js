@@ -1,8 +1,8 @@
 'use strict';
-/* global TOM_KATALOG, TOM_KATEGORIEN, TOM_PRINZIPIEN, TOM_STATUS, aktionenAnmelden,
-   auswahlOptionen, berichtKopf, dateiSubjekt, db, dirty: writable, firmaFuerBericht, h2, h3,
-   hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, klasseTag, klassifizierungAggregate,
-   kv, liste, p, render, saveDbMitMeldung, schutzklasse, tabLeiste, toast, today, writeDocx */
+/* global aktionenAnmelden, auswahlOptionen, berichtKopf, dateiSubjekt, db, dirty: writable,
+   firmaFuerBericht, h2, h3, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, klasseTag,
+   klassifizierungAggregate, kv, liste, p, render, saveDbMitMeldung, schutzklasse, tabelle,
+   tabLeiste, toast, today, TOM_KATALOG, TOM_KATEGORIEN, TOM_PRINZIPIEN, TOM_STATUS, writeDocx */
 // Offers: risikoTomTab, toms, tomEffective, tomReifegrad, tomKategorieScore, tomGesamtScore,
 //   tomKumulierteSchutzklasse, tomBenoetigteSchutzklasse, tomFeldSetzen, tomZeile,
 //   renderRisikoTomTabTom, skKachel, RISIKO_TOM_TABS, renderRisikoTom, skText, tomBerichtTeile,
@@ -164,16 +164,13 @@ function tomBerichtTeile(firma, stand) {
     teile.push(h2(titel));
     for (const kat of TOM_KATEGORIEN.filter((k) => k.art === art)) {
       const s = tomKategorieScore(kat.key);
-      teile.push(h3(`${kat.label}  —  Reifegrad ${s.pct}% (${s.done}/${s.total})`));
-      for (const m of TOM_KATALOG.filter((x) => x.kategorie === kat.key)) {
+      teile.push(h3(`${kat.label} — Reifegrad ${s.pct} % (${s.done}/${s.total})`));
+      teile.push(tabelle(['Maßnahme', 'Status', 'Verantwortlich', 'Notiz und Prüfung'], TOM_KATALOG.filter((x) => x.kategorie === kat.key).map((m) => {
         const e = tomEffective(m.key);
         const status = TOM_STATUS.find((x) => x.key === e.status);
-        teile.push(p(`• [${status ? status.label : e.status}] ${m.name}`));
-        for (const zeile of [m.text, e.verantwortlicher && `Verantwortlich: ${e.verantwortlicher}`, e.notiz && `Notiz: ${e.notiz}`, e['geprüft_am'] && `Zuletzt geprüft: ${e['geprüft_am']}`]) {
-          if (zeile) teile.push(p(`   ${zeile}`, false, 18));
-        }
-      }
-      teile.push(p(''));
+        const pruefung = [e.notiz, e['geprüft_am'] && `Zuletzt geprüft: ${e['geprüft_am']}`].filter(Boolean).join('\n');
+        return [`${m.name}\n${m.text}`, status ? status.label : e.status, e.verantwortlicher || '—', pruefung || '—'];
+      }), [4.2, 1.3, 1.5, 2]));
     }
   }
   return teile;
