@@ -60,7 +60,7 @@ describe('the JSON call of the assistants', () => {
     const formatregel = page.get('KIA_FORMATREGEL_JSON');
     assert.equal(formatregel, '\n\nAntworte AUSSCHLIESSLICH mit einem gültigen JSON-Objekt. Kein Vorwort, kein Nachwort, keine Code-Bloecke, keine Erklärung und KEINE Markdown-Formatierung.');
     const zweiterVersuch = 'Frage\n\nWICHTIG: Die vorherige Antwort war kein gueltiges JSON. Gib NUR das JSON-Objekt aus.';
-    const kein = 'Das Modell hat kein verwertbares JSON geliefert. Bitte erneut versuchen oder die Angaben praeziser formulieren.';
+    const kein = 'Das Modell hat kein verwertbares JSON geliefert. Bitte erneut versuchen oder die Angaben präziser formulieren.';
     const aufrufe = [
       ['object at once', [{ text: '```json\n{"x": "1"}\n```' }], undefined, { daten: { x: '1' }, fehler: null }, [['Frage', 0.2]]],
       ['two objects, then one', [{ text: '{"x": 1} {"y": 2}' }, { text: '{"x": "2"}' }], 0.3, { daten: { x: '2' }, fehler: null }, [['Frage', 0.3], [zweiterVersuch, 0.1]]],
@@ -207,9 +207,9 @@ describe('the assistant dialog', () => {
     assert.equal(page.document.querySelector('#kiaDialog img'), null);
     const fehlt = zeile(page, 'personenkategorien');
     assert.equal(fehlt.box.checked, false);
-    assert.ok(fehlt.text.includes('Kein Vorschlag — bitte selbst ausfuellen.'));
+    assert.ok(fehlt.text.includes('Kein Vorschlag — bitte selbst ausfüllen.'));
     assert.ok(zeile(page, 'rechtsgrundlage').text.includes('Unbedingt fachlich prüfen'));
-    assert.ok(page.text('.kia-entwurf').startsWith('Entwurf. Die Vorschlaege stammen von einem KI-Modell'));
+    assert.ok(page.text('.kia-entwurf').startsWith('Entwurf. Die Vorschläge stammen von einem KI-Modell'));
 
     zeile(page, 'fachbereich').box.checked = false;
     zeile(page, 'bezeichnung').editor.value = 'Bewerbermanagement (geprüft)';

@@ -12,7 +12,7 @@
 
 const KIA_FORMATREGEL_JSON = '\n\nAntworte AUSSCHLIESSLICH mit einem gültigen JSON-Objekt. Kein Vorwort, kein Nachwort, keine Code-Bloecke, keine Erklärung und KEINE Markdown-Formatierung.';
 const KIA_ZWEITER_VERSUCH = 'WICHTIG: Die vorherige Antwort war kein gueltiges JSON. Gib NUR das JSON-Objekt aus.';
-const KIA_KEIN_JSON = 'Das Modell hat kein verwertbares JSON geliefert. Bitte erneut versuchen oder die Angaben praeziser formulieren.';
+const KIA_KEIN_JSON = 'Das Modell hat kein verwertbares JSON geliefert. Bitte erneut versuchen oder die Angaben präziser formulieren.';
 
 /**
  * The assistant buttons: key, the element they stand after, label and the function they start.

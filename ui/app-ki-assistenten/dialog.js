@@ -84,9 +84,9 @@ function kiaAnsichtErgebnis() {
     const editor = f.mehrzeilig ? html`<textarea rows="3" data-kia-wert="${f.key}" data-eingabe="kia.wert">${wert}</textarea>`
       : html`<input type="text" data-kia-wert="${f.key}" data-eingabe="kia.wert" value="${wert}">`;
     return html`<div class="kia-feld"><label class="check-row"><input type="checkbox" data-kia-feld="${f.key}"${an ? ' checked' : ''}><span>${f.label}</span></label>
-      ${editor}${!an && html`<span class="field-hint kia-leer">Kein Vorschlag — bitte selbst ausfuellen.</span>`}${f.hinweis && html`<span class="field-hint">${f.hinweis}</span>`}</div>`;
+      ${editor}${!an && html`<span class="field-hint kia-leer">Kein Vorschlag — bitte selbst ausfüllen.</span>`}${f.hinweis && html`<span class="field-hint">${f.hinweis}</span>`}</div>`;
   });
-  kiaZeigen(html`<div class="alert alert-warn kia-entwurf"><b>Entwurf.</b> Die Vorschlaege stammen von einem KI-Modell und sind fachlich zu pruefen. Insbesondere die Rechtsgrundlage ist keine Rechtsberatung. Waehlen Sie ab, was nicht passt.</div>
+  kiaZeigen(html`<div class="alert alert-warn kia-entwurf"><b>Entwurf.</b> Die Vorschläge stammen von einem KI-Modell und sind fachlich zu prüfen. Insbesondere die Rechtsgrundlage ist keine Rechtsberatung. Wählen Sie ab, was nicht passt.</div>
     <div class="kia-felder">${zeilen}</div><p class="kia-fehler" id="kiaUebernahmeFehler" hidden></p>`,
   html`<button type="button" class="btn" data-aktion="kia.schliessen">Verwerfen</button><button type="button" class="btn" data-aktion="kia.zurueck">Zurück</button>
     <button type="button" class="btn btn-primary" id="kiaUebernehmen" data-aktion="kia.uebernehmen">Ausgewählte übernehmen</button>`);

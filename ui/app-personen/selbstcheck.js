@@ -134,7 +134,7 @@ function renderSelbstcheck(el) {
       <div class="row"><button type="button" class="btn btn-primary" id="btnScAbschliessen" data-aktion="sc.abschliessen">Selbstcheck abschließen und Datum setzen</button>
       <button type="button" class="btn" id="btnScArchivieren" data-aktion="sc.archivieren">Prüfung archivieren (Snapshot)</button>
       <button type="button" class="btn btn-danger" id="btnScZuruecksetzen" data-aktion="sc.archivierenZuruecksetzen">Archivieren + Antworten zurücksetzen</button></div>`, { id: 'scUebersicht' })}
-    ${karte('Verlauf der letzten Prüfungen', html`<p class="note">Die letzten 12 archivierten Snapshots werden als Line-Chart dargestellt. Gesamt-Score als schwarze Linie, jede Section in eigener Farbe.</p>
+    ${karte('Verlauf der letzten Prüfungen', html`<p class="note">Die letzten 12 archivierten Snapshots werden als Verlaufsdiagramm dargestellt: der Gesamtwert als schwarze Linie, jeder Abschnitt in eigener Farbe.</p>
       ${hookAufrufen('renderSelbstcheckHistorieSVG') || ''}`, { id: 'scVerlauf' })}
     ${karte(`Fragebogen (${SELBSTCHECK_FRAGEN.length} Fragen)`, html`<p class="note">Antworten werden sofort gespeichert. Ja = 1,0 · Teilweise = 0,5 · Nein = 0,0 · N/A wird aus der Berechnung ausgenommen.</p>${fragebogen}`)}
     ${karte('Handlungsempfehlungen', empfehlungen, { id: 'scEmpfehlungen' })}`);

@@ -197,7 +197,7 @@ function avTabVertrag(a, k) {
   return html`${karte('Vertragsdaten', html`<div class="form-grid">
       ${k('Vertragsbeginn', 'vertrags_von', { typ: 'date' })}${k('Vertragsende (leer = unbefristet)', 'vertrags_bis', { typ: 'date' })}
       ${k('Meldepflicht Vorfall (Stunden)', 'meldepflicht_frist_h', { typ: 'number', min: 1, max: 168 })}
-      ${k('Pruefdatum', 'pruefdatum', { typ: 'date' })}${k('Pruefer', 'pruefer', { placeholder: 'Name / Email' })}
+      ${k('Prüfdatum', 'pruefdatum', { typ: 'date' })}${k('Prüfer', 'pruefer', { placeholder: 'Name / Email' })}
       ${k('TOM-Nachweis-Referenz', 'tom_nachweis_ref')}</div>
       ${k('Prüfrechte / Audit-Regelung', 'pruefrechte', { zeilen: 2 })}
       ${k('Unterzeichneter AVV — Dateiname in der Ablage', 'avv_dokument', { hinweis: 'Legen Sie den unterzeichneten Vertrag in den Ordner dokumente neben Ihrer Datenbank und tragen Sie hier den Dateinamen ein.' })}

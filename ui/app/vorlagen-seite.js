@@ -127,13 +127,13 @@ async function vorlageOriginal(tpl) {
 
 function renderVorlagen(c) {
   const zeilen = TEMPLATES_INDEX.map((tpl) => html`<div class="list-row">
-    <div><b>${tpl.label}</b> ${tpl.kind === 'generator' ? statusTag('Report', 'green') : statusTag('Placeholder-Template')}
+    <div><b>${tpl.label}</b> ${tpl.kind === 'generator' ? statusTag('Report', 'green') : statusTag('Word-Vorlage')}
       <div class="note">${tpl.beschreibung}</div>${tpl.original && html`<div class="note small">Original: ${tpl.original}</div>`}</div>
     <div class="row nowrap">${tpl.original && html`<button type="button" class="btn btn-small" data-id="${tpl.id}" data-aktion="vorl.original">Original</button>`}
       <button type="button" class="btn btn-small" data-id="${tpl.id}" data-aktion="vorl.docx">📄 DOCX</button>
       ${tpl.kind === 'generator' && html`<button type="button" class="btn btn-small" data-id="${tpl.id}" data-aktion="vorl.pdf">📕 PDF</button>`}</div></div>`);
   c.innerHTML = String(html`<div class="page-head"><h2>Vorlagen</h2>
-    <p>Aus den Original-Themenordnern importierte docx-Vorlagen mit Placeholder. Die App befüllt Firma, DSB, Datum aus Ihren Stammdaten und exportiert ein fertiges docx nach <span class="mono">exports\\</span></p></div>
+    <p>Aus den Original-Themenordnern importierte Word-Vorlagen mit Platzhaltern. Die App befüllt Firma, DSB, Datum aus Ihren Stammdaten und exportiert ein fertiges docx nach <span class="mono">exports\\</span></p></div>
     ${karte('Verfügbare Vorlagen', zeilen)}
     ${karte('Für Entwickler / DSB', html`<p class="note">Platzhalter in den Vorlagen haben die Form <span class="mono">{{firma_name}}</span>, <span class="mono">{{dsb_ansprechpartner}}</span> oder <span class="mono">{{heute}}</span>. Hat ein Textprogramm einen Platzhalter auf mehrere Textläufe verteilt, fügt die App ihn beim Export wieder zusammen.</p>`)}`);
 }
