@@ -1,12 +1,11 @@
 'use strict';
 /* global APP_VERSION, arrayBufferToBase64, bibliothekLaden, browserDownload, datumDeutsch, db,
    DESKTOP_HOST, docxTitel, exportAuditEintrag, exportFehler, exportLogo, exportSchreibenUndOeffnen,
-   tabelle, toast, today, ueberschrift */
+   tabelle, toast, today, ueberschrift, xmlZuText */
 // Offers: PDF_SEITE, PDF_TEXTFARBE, PDF_LINKFARBE, PDF_SCHRIFT, PDF_STILE, pdfSchriftDaten,
 //   PDF_ABDECKUNG, pdfZeichenBekannt, pdfHatZeichen, PDF_ERSATZ, pdfOhneAkzent, pdfZeichen,
-//   pdfSchriftenLaden, pdfNeuesDokument, pdfEntities, PDF_UEBERSCHRIFT, pdfRuns, pdfAbsaetze,
-//   zellText, pdfTabelle, pdfName, pdfStil, pdfSetzen, pdfKopfUndFuss, pdfDokument,
-//   writePdfFromDocxParts.
+//   pdfSchriftenLaden, pdfNeuesDokument, PDF_UEBERSCHRIFT, pdfRuns, pdfAbsaetze, zellText,
+//   pdfTabelle, pdfName, pdfStil, pdfSetzen, pdfKopfUndFuss, pdfDokument, writePdfFromDocxParts.
 // PDF export: lays out the same paragraph fragments the Word writer packages, on A4 pages.
 
 const PDF_SEITE = { rand: { links: 18, rechts: 18, oben: 16, unten: 18 } };
@@ -88,17 +87,13 @@ function pdfNeuesDokument() {
   return doc;
 }
 
-function pdfEntities(s) {
-  return s.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&amp;/g, '&');
-}
-
 // Heading styles as the Word file sets them, in half points.
 const PDF_UEBERSCHRIFT = { 1: 28, 2: 24, 3: 22 };
 
 function pdfRuns(inhalt) {
   const runs = [];
   for (const [, run] of inhalt.matchAll(/<w:r>([\s\S]*?)<\/w:r>/g)) {
-    const texte = [...run.matchAll(/<w:t\b[^>]*>([\s\S]*?)<\/w:t>/g)].map((m) => pdfEntities(m[1])).join('');
+    const texte = [...run.matchAll(/<w:t\b[^>]*>([\s\S]*?)<\/w:t>/g)].map((m) => xmlZuText(m[1])).join('');
     const groesse = /<w:sz w:val="(\d+)"/.exec(run);
     runs.push({
       text: texte,

@@ -1,6 +1,6 @@
 'use strict';
 /* global APP_VERSION, bibliothekLaden, datumDeutsch, db, R_NS, today, ueberschrift, W_NS, WP_NS,
-   wRun, XML_DECL, xmlEsc */
+   wRun, XML_DECL, xmlEsc, xmlZuText */
 // Offers: DOCX_SCHRIFT, DOCX_BREITE, docxStyles, docxNumbering, docxSettings, docxTitel,
 //   docxKopfzeile, docxFusszeile, docxEigenschaften, docxKvTabelle, docxKoerper, docxDocumentXml,
 //   docxContentTypes, docxPackageRels, docxDocumentRels, exportLogo, docxLogoAbsatz, docxPaket.
@@ -62,8 +62,7 @@ function docxSettings() {
 function docxTitel(parts, ersatz = 'Bericht') {
   for (const teil of parts) {
     const m = /^<w:p><w:pPr><w:pStyle w:val="(?:Title|Heading[1-3])"\/>/.exec(String(teil));
-    if (m) return [...String(teil).matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((t) => t[1]).join('')
-      .replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&amp;/g, '&');
+    if (m) return xmlZuText([...String(teil).matchAll(/<w:t[^>]*>([^<]*)<\/w:t>/g)].map((t) => t[1]).join(''));
   }
   return ersatz;
 }

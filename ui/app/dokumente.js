@@ -4,8 +4,8 @@
    hookVorhanden, html, invoke, liste, saveDb, toast, today, ungespeichertAnzeigen,
    VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzName */
 // Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, ISO_DATUM_IM_TEXT,
-//   dokumentText, wRun, p, ueberschrift, h1, h2, h3, kv, tabelle, unterschriften, pRichSafe,
-//   arrayBufferToBase64, dateiSubjekt, browserDownload, exportSchreibenUndOeffnen,
+//   dokumentText, xmlZuText, wRun, p, ueberschrift, h1, h2, h3, kv, tabelle, unterschriften,
+//   pRichSafe, arrayBufferToBase64, dateiSubjekt, browserDownload, exportSchreibenUndOeffnen,
 //   exportAuditEintrag, pdfVerfuegbar, writeDocx, pdfStattDocx, alsPdf, ANREDEN, mitAnrede,
 //   briefAnrede, personMitFunktion, adresseZeile, firmaFuerBericht, berichtKopf, vvzLabel,
 //   HTML_ZEILEN, htmlAlsText, vvzReich, vvzBerichtTeile, exportVvzReport.
@@ -43,6 +43,11 @@ const ISO_DATUM_IM_TEXT = /(?<![\w.-])\d{4}-\d{2}-\d{2}(?:T\d{2}:\d{2}(?::\d{2}(
 
 function dokumentText(text) {
   return String(text).replace(ISO_DATUM_IM_TEXT, (datum) => datumDeutsch(datum));
+}
+
+/** Text that `xmlEsc` wrote, read back. */
+function xmlZuText(s) {
+  return String(s).replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&apos;/g, "'").replace(/&amp;/g, '&');
 }
 
 // One run per line: a line break in the text is a break in the document, as Word shows it.
