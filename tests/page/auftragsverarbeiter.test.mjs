@@ -251,13 +251,14 @@ describe('processor documents', () => {
     for (const zeile of [
       'AV-Bericht nach Art. 28 DSGVO', 'Auftragsverarbeiter: Cloud Inc.', 'Kontakt: dpo@cloud.example · +1 555', 'Status: aktiv',
       'Rechtsgrundlage der Datenweitergabe: Auftragsverarbeitung nach Art. 28 DSGVO', 'Vertragsende: unbefristet', 'Meldepflicht Vorfälle: 24 Stunden',
-      '• [OK] Gibt es eine Regelung zum Gegenstand des Vertrages? (Art. 4 Nr. 2 und Art. 28 DSGVO)',
-      '• [Nicht OK] Sind Beginn und Ende des Auftrages im Vertrag geregelt? (—)', '• [offen] Ist der Verwendungszweck im Vertrag geregelt? (—)',
-      '• [n.a.] Pönale geregelt? (—)', '• Zutrittskontrolle zu Systemen', '• quantensicher',
+      'Prüfpunkt | Rechtsbezug | Stand', 'Gibt es eine Regelung zum Gegenstand des Vertrages? | Art. 4 Nr. 2 und Art. 28 DSGVO | OK',
+      'Sind Beginn und Ende des Auftrages im Vertrag geregelt? | — | Nicht OK', 'Ist der Verwendungszweck im Vertrag geregelt? | — | offen',
+      'Pönale geregelt? | — | n.a.', '• Zutrittskontrolle zu Systemen', '• quantensicher',
       'Ja — Länder: USA · Rechtsgrundlage: EU-Standardvertragsklauseln 2021/914 (Art. 46 DSGVO)',
-      '• Hoster LLC (USA) — Rechenzentrum', '• Mail GmbH (DE) — —', '• Webshop — Zweck: Bestellungen', 'Interne Notiz', 'Jährlich prüfen',
+      'Unterauftragnehmer | Land | Tätigkeit', 'Hoster LLC | USA | Rechenzentrum', 'Mail GmbH | DE | —', '• Webshop — Zweck: Bestellungen', 'Interne Notiz', 'Jährlich prüfen',
     ]) assert.ok(zeilen.includes(zeile), zeile);
-    assert.equal(zeilen.filter((z) => z.startsWith('•')).length, 22 + 2 + 2 + 1);
+    assert.equal(zeilen.filter((z) => z.startsWith('•')).length, 2 + 1, 'two assurances and one record as a list');
+    assert.equal(zeilen.filter((z) => / \| (OK|Nicht OK|offen|n\.a\.)$/.test(z)).length, 22, 'every check point a row');
     assert.equal(gespeichert(page).audit_log.at(-1).action, 'AV-Bericht exportiert');
 
     // A record from before the incident deadline existed, without note, links or assurances.

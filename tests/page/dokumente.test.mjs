@@ -176,4 +176,28 @@ describe('record of processing report', () => {
     assert.match(zweite, /Überschrift am Seitenende\s*\n\s*Der Text nach der Überschrift/);
     page.close();
   });
+
+  it('repeats a table header on every page and carries a row taller than a page over, line by line', async () => {
+    const page = await seite({ firma: FIRMA });
+    await page.get('pdfSchriftenLaden')();
+    const { h1, tabelle, kv } = { h1: page.get('h1'), tabelle: page.get('tabelle'), kv: page.get('kv') };
+    const lang = Array.from({ length: 90 }, (_, i) => `Absatz ${i + 1}`).join('\n');
+    const teile = [h1('Register'), tabelle(['Nr.', 'Eintrag'], Array.from({ length: 70 }, (_, i) => [String(i + 1), `Eintrag ${i + 1}\nzweite Zeile`])),
+      tabelle(['Feld', 'Wert'], [['Lang', lang], ['Danach', 'Ende']]), kv('Schlüssel', 'Wert ohne Kopf')];
+    const { text, seiten } = pdfText(new Uint8Array(page.get('pdfDokument')(teile, 'Register.pdf').output('arraybuffer')));
+    const blaetter = text.split('\f').slice(0, seiten);
+    assert.ok(seiten >= 4, `${seiten} pages`);
+    for (const [i, blatt] of blaetter.entries()) {
+      if (/Eintrag \d/.test(blatt)) assert.match(blatt, /^\s*Nr\.\s+Eintrag\s*$/m, `page ${i + 1}: the header row of the first table`);
+      if (/Absatz \d/.test(blatt)) assert.match(blatt, /^\s*Feld\s+Wert\s*$/m, `page ${i + 1}: the header row of the second table`);
+    }
+    const eintraege = [...text.matchAll(/Eintrag (\d+)/g)].map((m) => Number(m[1]));
+    assert.deepEqual(eintraege, Array.from({ length: 70 }, (_, i) => i + 1), 'every row once, in order');
+    assert.equal((text.match(/zweite Zeile/g) || []).length, 70, 'a cell keeps its line break');
+    const absaetze = [...text.matchAll(/Absatz (\d+)/g)].map((m) => Number(m[1]));
+    assert.deepEqual(absaetze, Array.from({ length: 90 }, (_, i) => i + 1), 'the tall cell loses no line');
+    assert.ok(blaetter.filter((b) => /Absatz \d/.test(b)).length >= 2, 'the tall row spans two pages');
+    assert.match(text, /Danach\s+Ende[\s\S]*Schlüssel\s+Wert ohne Kopf/);
+    page.close();
+  });
 });

@@ -243,11 +243,13 @@ describe('impact assessment report', () => {
       '• [X] Verarbeitung besonderer Datenkategorien nach Art. 9 (Gesundheit, Religion, Biometrie, ...) oder Art. 10 (Strafurteile) im großen Umfang.',
       'Ergebnis: DSFA-Pflicht',
     ]);
-    assert.deepEqual(ab('5. Risiko-Analyse (5×5-Matrix)', 6).map((z) => z.trim()), [
-      '1. Beobachtung von Beschäftigten', 'Vor Maßnahmen: W=4 × S=4 = 16 (sehr hoch)', 'Nach Maßnahmen: W=0 × S=0 = 0 (gering)',
-      '2. —', 'Vor Maßnahmen: W=0 × S=0 = 0 (gering)', 'Nach Maßnahmen: W=0 × S=0 = 0 (gering)',
+    assert.deepEqual(ab('5. Risiko-Analyse (5×5-Matrix)', 3), [
+      'Nr. | Risiko | Vor Maßnahmen | Nach Maßnahmen',
+      '1 | Beobachtung von Beschäftigten | W=4 × S=4 = 16 (sehr hoch) | W=0 × S=0 = 0 (gering)',
+      '2 | — | W=0 × S=0 = 0 (gering) | W=0 × S=0 = 0 (gering)',
     ]);
-    assert.deepEqual(ab('6. Maßnahmen', 2), ['• [Kryptografie] Verschlüsselung ruhender Daten (AES-256, at-rest).', '• [Betroffene] Prozess für Widerspruch/Berichtigung/Löschung dokumentiert.']);
+    assert.deepEqual(ab('6. Maßnahmen', 3), ['Bereich: Maßnahme', 'Kryptografie: Verschlüsselung ruhender Daten (AES-256, at-rest).',
+      'Betroffene: Prozess für Widerspruch/Berichtigung/Löschung dokumentiert.']);
     for (const erwartet of ['Verknüpfte Verarbeitung: Video Lager', 'Zwecke: Schutz vor Diebstahl', 'Datenflüsse: —', 'Speicherdauer: 72 Stunden',
       'Datenschutzbeauftragter: Dana DSB · 01.02.2026', 'Geschäftsführung: — · —', 'Muster GmbH']) {
       assert.ok(zeilen.includes(erwartet), erwartet);
@@ -259,7 +261,7 @@ describe('impact assessment report', () => {
     await page.get('letzteSpeicherung');
     assert.equal(page.db().audit_log.at(-1).action, 'DSFA-Report exportiert (PDF)');
     const pdf = pdfText(page.host.files[`${name}.pdf`]).text;
-    assert.match(pdf, /Vor Maßnahmen: W=4 × S=4 = 16 \(sehr hoch\)/);
+    assert.match(pdf, /Beobachtung von Beschäftigten\s+W=4 × S=4 = 16 \(sehr hoch\)/);
     assert.match(pdf, /Datenschutzbeauftragter\s+Geschäftsführung/);
     page.close();
   });

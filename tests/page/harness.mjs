@@ -18,7 +18,6 @@ const NODE_MODULES = path.resolve(import.meta.dirname, '../../node_modules');
 const VENDOR = {
   'vendor/jszip.min.js': 'jszip/dist/jszip.min.js',
   'vendor/jspdf.umd.min.js': 'jspdf/dist/jspdf.umd.min.js',
-  'vendor/jspdf.plugin.autotable.min.js': 'jspdf-autotable/dist/jspdf.plugin.autotable.min.js',
 };
 
 const PDF_FONTS = {

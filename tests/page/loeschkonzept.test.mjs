@@ -240,11 +240,12 @@ describe('deletion concept document', () => {
     assert.ok(!text.includes('Gesamtkatalog'), 'no annex unless asked for');
     const abschnitt3 = zeilen.slice(zeilen.indexOf('3. Verknüpfung mit dem Verarbeitungsverzeichnis') + 1);
     assert.deepEqual(abschnitt3, [
-      'Buchhaltung', '• Buchungsbelege — 10 Jahre — § 147 AO / § 257 HGB (10 Jahre)',
-      '• Geschäftsbriefe (zugegangene) und -kopien (versandt) — 7 Jahre — § 257 HGB / § 147 AO (6 Jahre — Geschäftskorrespondenz)',
+      'Buchhaltung', 'Datenart | Frist | Rechtsgrundlage', 'Buchungsbelege | 15 Jahre | § 147 AO / § 257 HGB (10 Jahre)',
+      'Geschäftsbriefe (zugegangene) und -kopien (versandt) | 7 Jahre | § 257 HGB / § 147 AO (6 Jahre — Geschäftskorrespondenz)',
       'Newsletter', 'Keine Löschregel verknüpft. Festgelegte Löschfrist: bis Widerruf',
       'v-0003', 'Keine Löschregel verknüpft. Festgelegte Löschfrist: —',
     ]);
+    assert.match(page.get('loeschFristText')(page.db().verarbeitungen[0]), /^Buchungsbelege: 15 Jahre \(/, 'a letter names the period that counts');
     assert.equal(gespeichert(page).audit_log.at(-1).action, 'Löschkonzept exportiert');
 
     // With the annex, the whole catalogue follows, grouped by years.

@@ -95,7 +95,7 @@ function avBerichtTeile(a, firma, stand) {
     kv('Prüfer', a.pruefer || '—'),
     p(''),
     h2('Prüfpunkte nach Art. 28 DSGVO'),
-    ...ADV_PRUEFPUNKTE.map((pp) => p(`• [${AV_PUNKT_STAND[punkte[pp.key]] || 'offen'}] ${pp.text}  (${pp.rechtsbezug})`)),
+    tabelle(['Prüfpunkt', 'Rechtsbezug', 'Stand'], ADV_PRUEFPUNKTE.map((pp) => [pp.text, pp.rechtsbezug, AV_PUNKT_STAND[punkte[pp.key]] || 'offen']), [60, 25, 15]),
     p(''),
     h2('Vertraglich zugesicherte TOM'),
     ...(tom.length ? tom.map((label) => p(`• ${label}`)) : [p('Keine TOM-Zusicherungen im Vertrag aufgeführt.')]),
@@ -104,7 +104,8 @@ function avBerichtTeile(a, firma, stand) {
     p(a.drittland ? `Ja — Länder: ${a.drittland_laender || '—'}  ·  Rechtsgrundlage: ${avKatalogLabel(ADV_DRITTLAND_GRUNDLAGEN, a.drittland_grundlage_key)}` : 'Nein'),
     p(''),
     h2('Sub-Auftragsverarbeiter (UAV-Kette)'),
-    ...(subs.length ? subs.map((s) => p(`• ${s.name || '—'} (${s.land || '—'}) — ${s.taetigkeit || '—'}`)) : [p('Keine Sub-AVs eingesetzt.')]),
+    subs.length ? tabelle(['Unterauftragnehmer', 'Land', 'Tätigkeit'], subs.map((s) => [s.name || '—', s.land || '—', s.taetigkeit || '—']), [35, 15, 50])
+      : p('Keine Sub-AVs eingesetzt.'),
     p(''),
     h2('Verknüpfte Verarbeitungen'),
     ...(verknuepft.length ? verknuepft.map((v) => p(`• ${vvzName(v)} — Zweck: ${v.zweck || '—'}`))

@@ -2,7 +2,7 @@
 /* global alsText, APP_VERSION, auditEintragen, datumDeutsch, db, dbDirArg, DESKTOP_HOST,
    dirty: writable, DOCX_BREITE, docxPaket, dsfaPflichtig, exportFehler, fehlerText, hookAufrufen,
    hookVorhanden, html, invoke, liste, saveDb, toast, today, ungespeichertAnzeigen,
-   VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzName */
+   VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS, vvzName */
 // Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, ISO_DATUM_IM_TEXT,
 //   dokumentText, xmlZuText, wRun, p, ueberschrift, h1, h2, h3, kv, tabelle, unterschriften,
 //   pRichSafe, arrayBufferToBase64, dateiSubjekt, browserDownload, exportSchreibenUndOeffnen,
@@ -344,7 +344,7 @@ function vvzBerichtTeile(verarbeitungen, firma, stand) {
   verarbeitungen.forEach((v, i) => {
     const listeVon = (x) => (Array.isArray(x) ? x : []);
     teile.push(h2(`${i + 1}. ${vvzName(v)}`),
-      kv('Interne Nummer', v.nummer || v.id), kv('Kategorie', v.kategorie || '—'), kv('Status', v.status),
+      kv('Interne Nummer', v.nummer || v.id), kv('Kategorie', v.kategorie || '—'), kv('Status', v.status ? vvzLabel(VVZ_STATUS, v.status) : '—'),
       kv('Verantwortlich intern', v.verantwortlicher_intern || '—'), kv('Fachbereich', v.fachbereich || '—'), p(''),
       h3('Zweck'), pRichSafe(vvzReich(v.zweck_html, v.zweck) || '—'));
     // The migration fills the description from the purpose: the same text is printed once.

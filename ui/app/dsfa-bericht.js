@@ -1,7 +1,7 @@
 'use strict';
 /* global alsText, ampelText, APP_VERSION, browserDownload, dateiSubjekt, db, DESKTOP_HOST,
    DOCX_MIME, docxPaket, DSFA_STATUS, dsfaVerarbeitungName, exportSchreibenUndOeffnen, h1, h2,
-   istObjekt, kv, MASSNAHMEN_KATALOG, p, pdfStattDocx, SCHWELLW_KRITERIEN, today, unterschriften,
+   istObjekt, kv, MASSNAHMEN_KATALOG, p, pdfStattDocx, SCHWELLW_KRITERIEN, tabelle, today, unterschriften,
    vvzLabel */
 // Offers: dsfaBerichtTeile, exportDsfaReport.
 /* ------------------------------------------------------------------ Impact assessment report */
@@ -41,12 +41,15 @@ function dsfaBerichtTeile(d, stand = today()) {
     const score = zahl(w) * zahl(s);
     return `W=${zahl(w)} × S=${zahl(s)} = ${score} (${ampelText(score)})`;
   };
-  (Array.isArray(d.risiken) ? d.risiken.filter(istObjekt) : []).forEach((r, i) => {
-    teile.push(p(`${i + 1}. ${oder(r.beschreibung)}`, true), p(`  Vor Maßnahmen: ${bewertung(r.w_vor, r.s_vor)}`), p(`  Nach Maßnahmen: ${bewertung(r.w_nach, r.s_nach)}`), p(''));
-  });
+  const risiken = Array.isArray(d.risiken) ? d.risiken.filter(istObjekt) : [];
+  teile.push(risiken.length
+    ? tabelle(['Nr.', 'Risiko', 'Vor Maßnahmen', 'Nach Maßnahmen'],
+      risiken.map((r, i) => [String(i + 1), oder(r.beschreibung), bewertung(r.w_vor, r.s_vor), bewertung(r.w_nach, r.s_nach)]), [6, 40, 27, 27])
+    : p('Es sind keine Risiken erfasst.'), p(''));
   const gewaehlt = Array.isArray(d.massnahmen) ? d.massnahmen : [];
+  const massnahmen = MASSNAHMEN_KATALOG.filter((m) => gewaehlt.includes(m.id));
   teile.push(h2('6. Maßnahmen'),
-    ...MASSNAHMEN_KATALOG.filter((m) => gewaehlt.includes(m.id)).map((m) => p(`• [${m.cat}] ${m.txt}`)), p(''),
+    massnahmen.length ? tabelle(['Bereich', 'Maßnahme'], massnahmen.map((m) => [m.cat, m.txt]), [25, 75]) : p('Es sind keine Maßnahmen gewählt.'), p(''),
     h2('Freigabe'),
     p(`Datenschutzbeauftragter: ${oder(pruefer('pruefer_dsb').name)} · ${oder(pruefer('pruefer_dsb').am)}`),
     p(`Geschäftsführung: ${oder(pruefer('pruefer_gf').name)} · ${oder(pruefer('pruefer_gf').am)}`), p(''),

@@ -1,6 +1,6 @@
 'use strict';
 /* global APP_VERSION, dateiSubjekt, db, firmaFuerBericht, h1, h2, h3, liste, LOESCH_TRIGGER,
-   LOESCH_VERFAHREN, loeschKeys, loeschOverrides, LOESCHREGEL_KATALOG, loeschregelEffective,
+   LOESCH_VERFAHREN, loeschKeys, loeschOverrides, LOESCHREGEL_KATALOG,
    loeschregelMitVorrang, loeschVerwendungNachRegel, p, tabelle, today, vvzName, writeDocx */
 // Offers: LOESCH_GRUNDSATZ, loeschMitKatalog, loeschEigeneRegeln, loeschFristZelle,
 //   loeschBerichtTeile, exportLoeschkonzeptReport.
@@ -51,10 +51,10 @@ function loeschBerichtTeile(firma, stand, mitKatalog = false) {
   const verarbeitungen = liste(db.verarbeitungen);
   if (verarbeitungen.length === 0) teile.push(p('Es sind noch keine Verarbeitungen erfasst.'));
   for (const v of verarbeitungen) {
-    const verknuepft = loeschKeys(v).map(loeschregelEffective).filter(Boolean);
+    const verknuepft = loeschKeys(v).map(loeschregelMitVorrang).filter(Boolean);
     teile.push(h3(vvzName(v)),
-      ...(verknuepft.length ? verknuepft.map((r) => p(`• ${r.datenart} — ${r.jahre} Jahre — ${r.rechtsgrundlage}`))
-        : [p(`Keine Löschregel verknüpft. Festgelegte Löschfrist: ${v.loeschfrist_text || '—'}`)]));
+      verknuepft.length ? tabelle(['Datenart', 'Frist', 'Rechtsgrundlage'], verknuepft.map((r) => [r.datenart, `${r.jahre} Jahre`, r.rechtsgrundlage]), [45, 15, 40])
+        : p(`Keine Löschregel verknüpft. Festgelegte Löschfrist: ${v.loeschfrist_text || '—'}`));
   }
   if (mitKatalog) {
     // The catalogue with precedence, grouped by years, largest first, each group in catalogue order.
@@ -63,7 +63,7 @@ function loeschBerichtTeile(firma, stand, mitKatalog = false) {
     for (const jahre of [...new Set(regeln.map((r) => r.jahre))].sort((a, b) => b - a)) {
       const gruppe = regeln.filter((r) => r.jahre === jahre);
       teile.push(h3(`${jahre} Jahre Aufbewahrungsfrist (${gruppe.length} Regeln)`),
-        ...gruppe.map((r) => p(`• ${r.datenart}${r.override ? ' (eigene Festlegung)' : ''} — ${r.rechtsgrundlage}`)));
+        tabelle(['Datenart', 'Rechtsgrundlage'], gruppe.map((r) => [`${r.datenart}${r.override ? ' (eigene Festlegung)' : ''}`, r.rechtsgrundlage]), [50, 50]));
     }
   }
   return teile;

@@ -64,7 +64,7 @@ function loeschKeys(v) {
  * rules with their periods and legal bases, then the free text; "" when there is neither.
  */
 function loeschFristText(v) {
-  const regeln = loeschKeys(v).map(loeschregelEffective).filter(Boolean)
+  const regeln = loeschKeys(v).map(loeschregelMitVorrang).filter(Boolean)
     .map((r) => `${r.datenart}: ${r.jahre} Jahre (${r.rechtsgrundlage})`);
   const frei = String(v.loeschfrist_text || '').trim();
   return [...regeln, ...(frei ? [frei] : [])].join('; ');

@@ -266,7 +266,7 @@ function ordnerWaehlen(titel) {
 // global that shows it is there.
 const BIBLIOTHEKEN = {
   jszip: { skripte: ['vendor/jszip.min.js'], global: 'JSZip' },
-  jspdf: { skripte: ['vendor/jspdf.umd.min.js', 'vendor/jspdf.plugin.autotable.min.js'], global: 'jspdf' },
+  jspdf: { skripte: ['vendor/jspdf.umd.min.js'], global: 'jspdf' },
 };
 const bibliothekLaeuft = {};
 

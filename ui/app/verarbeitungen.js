@@ -4,10 +4,10 @@
    getSetPath, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste, listeUmschalten,
    LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath, spaet,
    statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN,
-   VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN, weitereTreffer, ZEILEN_JE_SEITE */
+   VVZ_EMPFAENGER_KATEGORIEN, vvzLabel, VVZ_RECHTSGRUNDLAGEN, weitereTreffer, ZEILEN_JE_SEITE */
 // Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung,
 //   vvzSensibel, vvzName, VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien,
-//   vvzRechtsgrundlageKurz, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
+//   vvzRechtsgrundlageKurz, VVZ_STATUS, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
 //   neueVerarbeitungAusVorlage, vvzKopie, duplicateVerarbeitung, vvzLoeschen, vvzBerichtKnopf,
 //   vvzTabelle, renderVerarbeitungen, vvzAuswahlListe, vvzTabInhalt, vvzChips, vvzTabSicherheit,
 //   vvzTabStatus, renderVerarbeitungEditor, vvzImEditor, vvzListeAendern.
@@ -77,10 +77,12 @@ function vvzRechtsgrundlageKurz(v) {
   return freitext ? `${freitext.slice(0, 40)}${freitext.length > 40 ? '…' : ''}` : '—';
 }
 
+const VVZ_STATUS = [{ key: 'entwurf', label: 'Entwurf' }, { key: 'aktiv', label: 'Aktiv' }, { key: 'archiviert', label: 'Archiviert' }];
+
 function vvzStatusTag(status, leerText = '—') {
   // No status at all is grey, like an archived record; drafts and review states are orange.
   const farbe = status === 'aktiv' ? 'green' : !status || status === 'archiviert' ? '' : 'orange';
-  return statusTag(status || leerText, farbe);
+  return statusTag(status ? vvzLabel(VVZ_STATUS, status) : leerText, farbe);
 }
 
 function vvzOeffnen(id, tab) {
@@ -167,7 +169,7 @@ function renderVerarbeitungen(c) {
   const alle = liste(db.verarbeitungen);
   vvzSuchtreffer = suchIndex(VVZ_SUCHFELDER);
   const firma = db.firma && String(db.firma.name || '').trim() ? db.firma.name : '(Firma nicht gesetzt)';
-  const statusOptionen = [['', '— alle —'], ['entwurf', 'Entwurf'], ['aktiv', 'Aktiv'], ['archiviert', 'Archiviert']];
+  const statusOptionen = [['', '— alle —'], ...VVZ_STATUS.map((x) => [x.key, x.label])];
   const kategorieOptionen = [['', '— alle —'], ...vvzKategorien().map((k) => [k, k])];
   const vorlagen = hookVorhanden('openVorlagenPicker');
   const kopf = html`<div class="row">
@@ -194,7 +196,7 @@ function vvzTabInhalt(v) {
   switch (vvzEditorTab) {
     case 'grunddaten':
       return karte('Grunddaten', html`<div class="form-grid">${k('Interne Nummer', 'nummer', { placeholder: 'V-2026-001' })}${k('Kategorie / Cluster', 'kategorie')}
-        ${k('Status', 'status', { optionen: [['entwurf', 'Entwurf'], ['aktiv', 'Aktiv'], ['archiviert', 'Archiviert']] })}${k('Bezeichnung der Verarbeitung *', 'bezeichnung')}
+        ${k('Status', 'status', { optionen: VVZ_STATUS.map((x) => [x.key, x.label]) })}${k('Bezeichnung der Verarbeitung *', 'bezeichnung')}
         ${k('Verantwortlicher intern (Name/Abteilung)', 'verantwortlicher_intern')}${k('Fachbereich', 'fachbereich')}
         ${typeof v.system === 'string' && k('Verarbeitungssystem (KI-Entwurf)', 'system')}</div>`);
     case 'zwecke':
