@@ -77,6 +77,24 @@ describe('every document of the program', () => {
       const datei = path.join(ordner, `${String(geschrieben.length + 1).padStart(2, '0')}.docx`);
       writeFileSync(datei, page.host.files[neu[0]]);
       geschrieben.push([was, datei]);
+
+      // The program's own PDF of the same document.
+      await g('alsPdf')(() => schreiben(g));
+      const pdfName = neu[0].replace(/\.docx$/, '.pdf');
+      assert.ok(page.host.files[pdfName], `${was}: ${pdfName} (${page.text('#toast')})`);
+      const eigenesPdf = path.join(ordner, `${String(geschrieben.length).padStart(2, '0')}-eigen.pdf`);
+      writeFileSync(eigenesPdf, page.host.files[pdfName]);
+      const pdfText = execFileSync('pdftotext', ['-layout', eigenesPdf, '-'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] });
+      const seiten = Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [eigenesPdf], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore'] }))[1]);
+      assert.match(pdfText, new RegExp(`Seite ${seiten} von ${seiten}`), `${was} (PDF): page numbers`);
+      assert.match(pdfText, /Laborwerk Nord GmbH/, `${was} (PDF): the company`);
+      assert.deepEqual(pdfText.match(/\d{4}-\d{2}-\d{2}/g), null, `${was} (PDF): no ISO date`);
+      assert.deepEqual(pdfText.match(/\b[a-z]+(?:_[a-z0-9]+)+\b/g), null, `${was} (PDF): no stored key`);
+      if (BILDER.includes(was)) {
+        mkdirSync(BILDER_ORDNER, { recursive: true });
+        execFileSync('pdftoppm', ['-r', '60', '-png', '-f', '1', '-l', '1', '-singlefile', eigenesPdf, path.join(BILDER_ORDNER, `${was.replace(/[^A-Za-z0-9]+/g, '-')}-pdf`)],
+          { stdio: 'ignore' });
+      }
     }
     page.close();
 
@@ -92,7 +110,7 @@ describe('every document of the program', () => {
       // The first page of three documents as pictures beside the build, to look at.
       if (BILDER.includes(was)) {
         mkdirSync(BILDER_ORDNER, { recursive: true });
-        execFileSync('pdftoppm', ['-r', '60', '-png', '-f', '1', '-l', '1', '-singlefile', pdf, path.join(BILDER_ORDNER, was.replace(/[^A-Za-z0-9]+/g, '-'))]);
+        execFileSync('pdftoppm', ['-r', '60', '-png', '-f', '1', '-l', '1', '-singlefile', pdf, path.join(BILDER_ORDNER, `${was.replace(/[^A-Za-z0-9]+/g, '-')}-word`)]);
       }
     }
   });
