@@ -134,6 +134,12 @@ void on_page_closed(WebKitWebView*, gpointer data) {
   g_timeout_add(200, destroy_window, data);
 }
 
+// The page's title (module, company, the mark of unsaved edits) is the window's.
+void on_title_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  const char* title = webkit_web_view_get_title(view);
+  gtk_window_set_title(GTK_WINDOW(data), title && *title ? title : config::kWindowTitle);
+}
+
 WebKitWebView* create_view_for_automation(WebKitAutomationSession*, gpointer data) {
   return static_cast<AppState*>(data)->view;
 }
@@ -215,6 +221,7 @@ void on_activate(GtkApplication* app, gpointer data) {
   g_signal_connect(window, "close-request", G_CALLBACK(on_close_request), &state);
   gtk_widget_set_name(window, "main");
   gtk_window_set_title(GTK_WINDOW(window), config::kWindowTitle);
+  g_signal_connect(state.view, "notify::title", G_CALLBACK(on_title_changed), window);
   gtk_window_set_default_size(GTK_WINDOW(window), config::kWindowWidth, config::kWindowHeight);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
   gtk_widget_set_size_request(GTK_WIDGET(state.view), config::kMinimumWidth,

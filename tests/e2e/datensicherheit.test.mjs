@@ -130,7 +130,7 @@ describe('dialogs of the page', () => {
         setTimeout(() => { window.antwort = window.confirm('Wirklich löschen?'); }, 0);
       });
       const fenster = await until(() => (app.windows().length === 2 ? app.windows() : null), 'the dialog window');
-      assert.deepEqual(fenster.map((f) => f.title), ['Kalvera Privanto', 'Kalvera Privanto']);
+      assert.deepEqual(fenster.map((f) => f.title), ['Kalvera Privanto — Dashboard', 'Kalvera Privanto']);
       await app.screenshot('dialog-bestaetigen');
       // The dialog is the window opened last.
       app.closeWindowById(fenster[fenster.length - 1].id);

@@ -101,4 +101,32 @@ describe('typed edits', () => {
     assert.equal(page.document.activeElement, knopf, 'the focus is back where it was');
     page.close();
   });
+
+  it('show in the window title beside module and company, and the keyboard saves, prints and changes modules', async () => {
+    const host = fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } });
+    const page = await loadPage({ host });
+    let gedruckt = 0;
+    page.window.print = () => { gedruckt += 1; };
+    const taste = (key, mehr = {}) => page.document.body.dispatchEvent(new page.window.KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...mehr }));
+    assert.equal(page.document.title, 'Kalvera Privanto — Dashboard — Tipp GmbH');
+    const knopf = page.document.querySelector('#sidebar [data-modul="verarbeitungen"]');
+    assert.equal(knopf.title, 'Verarbeitungsverzeichnis (Alt+4)');
+    taste('4', { altKey: true });
+    assert.equal(page.get('currentModule'), 'verarbeitungen');
+    assert.equal(page.document.title, 'Kalvera Privanto — Verarbeitungsverzeichnis — Tipp GmbH');
+    assert.equal(page.document.querySelector('#sidebar [aria-current="page"]').dataset.modul, 'verarbeitungen');
+    taste('p', { ctrlKey: true });
+    assert.equal(gedruckt, 1, 'Ctrl+P prints the page');
+
+    page.get('go')('organisation');
+    const feld = page.document.querySelector('[data-k="name"]');
+    feld.value = 'Neu & Co. KG';
+    feld.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+    assert.equal(page.document.title, '• Kalvera Privanto — Organisation — Neu & Co. KG');
+    taste('s', { ctrlKey: true });
+    await bis(() => !page.get('dirty'), 'the save');
+    assert.equal(page.document.title, 'Kalvera Privanto — Organisation — Neu & Co. KG');
+    assert.equal(JSON.parse(host.files['privanto-data.json']).firma.name, 'Neu & Co. KG');
+    page.close();
+  });
 });

@@ -3,9 +3,9 @@
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, currentEditor: writable,
    currentModule: writable, db, dirty: writable, exportAvBericht, exportAvListe, exportFehler,
    feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
-   liste, listeUmschalten, neueId, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
-   tabelleNeuZeichnen, tabLeiste, today, vorZwoelfMonaten, vvzName, weitereTreffer,
-   ZEILEN_JE_SEITE */
+   liste, listeUmschalten, neueId, render, saveDbMitMeldung, setPath, statusTag, suchIndex, tabelle,
+   tabelleNeuZeichnen, tabLeiste, today, vorZwoelfMonaten, vvzName, weitereTreffer, ZEILEN_JE_SEITE,
+   zeilenLink */
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,
 //   emptyAv, avName, advVerknuepftMitVerarbeitungen, avVerknuepfungenJeAv, avPruefungFaellig,
 //   avPruefpunkteStand, avPruefpunkteText, avGefiltert, avOeffnen, neuerAv, avLoeschen,
@@ -135,7 +135,7 @@ function avTabelle(alle, treffer) {
     const vvz = verknuepft.get(a.id) || 0;
     return html`<tr class="clickable" data-id="${a.id}" data-aktion="adv.oeffnen">
       <td class="mono">${a.id}</td>
-      <td><b>${String(a.name || '').trim() || '(ohne Name)'}</b>${a.anschrift && html`<div class="note">${a.anschrift}</div>`}</td>
+      <td>${zeilenLink(String(a.name || '').trim() || '(ohne Name)', 'adv.oeffnen', { id: a.id })}${a.anschrift && html`<div class="note">${a.anschrift}</div>`}</td>
       <td>${a.vertrags_von || '—'}${a.vertrags_bis && ` bis ${a.vertrags_bis}`}</td>
       <td>${a.drittland ? statusTag(`Ja (${a.drittland_laender || '—'})`, 'orange') : 'Nein'}</td>
       <td>${zusicherungen ? statusTag(`${zusicherungen} TOM`, 'green') : '—'}</td>

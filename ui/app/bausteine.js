@@ -1,12 +1,13 @@
 'use strict';
-/* global dirty: writable, esc, fehlerText, render, saveDb, schreibSperre, START_STOERUNG, toast */
+/* global dirty: writable, esc, fehlerText, render, saveDb, schreibSperre, START_STOERUNG, tabelle,
+   toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, kachel, tabLeiste, statusTag,
-//   schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
-//   dialogFokusHalten, dialogSchliessen, dialogFrage, ZEILEN_JE_SEITE, weitereTreffer, suchIndex,
-//   AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren, feldWert, beiKlick, beiEingabe,
-//   seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen, dokumentAusEditor, exportFehler,
-//   saveDbMitMeldung.
+//   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, zeilenLink, kachel, tabLeiste,
+//   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
+//   dialogEinzeilig, dialogFokusHalten, dialogSchliessen, dialogFrage, ZEILEN_JE_SEITE,
+//   weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
+//   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
+//   dokumentAusEditor, exportFehler, saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
 // A module page is markup from `html` and these blocks, plus an action table: a control names
 // its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
@@ -142,6 +143,15 @@ function tabelleNeuZeichnen(id, inhalt) {
   else render();
 }
 
+/**
+ * The name in a register row as a button with the row's action, so that Tab reaches the record
+ * and Enter opens it; `daten` become its data attributes ({ id: 'v-0001' } → data-id).
+ */
+function zeilenLink(inhalt, aktion, daten) {
+  const merkmale = roh(Object.entries(daten).map(([k, v]) => ` data-${k}="${esc(v)}"`).join(''));
+  return html`<button type="button" class="row-link" data-aktion="${aktion}"${merkmale}>${inhalt}</button>`;
+}
+
 /** A key figure; `klasse` colours the value (only when it is above 0, unless `immer`). */
 function kachel({ titel, wert, unter, klasse = '', immer = false }) {
   const farbe = immer || (typeof wert === 'number' && wert > 0) ? klasse : '';
@@ -202,11 +212,23 @@ function dialogZeigen(id, titel, inhalt, knoepfe, { klasse = '', schliessen = ()
   huelle.addEventListener('keydown', (e) => {
     if (e.key === 'Escape') schliessen();
     else if (e.key === 'Tab') dialogFokusHalten(huelle, e);
+    else if (e.key === 'Enter' && dialogEinzeilig(e.target)) {
+      // Enter in a one-line field confirms, as the dialog's main button does.
+      const haupt = huelle.querySelector('.modal-actions .btn-primary:not([disabled])');
+      if (haupt) {
+        e.preventDefault();
+        haupt.click();
+      }
+    }
   });
   document.body.append(huelle);
   const erstes = huelle.querySelector('input, select, textarea');
   if (erstes) erstes.focus();
   return huelle;
+}
+
+function dialogEinzeilig(el) {
+  return el instanceof Element && el.tagName === 'INPUT' && !['checkbox', 'radio', 'button', 'submit', 'file'].includes(el.type);
 }
 
 // Tab from the last control goes to the first, Shift+Tab from the first to the last.

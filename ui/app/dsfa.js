@@ -1,8 +1,8 @@
 'use strict';
-/* global vvzName, exportFehler, DSFA_AMPEL, DSFA_STATUS, MASSNAHMEN_KATALOG, SCHWELLW_KRITERIEN, aktionenAnmelden, alsPdf,
-   currentEditor: writable, currentModule: writable, db, dirty: writable, exportDsfaReport, fehlerText, feldWert,
-   formFeld, getSetPath, html, istObjekt, karte, liste, neueId, render, saveDbMitMeldung, schrittLeiste, setPath,
-   statusTag, toast, today */
+/* global aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable, db,
+   dirty: writable, DSFA_AMPEL, DSFA_STATUS, exportDsfaReport, exportFehler, feldWert, formFeld,
+   getSetPath, html, istObjekt, karte, liste, MASSNAHMEN_KATALOG, neueId, render, saveDbMitMeldung,
+   schrittLeiste, SCHWELLW_KRITERIEN, setPath, statusTag, toast, today, vvzName, zeilenLink */
 // Offers: DSFA_SCHRITTE, dsfaIdQuellen, nextDsfaId, dsfaZeitId, dsfaErsteller, leereDsfa,
 //   dsfaOeffnen, neueDsfa, dsfaAusVerarbeitung, dsfaLoeschen, dsfaStatusTag, dsfaVerarbeitungName,
 //   renderDsfaList, dsfaSchritt, dsfaImEditor, dsfaFeld, DSFA_STATUS_OPTIONEN, renderDsfaEditor,
@@ -105,7 +105,7 @@ function renderDsfaList(c) {
   const alle = liste(db.dsfa);
   const zeilen = alle.map((d) => {
     const name = dsfaVerarbeitungName(d);
-    return html`<tr class="clickable" data-id="${d.id}" data-aktion="dsfa.oeffnen"><td><b>${d.titel || d.id}</b>
+    return html`<tr class="clickable" data-id="${d.id}" data-aktion="dsfa.oeffnen"><td>${zeilenLink(d.titel || d.id, 'dsfa.oeffnen', { id: d.id })}
       <div class="note">${name && html`${name} · `}${d.erstellt_am || '—'} ${dsfaStatusTag(d.status)}</div></td>
       <td class="actions"><button type="button" class="btn btn-small btn-danger" data-del="${d.id}" data-aktion="dsfa.loeschen">Löschen</button></td></tr>`;
   });

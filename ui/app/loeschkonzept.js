@@ -2,7 +2,7 @@
 /* global aktionenAnmelden, alsPdf, db, exportFehler, exportLoeschkonzeptReport, formFeld, gefuellt,
    hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, liste, LOESCH_TRIGGER,
    LOESCH_VERFAHREN, loeschMitKatalog: writable, LOESCHREGEL_KATALOG, overrideSpeichern, render,
-   saveDbMitMeldung, spaet, statusTag, tabLeiste, toast, vvzName, vvzOeffnen */
+   saveDbMitMeldung, spaet, statusTag, tabLeiste, toast, vvzName, vvzOeffnen, zeilenLink */
 // Offers: LOESCH_NACH_KEY, loeschTab, loeschFilter, loeschEditorKey, LOESCH_TABS, loeschOverrides,
 //   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschFristText, loeschJahreOptionen,
 //   loeschGefiltert, renderLoeschRegelEditor, loeschKatalogTitel, loeschKatalogTabelle,
@@ -107,7 +107,7 @@ function loeschKatalogTabelle(treffer) {
   const trigger = (key) => (LOESCH_TRIGGER.find((t) => t.key === key) || { label: key }).label;
   return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datenart</th><th>Jahre</th><th>Verfahren</th><th>Trigger</th><th>Rechtsgrundlage</th><th>Vorrang</th><th>Override</th></tr></thead>
     <tbody>${treffer.map((r) => html`<tr class="clickable" data-key="${r.key}" data-aktion="loesch.regel">
-      <td>${r.datenart}</td><td>${r.jahre}</td><td class="mono">${r.verfahren}</td><td>${trigger(r.trigger)}</td>
+      <td>${zeilenLink(r.datenart, 'loesch.regel', { key: r.key })}</td><td>${r.jahre}</td><td class="mono">${r.verfahren}</td><td>${trigger(r.trigger)}</td>
       <td><span class="note small">${r.rechtsgrundlage}</span></td>
       <td>${r.vorrang ? statusTag(`★ ${r.vorrang.regulatorik}`, 'orange') : '—'}</td>
       <td>${r.override ? statusTag('override', 'green') : '—'}</td></tr>`)}</tbody></table></div>`;

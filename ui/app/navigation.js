@@ -1,13 +1,14 @@
 'use strict';
-/* global APP_VERSION, sicherungAngebot, RISIKO_KATEGORIE_LABEL, SPAETE_NAMEN, START_STOERUNG,
-   TOM_KATALOG, aktionenAnmelden, currentEditor: writable, currentModule: writable, db, fokusMerken,
-   fokusWiederherstellen, gefuellt, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
-   leer, ortszeit, saveDbMitMeldung, spaet, ungespeichertAnzeigen */
+/* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db,
+   fokusMerken, fokusWiederherstellen, gefuellt, hinweise, hookAufrufen, hookVorhanden, html,
+   istObjekt, kachel, karte, leer, leitlinie, manuellSpeichern, ortszeit, RISIKO_KATEGORIE_LABEL,
+   saveDbMitMeldung, sicherungAngebot, spaet, SPAETE_NAMEN, START_STOERUNG, TOM_KATALOG, toms,
+   ungespeichertAnzeigen */
 // Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData,
 //   ersteAlternative, liste, verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt,
-//   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, renderSidebar, fortschrittFarbe,
-//   fortschrittZeile, letzteAktivitaeten, renderDashboard, renderFolgt, SEITEN, EDITOREN,
-//   zeichenFunktion, renderStoerung, renderLauf, listenScrollStand, letzteAnsicht,
+//   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, tastenkuerzel, renderSidebar,
+//   fortschrittFarbe, fortschrittZeile, letzteAktivitaeten, renderDashboard, renderFolgt, SEITEN,
+//   EDITOREN, zeichenFunktion, renderStoerung, renderLauf, listenScrollStand, letzteAnsicht,
 //   ansichtSchluessel, scrollStandMerken, scrollStandSetzen, seiteNochAktuell, render, toastTimer,
 //   toast.
 /* ------------------------------------------------------------------ Navigation */
@@ -189,7 +190,28 @@ function sidebarItem(m) {
   const klassen = ['sb-item'];
   if (m.key === currentModule) klassen.push('active');
   if (moduleHasData(m.key)) klassen.push('done');
-  return html`<button type="button" class="${klassen.join(' ')}" data-modul="${m.key}" data-aktion="nav.modul"><span class="sb-nr">${m.nr}</span><span class="sb-label">${m.label}</span></button>`;
+  // Modules 0 to 9 open with Alt and their number.
+  const kuerzel = /^[0-9]$/.test(m.nr) ? html` data-nr="${m.nr}" title="${m.label} (Alt+${m.nr})" aria-keyshortcuts="Alt+${m.nr}"` : '';
+  return html`<button type="button" class="${klassen.join(' ')}" data-modul="${m.key}" data-aktion="nav.modul"${kuerzel}${m.key === currentModule ? html` aria-current="page"` : ''}><span class="sb-nr">${m.nr}</span><span class="sb-label">${m.label}</span></button>`;
+}
+
+// Ctrl+S saves, Ctrl+P prints what is on screen, Alt+0 … Alt+9 open the module of that number.
+function tastenkuerzel(e) {
+  const strg = (e.ctrlKey || e.metaKey) && !e.altKey;
+  const taste = String(e.key || '').toLowerCase();
+  if (strg && taste === 's') {
+    e.preventDefault();
+    manuellSpeichern();
+  } else if (strg && !e.shiftKey && taste === 'p') {
+    e.preventDefault();
+    window.print();
+  } else if (e.altKey && !e.ctrlKey && !e.metaKey && /^[0-9]$/.test(taste)) {
+    const knopf = document.querySelector(`#sidebar [data-nr="${taste}"]`);
+    if (knopf) {
+      e.preventDefault();
+      knopf.click();
+    }
+  }
 }
 
 function renderSidebar() {

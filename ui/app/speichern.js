@@ -1,14 +1,15 @@
 'use strict';
-/* global APP_VERSION, AUDIT_MAX, DESKTOP_HOST, START_STOERUNG, currentModule: writable, db:
-   writable, dbDirArg, dbVervollstaendigen, dirty: writable, emptyDb, fehlerText, hookAufrufen,
-   dialogFrage, hookVorhanden, html, invoke, istObjekt, nowIso, nowStamp, schemaKette, toast, today */
+/* global APP_VERSION, AUDIT_MAX, currentModule: writable, db: writable, dbDirArg,
+   dbVervollstaendigen, DESKTOP_HOST, dialogFrage, dirty: writable, emptyDb, fehlerText,
+   hookAufrufen, hookVorhanden, html, invoke, istObjekt, liste, MODULES, nowIso, nowStamp,
+   schemaKette, START_STOERUNG, toast, today */
 // Offers: neueId, ID_FORM, idHoechststandErgaenzen, erweiterungFehltGemeldet,
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
 //   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK,
 //   ereignisschleifeFreigeben, datenSchreiben, snapshotTexte, snapshotText, datenTeile,
-//   saveDbJetzt, ungespeichertAnzeigen, SCHLIESSEN_WAHL, schliessenFragen, ungespeichertKlaeren,
-//   vorDemSchliessen, manuellSpeichern.
+//   saveDbJetzt, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
+//   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**
@@ -374,6 +375,20 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
 function ungespeichertAnzeigen() {
   const mark = document.getElementById('ungespeichert');
   if (mark) mark.hidden = !dirty;
+  fensterTitelSetzen();
+}
+
+/** The window's title: product, module and company, led by "•" while edits are unsaved. */
+function fensterTitel() {
+  const modul = MODULES.find((m) => m.key === currentModule);
+  const firma = db && db.firma ? String(db.firma.name || '').trim() : '';
+  return `${dirty ? '• ' : ''}${['Kalvera Privanto', modul && modul.label, firma].filter(Boolean).join(' — ')}`;
+}
+
+// The shell shows the page's title on the window.
+function fensterTitelSetzen() {
+  const titel = fensterTitel();
+  if (document.title !== titel) document.title = titel;
 }
 
 // What becomes of unsaved changes: the choice, the button's text and its class. `weiter` names

@@ -1,7 +1,7 @@
 'use strict';
-/* global START_STOERUNG, fehlerText, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
-   sicherungAngebot,
-   render, seitenEreignisseAnmelden, ungespeichertAnzeigen */
+/* global fehlerText, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
+   render, seitenEreignisseAnmelden, sicherungAngebot, START_STOERUNG, tastenkuerzel,
+   ungespeichertAnzeigen */
 // Offers: NICHT_UTF8, ladeFehlerZeigen, boot.
 /* ------------------------------------------------------------------ Start-up */
 
@@ -23,12 +23,7 @@ async function ladeFehlerZeigen(e) {
 
 async function boot() {
   document.getElementById('btnSave').addEventListener('click', manuellSpeichern);
-  document.addEventListener('keydown', (e) => {
-    if ((e.ctrlKey || e.metaKey) && !e.altKey && (e.key === 's' || e.key === 'S')) {
-      e.preventDefault();
-      manuellSpeichern();
-    }
-  });
+  document.addEventListener('keydown', tastenkuerzel);
   // One set of listeners for the pages' actions; a redraw binds nothing.
   seitenEreignisseAnmelden(document);
   // Field actions set `dirty` before the event reaches the document.

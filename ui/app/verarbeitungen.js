@@ -4,7 +4,8 @@
    getSetPath, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste, listeUmschalten,
    LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath, spaet,
    statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN,
-   VVZ_EMPFAENGER_KATEGORIEN, vvzLabel, VVZ_RECHTSGRUNDLAGEN, weitereTreffer, ZEILEN_JE_SEITE */
+   VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel, weitereTreffer, ZEILEN_JE_SEITE,
+   zeilenLink */
 // Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung,
 //   vvzSensibel, vvzName, VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien,
 //   vvzRechtsgrundlageKurz, VVZ_STATUS, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
@@ -156,7 +157,7 @@ function vvzTabelle(alle, treffer) {
   }
   const zeilen = treffer.slice(0, ZEILEN_JE_SEITE).map((v) => html`<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${v.id}" data-aktion="vvz.oeffnen">
     <td class="mono">${v.nummer || v.id}</td>
-    <td><b>${v.bezeichnung || '(ohne Titel)'}</b>${v.kategorie && html`<div class="note">${v.kategorie}</div>`}</td>
+    <td>${zeilenLink(v.bezeichnung || '(ohne Titel)', 'vvz.oeffnen', { id: v.id })}${v.kategorie && html`<div class="note">${v.kategorie}</div>`}</td>
     <td>${vvzRechtsgrundlageKurz(v)}</td><td>${vvzStatusTag(v.status)}</td>
     <td>${dsfaPflichtig(v) ? statusTag('Pflicht', 'red') : 'nein'}</td>
     <td>${v['geprüft_am'] || '—'}</td>
