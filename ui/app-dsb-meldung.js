@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, alsText, behoerde, db, dirty: writable,
+/* global aktionenAnmelden, alsPdf, alsText, behoerde, bestaetigen, db, dirty: writable,
    effectiveAufsichtsbehoerde, exportFehler, feldWert, firmaFuerBericht, formFeld, getSetPath, h1,
    h2, html, istObjekt, karte, kv, leer, linkOeffnen, liste, neueId, p, render, saveDbMitMeldung,
    SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, selbstcheckAntworten, selbstcheckReifegrad,
@@ -319,7 +319,7 @@ aktionenAnmelden('dsbm', {
   },
   async loeschen(el) {
     const m = dsbMeldungNach(el.dataset.id);
-    if (!m || !window.confirm(`Meldung ${m.id} wirklich löschen?`)) return;
+    if (!m || !(await bestaetigen(`Meldung ${m.id} wirklich löschen?`, 'Löschen', { titel: 'Meldung löschen' }))) return;
     db.dsb_meldungen.splice(db.dsb_meldungen.indexOf(m), 1);
     if (window._dsbMeldEditor === m.id) window._dsbMeldEditor = null;
     await saveDbMitMeldung(`DSB-Meldung gelöscht (${m.id})`);

@@ -129,8 +129,12 @@ describe('dialogs of the page', () => {
       await app.run(() => {
         setTimeout(() => { window.antwort = window.confirm('Wirklich löschen?'); }, 0);
       });
-      const fenster = await until(() => (app.windows().length === 2 ? app.windows() : null), 'the dialog window');
-      assert.deepEqual(fenster.map((f) => f.title), ['Kalvera Privanto — Dashboard', 'Kalvera Privanto']);
+      // The main window carries its page's title, the dialog the program's name.
+      const titel = ['Kalvera Privanto — Dashboard', 'Kalvera Privanto'];
+      const fenster = await until(() => {
+        const offen = app.windows();
+        return offen.length === 2 && offen.map((f) => f.title).join('|') === titel.join('|') && offen;
+      }, 'the dialog window');
       await app.screenshot('dialog-bestaetigen');
       // The dialog is the window opened last.
       app.closeWindowById(fenster[fenster.length - 1].id);

@@ -61,8 +61,8 @@ describe('officer notifications in the real window', () => {
       const m = await app.run(() => db.dsb_meldungen[0]);
       assert.deepEqual([m.anlass_notiz, m.dsb_vorher_snapshot.ansprechpartner, m.status], ['Neuer Ansprechpartner', 'Otto Alt', 'gemeldet']);
       assert.equal(await app.run(() => db.firma.dsb_meldung_status), 'offen', 'a change of officer is no first notification');
-      await app.run(() => { window.confirm = () => true; return true; });
       await app.click('#dsbMeldungen [data-aktion="dsbm.loeschen"]');
+      await app.confirm('Löschen');
       await app.audited('DSB-Meldung gelöscht (dsbmeld-0001)', 'the deletion');
       await app.waitText('#content', /Noch keine DSB-Meldung erfasst\./);
     } finally {

@@ -182,6 +182,14 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       await app.element(selector);
       return app.run((sel) => document.querySelector(sel).click(), selector);
     },
+    // Answers the page's confirmation with its action button, which must say `label`.
+    async confirm(label) {
+      const knopf = '#bestaetigenDialog [data-wahl="ja"]';
+      await app.element(knopf);
+      assert.equal(await app.text(knopf), label);
+      await app.click(knopf);
+      await until(() => app.run(() => !document.getElementById('bestaetigenDialog')), 'the confirmation to close');
+    },
     element(selector) {
       return until(() => app.run((sel) => !!document.querySelector(sel), selector), `the element ${selector}`);
     },

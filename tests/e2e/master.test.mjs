@@ -32,8 +32,8 @@ describe('master mode in the real window', () => {
       await app.started();
       await app.click('[data-modul="einstellungen"]');
       await app.element('#masterKarte');
-      await app.run(() => { window.confirm = () => true; return true; });
       await app.click('#btnMasterSchalter');
+      await app.confirm('Aktivieren');
       await app.element('#masterKacheln');
       await app.saved();
 
@@ -61,8 +61,8 @@ describe('master mode in the real window', () => {
       await app.started();
       await app.element('#masterKacheln');
       assert.match(await app.text('#sidebar'), /DSB Master v.*2 Mandanten.*Bäckerei Korn.*Noch ohne Datei/);
-      await app.run(() => { window.confirm = () => true; return true; });
       await app.click('#btnMasterAus');
+      await app.confirm('Deaktivieren');
       await app.audited('Master-Edition deaktiviert', 'the deactivation');
       await app.element('#sidebar [data-modul="verarbeitungen"]');
       await app.waitText('#content h2', /^Dashboard$/);

@@ -21,8 +21,11 @@ describe('one program per user', () => {
     const app = await startApp({ env: bus.env });
     try {
       await app.started();
-      const fenster = app.windows();
-      assert.equal(fenster.length, 1);
+      // The page titles its window once it has drawn.
+      const fenster = await until(() => {
+        const offen = app.windows();
+        return offen.length === 1 && offen[0].title === 'Kalvera Privanto — Dashboard' && offen;
+      }, 'the one window with its page title');
       // The launcher clicked once more, in the same session.
       const zweiter = spawnSync(APP, [], {
         env: { ...process.env, HOME: app.home, NO_AT_BRIDGE: '1', ...bus.env },
@@ -61,7 +64,6 @@ describe('two workstations on one shared folder', () => {
       // Nor does a restore or a backup from the read-only workstation.
       const backup = JSON.parse((await first.invoke('db_backup', { dir: shared, today: '2026-12-01' })).value);
       assert.equal(backup.created, true);
-      await second.run(() => { window.confirm = () => true; });
       await second.run(() => window.sysRestoreFlow('privanto-backup-2026-12-01.json'));
       assert.match(await second.text('#toast'), /^Nur-Lese-Modus: Wiederherstellung ist nicht möglich\. Anna Erste bearbeitet/);
       assert.equal(readdirSync(path.join(shared, 'backups')).some((n) => n.startsWith('privanto-prerestore-')), false);
@@ -75,8 +77,8 @@ describe('two workstations on one shared folder', () => {
       // The first workstation's next beat comes after the takeover (a beat running at the very
       // moment of a takeover may overwrite it; the taker then learns so at its own next beat).
       await first.run(() => window.sysHeartbeatStoppen());
-      await second.run(() => { window.confirm = () => true; });
       await second.click('#sysLockBanner button');
+      await second.confirm('Übernehmen');
       await second.waitText('#toast', /^Sie haben die Bearbeitung übernommen\.$/);
       assert.equal(await second.run(() => db.firma.name), 'Später GmbH', 'taking over reads the file afresh');
       // Anna's next save comes before her heartbeat and must not overwrite Bert's file.
@@ -134,10 +136,10 @@ describe('backups and updates from the settings page', () => {
         db.firma.name = 'Neu GmbH';
         await window.saveDb('Firma geändert');
         window.go('einstellungen');
-        window.confirm = () => true;
         window.vorDerWiederherstellung = true;
       });
       await app.click('#sysPanel tbody button');
+      await app.confirm('Wiederherstellen');
       // The page reloads itself: the marker is gone once the new page runs.
       await app.waitFor(() => window.vorDerWiederherstellung === undefined && typeof window.PRIVANTO_START === 'object', 'the page to reload after the restore')
         .catch(async (e) => { throw new Error(`${e.message}; notice: ${await app.text('#toast')}`); });

@@ -50,8 +50,8 @@ describe('organisation and records of processing in the real window', () => {
       await app.saved();
       await app.screenshot('verarbeitung-editor');
       await app.click('#btnVvzListe');
-      await app.run(() => { window.confirm = () => true; });
       await app.click('[data-del="v-0002"]');
+      await app.confirm('Löschen');
       await app.waitFor(() => !document.querySelector('[data-del="v-0002"]'), 'the record to leave the list');
       await app.saved();
       await app.screenshot('verarbeitungen-liste');
@@ -71,7 +71,7 @@ describe('organisation and records of processing in the real window', () => {
       const marks = await app.run(() => [...document.querySelectorAll('.sb-item.done')].map((b) => b.dataset.modul));
       assert.deepEqual(marks, ['organisation', 'verarbeitungen']);
       await app.click('[data-modul="verarbeitungen"]');
-      const names = await app.run(() => [...document.querySelectorAll('#content tbody tr td:nth-child(2) b')].map((b) => b.textContent));
+      const names = await app.run(() => [...document.querySelectorAll('#content tbody tr td:nth-child(2) .row-link')].map((b) => b.textContent));
       assert.deepEqual(names, ['Lohn- und Gehaltsabrechnung', 'Newsletter-Versand', 'Lohn- und Gehaltsabrechnung (Kopie)']);
       assert.equal(await app.run(() => db.firma.name), 'Müller & Söhne GmbH');
       assert.equal(await app.text('.sb-firma-name'), 'Müller & Söhne GmbH');

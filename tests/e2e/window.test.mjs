@@ -31,10 +31,16 @@ describe('application window', () => {
   it('has the title of its page and the initial and minimum size', async () => {
     const titel = () => app.windows().map((f) => f.title)[0];
     await until(() => titel() === 'Kalvera Privanto — Dashboard', 'the page to title the window');
-    await app.run(() => { db.firma.name = 'Muster GmbH'; dirty = true; ungespeichertAnzeigen(); });
-    await until(() => titel() === '• Kalvera Privanto — Dashboard — Muster GmbH', 'the unsaved mark in the window title');
-    await app.run(() => { dirty = false; ungespeichertAnzeigen(); });
-    await until(() => titel() === 'Kalvera Privanto — Dashboard — Muster GmbH', 'the mark to go');
+    await app.click('#sidebar [data-modul="organisation"]');
+    await app.element('[data-k="name"]');
+    await app.run(() => {
+      const feld = document.querySelector('[data-k="name"]');
+      feld.value = 'Muster GmbH';
+      feld.dispatchEvent(new Event('input', { bubbles: true }));
+    });
+    await until(() => titel() === '• Kalvera Privanto — Organisation — Muster GmbH', 'the unsaved mark in the window title');
+    await app.click('#btnSave');
+    await until(() => titel() === 'Kalvera Privanto — Organisation — Muster GmbH', 'the mark to go after saving');
     assert.deepEqual(await app.run(() => [window.innerWidth, window.innerHeight]), [1320, 880]);
     await app.driver.manage().window().setRect({ width: 800, height: 500 });
     const [width, height] = await app.waitFor(() => window.innerWidth !== 1320 && [window.innerWidth, window.innerHeight], 'the window to change its size');

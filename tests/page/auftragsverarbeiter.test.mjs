@@ -1,12 +1,12 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText, pdfText, tabellenzeilen } from './dokumente-lesen.mjs';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 
 async function seite(daten, { vendor = false, bestaetigen = true } = {}) {
-  const page = await loadPage({ host: fakeHost({ files: datei(daten) }), vendor, before: (w) => { w.confirm = () => bestaetigen; } });
+  const page = await loadPage({ host: fakeHost({ files: datei(daten) }), vendor, antwort: bestaetigen ? 'ja' : 'abbrechen' });
   return page;
 }
 
@@ -149,11 +149,11 @@ describe('processor register', () => {
     eingeben(page, '#avSuche', '');
     eingeben(page, '#avStatus', '', 'change');
 
-    let frage = '';
-    page.window.confirm = (text) => { frage = text; return true; };
+    page.antworten('ja');
     page.document.querySelector('[data-del="av-0001"]').click();
+    await bis(() => page.fragen.length === 1 && !page.document.getElementById('bestaetigenDialog'), 'the question');
     await page.get('letzteSpeicherung');
-    assert.equal(frage, 'AV "Steuerbüro Klein" wirklich löschen? Verknüpfungen in Verarbeitungen bleiben als IDs bestehen, werden aber leer angezeigt.');
+    assert.equal(page.fragen[0], 'AV "Steuerbüro Klein" wirklich löschen? Verknüpfungen in Verarbeitungen bleiben als IDs bestehen, werden aber leer angezeigt.');
     const danach = gespeichert(page);
     assert.deepEqual(danach.avs.map((a) => a.id), ['av-0002', 'av-0003']);
     assert.deepEqual(danach.verarbeitungen[0].av_ids, ['av-0001']);

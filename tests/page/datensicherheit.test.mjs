@@ -11,10 +11,9 @@ async function zweiArbeitsplaetze() {
   const host = fakeHost({ files: { 'privanto-data.json': JSON.stringify({ firma: { name: 'Alt GmbH' } }) } });
   const vorbereiten = (w) => {
     w.localStorage.setItem('privanto_datadir', GEMEINSAM);
-    w.confirm = () => true;
   };
-  const a = await loadPage({ host, before: vorbereiten });
-  const b = await loadPage({ host, before: vorbereiten });
+  const a = await loadPage({ host, before: vorbereiten, antwort: 'ja' });
+  const b = await loadPage({ host, before: vorbereiten, antwort: 'ja' });
   return { host, a, b };
 }
 
@@ -92,7 +91,7 @@ describe('record ids', () => {
   });
 
   it('never give a new record of processing the id of a deleted one', async () => {
-    const page = await loadPage({ host: fakeHost(), before: (w) => { w.confirm = () => true; } });
+    const page = await loadPage({ host: fakeHost(), antwort: 'ja' });
     await page.get('neueVerarbeitung')();
     await page.get('neueVerarbeitung')();
     await page.get('vvzLoeschen')('v-0002', 'Löschen?');

@@ -2,7 +2,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import JSZip from 'jszip';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const PNG_1x1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
@@ -101,6 +101,23 @@ describe('record of processing report', () => {
     assert.match(text, /\|2\. Zweite\|/);
     assert.match(text, /\|Nicht erforderlich: keine Risiken\|/);
     assert.match(text, /\|Verantwortlicher: Eva Groß \(Geschäftsführerin\)\|Datenschutzbeauftragter: DSB Kanzlei · dsb@kanzlei\.de\|/);
+    page.close();
+  });
+
+  it('writes one report for a double click: the button is busy until its document is written', async () => {
+    const page = await seite({ firma: FIRMA, verarbeitungen: [RECORD] });
+    page.get('go')('verarbeitungen');
+    const knopf = page.document.getElementById('btnVvzDocx');
+    knopf.click();
+    assert.equal(knopf.disabled, true);
+    assert.equal(knopf.getAttribute('aria-busy'), 'true');
+    knopf.click();
+    const exporte = () => page.host.calls.filter((c) => c.cmd === 'write_export').length;
+    await bis(() => !knopf.disabled, 'the button to be free again');
+    assert.equal(exporte(), 1, 'one document for two clicks');
+    assert.equal(knopf.hasAttribute('aria-busy'), false);
+    knopf.click();
+    await bis(() => exporte() === 2, 'a later click to write again');
     page.close();
   });
 

@@ -75,7 +75,7 @@ describe('officer notifications', () => {
     assert.deepEqual(page.json('db.dsb_meldungen[0].dsb_vorher_snapshot'), { ansprechpartner: '', email: 'alt@recht.de', bestellt_am: '' });
     assert.equal(page.db().audit_log.at(-1).action, 'DSB-Meldung geändert (dsbmeld-0001)');
 
-    page.window.confirm = () => true;
+    page.antworten('ja');
     page.document.querySelector('#dsbMeldungen [data-aktion="dsbm.loeschen"]').click();
     await fertig(page);
     assert.deepEqual([page.db().dsb_meldungen.length, page.document.getElementById('dsbMeldEditor')], [0, null]);

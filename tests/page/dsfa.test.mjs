@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
@@ -157,9 +157,10 @@ describe('impact assessments: ids and links', () => {
     assert.equal(page.db().dsfa[1].id, zweite);
 
     // Deleted, the record keeps its link, and the next assessment gets a number above it.
-    page.window.confirm = () => true;
+    page.antworten('ja');
     page.get('go')('dsfa');
     page.document.querySelector(`[data-del="${zweite}"]`).click();
+    await bis(() => page.db().dsfa.length === 1, 'the deletion');
     await page.get('letzteSpeicherung');
     assert.deepEqual(page.db().dsfa.map((x) => x.id), [d.id]);
     assert.equal(page.db().audit_log.at(-1).action, 'DSFA gelöscht');

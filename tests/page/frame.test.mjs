@@ -238,9 +238,9 @@ describe('what the start tells about the data file', () => {
   });
 
   it('calls a file that is not UTF-8 damaged and offers the newest backup, keeping the damaged one', async () => {
-    const fragen = [];
     const host = fakeHost({ files: { 'privanto-data.json': 'beschädigt', ...SICHERUNGEN }, fail: { load_db: 'Die Datei ist kein gültiger UTF-8-Text und kann nicht gelesen werden.' } });
-    const page = await loadPage({ host, before: (w) => { w.confirm = (f) => { fragen.push(f); return true; }; } });
+    const page = await loadPage({ host, antwort: 'ja' });
+    const { fragen } = page;
     const text = page.text('#content');
     assert.match(text, /Die Datendatei privanto-data\.json ist beschädigt: Sie ist kein gültiger UTF-8-Text\. Sie bleibt unverändert\./);
     assert.doesNotMatch(text, /Netzwerkverbindung/);

@@ -121,8 +121,11 @@ export async function bis(bedingung, was) {
 /**
  * A fresh page. With `host`, the bridge object is present before the scripts run. Resolves
  * once start-up has finished; `page.get(name)` reads a global (also `let`/`const` ones).
+ * `antwort` answers every confirmation the page asks ("ja", "abbrechen", or a function of the
+ * question that returns one of them) by clicking that button of its dialog; the questions are
+ * kept in `page.fragen`; `page.antworten(…)` changes the answer.
  */
-export async function loadPage({ host = null, before = null, vendor = false } = {}) {
+export async function loadPage({ host = null, before = null, vendor = false, antwort = null } = {}) {
   const dom = new JSDOM(INDEX.replace(/<script[^>]*><\/script>/g, ''), { runScripts: 'dangerously', url: 'https://privanto.invalid/index.html' });
   const { window } = dom;
   offeneSeiten.add(window);
@@ -154,6 +157,17 @@ export async function loadPage({ host = null, before = null, vendor = false } = 
       return { ok: false, status: 404 };
     };
   }
+  const fragen = [];
+  let beantworten = antwort;
+  new window.MutationObserver(() => {
+    const dialog = window.document.getElementById('bestaetigenDialog');
+    if (!beantworten || !dialog || dialog.dataset.beantwortet) return;
+    dialog.dataset.beantwortet = 'ja';
+    const frage = [...dialog.querySelectorAll('.modal > p')].map((p) => p.textContent).join('\n\n');
+    fragen.push(frage);
+    const wahl = typeof beantworten === 'function' ? beantworten(frage) : beantworten;
+    dialog.querySelector(`[data-wahl="${wahl}"]`).click();
+  }).observe(window.document.body, { childList: true });
   if (before) before(window);
   // Script elements, not eval: only scripts share the page's global `let` and `const` names.
   // The document libraries only when a test needs them (the rich-text editor never).
@@ -170,6 +184,9 @@ export async function loadPage({ host = null, before = null, vendor = false } = 
     document: window.document,
     warnings,
     host,
+    fragen,
+    // From now on confirmations are answered so (see `antwort`).
+    antworten: (neu) => { beantworten = neu; },
     get: (name) => window.eval(name),
     // A copy of a global's data in this realm, for deep comparisons.
     json: (name) => JSON.parse(window.eval(`JSON.stringify(${name})`)),

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 import { absaetze, libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 
 const FIRMA = {
@@ -206,7 +206,7 @@ describe('guideline page', () => {
     delete page.host.fail.save_db;
     dialog().querySelector('[data-aktion="leit.dialogZu"]').click();
 
-    page.window.confirm = () => true;
+    page.antworten('ja');
     page.document.querySelector('[data-aktion="leit.verantwLoeschen"]').click();
     await fertig(page);
     assert.deepEqual(gespeichert(page).firma.leitlinien.verantwortlichkeiten, []);
@@ -491,7 +491,7 @@ describe('consents', () => {
     assert.deepEqual(gespeichert(page).einwilligungen.map((x) => [x.id, x.titel]), [[gespeichert(page).einwilligungen[0].id, 'Einwilligung Foto- und Videoaufnahmen'], [e.id, 'Praxis']]);
     assert.equal(letzteAktion(page), 'Einwilligung geändert');
 
-    page.window.confirm = () => true;
+    page.antworten('ja');
     page.document.querySelector('[data-aktion="hinw.einwLoeschen"]').click();
     await fertig(page);
     assert.deepEqual(gespeichert(page).einwilligungen.map((x) => x.titel), ['Praxis']);
@@ -557,14 +557,11 @@ describe('cookie banner', () => {
     assert.equal(letzteAktion(page), 'Cookie-Kategorie aktualisiert');
     assert.match(page.text('#hwKategorien'), /Cookies \(1\): sid/);
 
-    let gefragt = '';
-    page.window.confirm = (frage) => {
-      gefragt = frage;
-      return true;
-    };
+    page.antworten('ja');
     page.document.getElementById('btnKatalogNeu').click();
+    await bis(() => page.fragen.length === 1 && !page.document.getElementById('bestaetigenDialog'), 'the question');
     await fertig(page);
-    assert.equal(gefragt, 'Katalog neu laden? Custom-Beschreibungen bleiben erhalten.');
+    assert.equal(page.fragen[0], 'Katalog neu laden? Eigene Beschreibungen bleiben erhalten.');
     kat = gespeichert(page).cookie_config.kategorien;
     assert.deepEqual(kat.map((k) => k.key), ['notwendig', 'funktional', 'analyse', 'marketing']);
     assert.equal(kat[0].beschreibung, 'Noch eigener');
@@ -611,7 +608,7 @@ describe('cookie banner', () => {
     assert.deepEqual(geoeffnet, ['https://matomo.org/privacy-policy/']);
     assert.equal(page.get('moduleHasData')('hinweise'), true);
 
-    page.window.confirm = () => true;
+    page.antworten('ja');
     page.document.querySelector('[data-aktion="hinw.vendorLoeschen"]').click();
     await fertig(page);
     assert.deepEqual(gespeichert(page).cookie_config.vendoren.map((v) => v.name), ['Matomo']);

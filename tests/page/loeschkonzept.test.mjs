@@ -120,7 +120,7 @@ describe('deletion concept page', () => {
     assert.equal(page.document.querySelector(`tr[data-key="${SECHS}"]`).cells[4].textContent, 'Vertrag mit der Bank');
 
     page.document.querySelector(`tr[data-key="${ZEHN_B}"] td`).click();
-    assert.match(page.text('#loeschRegelEditor h3'), /^Regel-Override: Handelsbücher/);
+    assert.match(page.text('#loeschRegelEditor h3'), /^Eigene Festlegung: Handelsbücher/);
     eingeben(page, '#loeschSuche', 'mit der bank');
     assert.equal(page.text('#loeschKatalogTitel'), 'Regel-Katalog (1 von 143)');
     assert.equal(page.document.getElementById('loeschRegelEditor'), null, 'filtering closes the editor');
@@ -138,7 +138,7 @@ describe('deletion concept page', () => {
     };
     let overrides = await speichern(ZEHN_B, { ovJahre: '12', ovVerfahren: 'anonymisiert', ovTrigger: '', ovNotiz: '' });
     assert.deepEqual(overrides[ZEHN_B], { jahre: 12, verfahren: 'anonymisiert' });
-    assert.equal(gespeichert(page).audit_log.at(-1).action, 'Löschregel-Override: Handelsbücher');
+    assert.equal(gespeichert(page).audit_log.at(-1).action, 'Löschregel eigens festgelegt: Handelsbücher');
     overrides = await speichern(ZEHN_B, { ovJahre: '', ovVerfahren: '', ovNotiz: 'nur Notiz' });
     assert.deepEqual(overrides[ZEHN_B], { notiz: 'nur Notiz' }, 'fields left empty are removed');
     overrides = await speichern(ZEHN_B, { ovNotiz: '' });
@@ -152,7 +152,7 @@ describe('deletion concept page', () => {
     page.document.getElementById('btnOverrideEntfernen').click();
     await page.get('letzteSpeicherung');
     assert.deepEqual(gespeichert(page).loeschregeln_overrides, {});
-    assert.equal(gespeichert(page).audit_log.at(-1).action, 'Löschregel-Override entfernt: Geschäftsbriefe (zugegangene) und -kopien (versandt)');
+    assert.equal(gespeichert(page).audit_log.at(-1).action, 'Eigene Festlegung der Löschregel entfernt: Geschäftsbriefe (zugegangene) und -kopien (versandt)');
     page.close();
   });
 

@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten = {}, opt = {}) => loadPage({ host: fakeHost({ files: datei(daten), ...opt }) });
@@ -117,7 +117,7 @@ describe('clients and snapshots', () => {
     const page = await seite({ meta: { product_edition: 'master' } });
     const alerts = [];
     page.window.alert = (text) => alerts.push(text);
-    page.window.confirm = () => true;
+    page.antworten('ja');
 
     page.document.getElementById('btnMandantNeu').click();
     for (let i = 0; i < 100 && !page.document.getElementById('masterNeuId'); i++) await new Promise((r) => setTimeout(r, 5));
@@ -171,6 +171,7 @@ describe('clients and snapshots', () => {
 
     page.document.querySelector('#sidebar [data-modul="master_dashboard"]').click();
     page.document.querySelector('#masterTabelle [data-aktion="master.entfernen"]').click();
+    await bis(() => page.json('db.master_config.mandanten').length === 0, 'the removal');
     await page.get('letzteSpeicherung');
     const danach = JSON.parse(page.host.files['privanto-data.json']);
     assert.deepEqual([danach.master_config.mandanten, danach.master_snapshots], [[], {}]);
@@ -194,7 +195,7 @@ describe('clients and snapshots', () => {
 
   it('switches the edition from the settings card and back from the dashboard', async () => {
     const page = await seite();
-    page.window.confirm = () => true;
+    page.antworten('ja');
     page.get('go')('einstellungen');
     for (let i = 0; i < 100 && !page.document.getElementById('masterKarte'); i++) await new Promise((r) => setTimeout(r, 5));
     assert.match(page.text('#masterKarte'), /Standalone \(Einzelkunde\)/);

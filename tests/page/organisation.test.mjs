@@ -125,7 +125,7 @@ describe('organisation', () => {
     const page = await organisation();
     page.document.getElementById('btnOverrideSpeichern').click();
     await warte(5);
-    assert.equal(page.text('#toast'), 'Override-Name erforderlich (sonst löschen).');
+    assert.equal(page.text('#toast'), 'Bitte den Namen der Behörde angeben oder die abweichende Behörde entfernen.');
     page.document.getElementById('ovName').value = '  Eigene Stelle ';
     page.document.getElementById('ovOrt').value = 'Köln';
     page.document.getElementById('btnOverrideSpeichern').click();
@@ -137,7 +137,7 @@ describe('organisation', () => {
     await warte(5);
     db = JSON.parse(page.host.files['privanto-data.json']);
     assert.equal(db.firma.aufsichtsbehoerde_override, null);
-    assert.deepEqual(db.audit_log.map((e) => e.action), ['Aufsichtsbehörde-Override gesetzt', 'Aufsichtsbehörde-Override entfernt']);
+    assert.deepEqual(db.audit_log.map((e) => e.action), ['Abweichende Aufsichtsbehörde gesetzt', 'Abweichende Aufsichtsbehörde entfernt']);
     page.close();
   });
 });

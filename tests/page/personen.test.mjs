@@ -4,7 +4,7 @@ import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 import { fakeHost, loadPage } from './harness.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
-const seite = (daten, { vendor = false, before } = {}) => loadPage({ host: fakeHost({ files: datei(daten) }), vendor, before: before || ((w) => { w.confirm = () => true; }) });
+const seite = (daten, { vendor = false, before } = {}) => loadPage({ host: fakeHost({ files: datei(daten) }), vendor, before, antwort: 'ja' });
 const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 
 // Types into the fields as a user does: the value, then the events typing fires.

@@ -88,14 +88,14 @@ describe('maturity and protection classes', () => {
 
 describe('editing', () => {
   it('creates, keeps and removes classification overrides by the rules', async () => {
-    const page = await loadPage({ host: fakeHost(), before: (w) => { w.confirm = () => false; } });
+    const page = await loadPage({ host: fakeHost(), antwort: 'abbrechen' });
     page.get('go')('klassifizierung');
     const wahl = (key) => page.document.querySelector(`select[data-field="schutzklasse"][data-key="${key}"]`);
     changeEvent(page, wahl('kat_gesundheit'), '2');
     assert.deepEqual(page.json('db.klassifizierungen.kat_gesundheit'), { schutzklasse: 2, 'letzt_geprüft': page.get('today')() });
     const zeile = wahl('kat_gesundheit').closest('tr');
     assert.match(zeile.textContent, /Prüfen/);
-    assert.match(zeile.textContent, /override/);
+    assert.match(zeile.textContent, /eigene/);
     changeEvent(page, wahl('kat_gesundheit'), '5');
     assert.equal(page.json('db.klassifizierungen').kat_gesundheit, undefined, 'the catalogue class without a reason removes the override');
 
@@ -113,7 +113,7 @@ describe('editing', () => {
     assert.equal(Object.keys(page.json('db.klassifizierungen')).length, 2, 'a cancelled reset keeps the overrides');
     page.document.getElementById('btnKlassSpeichern').click();
     await warte(5);
-    assert.equal(JSON.parse(page.host.files['privanto-data.json']).audit_log.at(-1).action, 'Klassifizierung aktualisiert (2 Overrides)');
+    assert.equal(JSON.parse(page.host.files['privanto-data.json']).audit_log.at(-1).action, 'Klassifizierung aktualisiert (2 eigene Einstufungen)');
     page.close();
   });
 

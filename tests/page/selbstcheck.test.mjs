@@ -68,7 +68,7 @@ describe('self-check history', () => {
     assert.equal(page.host.calls.some((c) => c.cmd === 'save_db'), false);
 
     const voll = await seite({ selbstcheck: { antworten: antworten([1, 10, 'ja'], [11, 12, 'nein']), letzte_pruefung: '', notiz: '', historie: Array.from({ length: 60 }, (_, i) => snapshot(`2020-01-${String((i % 28) + 1).padStart(2, '0')}`, i)) } });
-    voll.window.confirm = () => true;
+    voll.antworten('ja');
     selbstcheckTab(voll);
     voll.document.getElementById('btnScZuruecksetzen').click();
     await new Promise((r) => setTimeout(r, 0));

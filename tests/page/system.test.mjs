@@ -6,10 +6,11 @@ const GEMEINSAM = '/mnt/netz/datenschutz';
 const sperre = (owner, alterMs, clientId = 'fremd-1') => JSON.stringify({ owner, clientId, since: Date.now() - alterMs, beat: Date.now() - alterMs });
 
 // A page on a shared data directory, optionally with a lock file already there.
-function gemeinsameSeite({ lock, files = {}, before } = {}) {
+function gemeinsameSeite({ lock, files = {}, before, antwort = null } = {}) {
   const host = fakeHost({ files: lock ? { ...files, 'privanto-data.lock': lock } : files });
   return loadPage({
     host,
+    antwort,
     before: (w) => {
       w.localStorage.setItem('privanto_datadir', GEMEINSAM);
       if (before) before(w);
@@ -130,7 +131,7 @@ describe('multi-user lock', () => {
   });
 
   it('takes over after confirmation and beats with the shortened interval', async () => {
-    const page = await gemeinsameSeite({ lock: sperre('Bert', 5000), before: (w) => { w.confirm = () => true; } });
+    const page = await gemeinsameSeite({ lock: sperre('Bert', 5000), antwort: 'ja' });
     const lock = page.get('SYS_LOCK');
     lock.heartbeatMs = 20;
     page.document.querySelector('#sysLockBanner button').click();
@@ -193,8 +194,8 @@ describe('backups on the settings page', () => {
 
   it('restores after confirmation with a safety copy, or reports the failure', async () => {
     const host = fakeHost({ files: { 'privanto-data.json': '{"a":1}', 'privanto-backup-2026-12-01.json': '{"a":0}' } });
-    const fragen = [];
-    const page = await loadPage({ host, before: (w) => { w.confirm = (f) => { fragen.push(f); return true; }; } });
+    const page = await loadPage({ host, antwort: 'ja' });
+    const { fragen } = page;
     await page.get('sysRestoreFlow')('privanto-backup-2026-12-01.json');
     assert.match(fragen[0], /^Sicherung „privanto-backup-2026-12-01\.json" wiederherstellen\?\n\nDer aktuelle Stand/);
     assert.equal(host.files['privanto-data.json'], '{"a":0}');

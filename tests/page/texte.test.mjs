@@ -123,3 +123,48 @@ describe('screen texts', () => {
     page.close();
   });
 });
+
+// What the screens show: German words with their umlauts, labels instead of stored keys.
+describe('screen texts', () => {
+  const DATEN = {
+    firma: { ...FIRMA, dsb: { typ: 'extern', name: 'Kanzlei Recht' } },
+    verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Lohn', status: 'entwurf', rechtsgrundlage_keys: ['art6_1b'], datenkategorien_keys: ['bonitaet'], loeschregel_keys: ['lr_buchungsbelege'] }],
+    avs: [{ id: 'av-0001', name: 'Cloud AG', status: 'aktiv', rechtsgrundlage_key: 'av_28', pruefdatum: '2026-11-30' }],
+    dsfa: [{ id: 'dsfa-0001', titel: 'Videoanalyse', status: 'in_pruefung', verarbeitung_id: 'v-0001' }],
+    mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2026-01-02' }],
+    auskunftsanfragen: [{ id: 'ba-0001', art: 'auskunft', status: 'in_bearbeitung', eingegangen_am: '2026-12-01', absender: { name: 'Ayşe Yılmaz' } }],
+    vorfaelle: [{ id: 'vf-0001', art: 'Fehlversand', status: 'in_bearbeitung', entdeckt_am: '2026-12-10T08:00:00.000Z', meldung_aufsicht: 'nicht_erforderlich' }],
+  };
+  const RESTE = /\b(Placeholder|Template|Overrides?|Line-Chart|Vendor(en)?|Custom)\b|Pruef|Loesch|Eintraege|Massnahm|Uebersicht|Aenderung/;
+  const SCHLUESSEL = /\b[a-z]+(?:_[a-z0-9]+)+\b/g;
+
+  it('hold no English or transliterated leftovers and no stored key on any page or editor', async () => {
+    const page = await loadPage({ host: fakeHost({ files: datei(DATEN) }) });
+    const ansichten = [...page.json('MODULES.map((m) => m.key)').map((modul) => [modul]),
+      ['verarbeitungen', { type: 'verarbeitung', id: 'v-0001' }], ['adv', { type: 'av', id: 'av-0001' }], ['dsfa', { type: 'dsfa', id: 'dsfa-0001' }],
+      ['mitarbeiter', { type: 'mitarbeiter', id: 'ma-0001' }], ['auskunft', { type: 'anfrage', id: 'ba-0001' }], ['vorfaelle', { type: 'vorfall', id: 'vf-0001' }]];
+    const funde = [];
+    for (const [modul, editor] of ansichten) {
+      page.get('go')(modul);
+      if (editor) {
+        page.set('currentEditor', editor);
+        page.get('render')();
+      }
+      const wo = `${modul}${editor ? ` (${editor.type})` : ''}`;
+      // Each text on its own; placeholders of Word templates (in code) are names to type as shown.
+      const flaeche = page.document.querySelector('.app');
+      const gang = page.document.createTreeWalker(flaeche, page.window.NodeFilter.SHOW_TEXT);
+      const texte = [];
+      for (let knoten = gang.nextNode(); knoten; knoten = gang.nextNode()) if (!knoten.parentElement.closest('code')) texte.push(knoten.data);
+      texte.push(...[...flaeche.querySelectorAll('[title], [placeholder], [aria-label]')]
+        .flatMap((el) => ['title', 'placeholder', 'aria-label'].map((a) => el.getAttribute(a) || '')));
+      for (const text of texte) {
+        const rest = RESTE.exec(text);
+        if (rest) funde.push(`${wo}: „${rest[0]}“ in „${text.slice(Math.max(0, rest.index - 30), rest.index + 30).replace(/\s+/g, ' ')}“`);
+        for (const m of text.matchAll(SCHLUESSEL)) funde.push(`${wo}: Schlüssel „${m[0]}“`);
+      }
+    }
+    assert.deepEqual([...new Set(funde)], []);
+    page.close();
+  });
+});

@@ -59,7 +59,7 @@ describe('typed edits', () => {
 
   it('are saved or kept before another folder or a backup replaces the page', async () => {
     const host = fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN), 'privanto-backup-2026-12-01.json': '{}' } });
-    const page = await loadPage({ host, before: (w) => { w.confirm = () => true; } });
+    const page = await loadPage({ host, antwort: 'ja' });
     page.get('db').firma.name = 'Geändert GmbH';
     page.set('dirty', true);
     const abgebrochen = page.get('sysRestoreFlow')('privanto-backup-2026-12-01.json');
@@ -127,6 +127,36 @@ describe('typed edits', () => {
     await bis(() => !page.get('dirty'), 'the save');
     assert.equal(page.document.title, 'Kalvera Privanto — Organisation — Neu & Co. KG');
     assert.equal(JSON.parse(host.files['privanto-data.json']).firma.name, 'Neu & Co. KG');
+    page.close();
+  });
+
+  it('confirm with buttons that name the step, Cancel focused, and Enter in a field confirms a dialog', async () => {
+    const page = await loadPage({ host: fakeHost() });
+    const knopf = page.document.getElementById('btnSave');
+    knopf.focus();
+    const frage = page.get('bestaetigen')('Verarbeitung „Lohn“ wirklich löschen?\n\nDie Verknüpfungen bleiben.', 'Löschen', { titel: 'Verarbeitung löschen' });
+    const dialog = page.document.getElementById('bestaetigenDialog');
+    assert.deepEqual([...dialog.querySelectorAll('button')].map((b) => b.textContent), ['Abbrechen', 'Löschen']);
+    assert.deepEqual([...dialog.querySelectorAll('p')].map((p) => p.textContent), ['Verarbeitung „Lohn“ wirklich löschen?', 'Die Verknüpfungen bleiben.']);
+    assert.equal(page.text('#bestaetigenDialog h3'), 'Verarbeitung löschen');
+    assert.equal(page.document.activeElement.textContent, 'Abbrechen', 'the safe choice has the focus');
+    page.document.activeElement.dispatchEvent(new page.window.KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    assert.equal(await frage, false);
+    assert.equal(page.document.activeElement, knopf, 'the focus is back');
+    const ja = page.get('bestaetigen')('Wirklich?', 'Wiederherstellen', { gefahr: false });
+    page.document.querySelector('#bestaetigenDialog [data-wahl="ja"]').click();
+    assert.equal(await ja, true);
+
+    let bestaetigt = 0;
+    page.get('aktionenAnmelden')('probe', { ok: () => { bestaetigt += 1; } });
+    const roh = page.get('roh');
+    page.get('dialogZeigen')('probeDialog', 'Name', roh('<input id="probeFeld"><textarea id="probeText"></textarea>'),
+      roh('<button type="button" class="btn">Abbrechen</button><button type="button" class="btn btn-primary" data-aktion="probe.ok">Übernehmen</button>'));
+    const enter = (el) => el.dispatchEvent(new page.window.KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true }));
+    enter(page.document.getElementById('probeText'));
+    assert.equal(bestaetigt, 0, 'Enter in a text area is a new line');
+    enter(page.document.getElementById('probeFeld'));
+    assert.equal(bestaetigt, 1, 'Enter in a one-line field presses the main button');
     page.close();
   });
 });

@@ -6,12 +6,12 @@ const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const warte = (ms = 0) => new Promise((r) => setTimeout(r, ms));
 
 async function liste(verarbeitungen, extra = {}) {
-  const page = await loadPage({ host: fakeHost({ files: datei({ verarbeitungen, ...extra }) }), before: (w) => { w.confirm = () => true; } });
+  const page = await loadPage({ host: fakeHost({ files: datei({ verarbeitungen, ...extra }) }), antwort: 'ja' });
   page.get('go')('verarbeitungen');
   return page;
 }
 
-const zeilen = (page) => [...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.cells[1].querySelector('b').textContent);
+const zeilen = (page) => [...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.cells[1].querySelector('.row-link').textContent);
 
 describe('record identifiers', () => {
   it('counts only v- numbers and never hands out a deleted one again, also in a file without the mark', async () => {

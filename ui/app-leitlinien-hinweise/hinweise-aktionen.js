@@ -1,11 +1,11 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, alsText, bausteinText, COOKIE_KATEGORIEN, cookieConfig,
-   cookieKatAusFormular, cookieKatDialog, cookieKategorieAusKatalog, cookieKatEntwurf: writable,
-   cookieKatZeichnen, cookieVendorDialog, db, dialogSchliessen, dirty: writable, einwilligungDialog,
-   EINWILLIGUNGS_TYPEN, exportBewerberInfo, exportDatenschutzerklaerung, exportEinwilligung,
-   exportFehler, exportKundenInfo, hinwDialogWert, HINWEIS_BAUSTEINE, hinweise,
-   hinweiseTab: writable, invoke, istObjekt, katalogEintrag, linkOeffnen, liste, render,
-   saveDbMitMeldung, toast, today, webAdresse */
+/* global aktionenAnmelden, alsPdf, alsText, bausteinText, bestaetigen, COOKIE_KATEGORIEN,
+   cookieConfig, cookieKatAusFormular, cookieKatDialog, cookieKategorieAusKatalog,
+   cookieKatEntwurf: writable, cookieKatZeichnen, cookieVendorDialog, db, dialogSchliessen,
+   dirty: writable, einwilligungDialog, EINWILLIGUNGS_TYPEN, exportBewerberInfo,
+   exportDatenschutzerklaerung, exportEinwilligung, exportFehler, exportKundenInfo, hinwDialogWert,
+   HINWEIS_BAUSTEINE, hinweise, hinweiseTab: writable, invoke, istObjekt, katalogEintrag,
+   linkOeffnen, liste, render, saveDbMitMeldung, toast, today, webAdresse */
 // Offers: WIDERRUF_STANDARD, bausteineAusSeite, bausteineSpeichern, listeAendern, indexIn,
 //   hinwExport, hinwPdf.
 // What the controls of the notices page do.
@@ -123,7 +123,7 @@ aktionenAnmelden('hinw', {
   },
   async einwLoeschen(el) {
     const index = indexIn(db.einwilligungen, el);
-    if (index < 0 || !window.confirm('Einwilligung wirklich löschen?')) return;
+    if (index < 0 || !(await bestaetigen('Einwilligung wirklich löschen?', 'Löschen', { titel: 'Einwilligung löschen' }))) return;
     await listeAendern(db.einwilligungen, (l) => l.splice(index, 1), 'Einwilligung gelöscht');
     render();
   },
@@ -134,7 +134,7 @@ aktionenAnmelden('hinw', {
     await saveDbMitMeldung('Cookie-Banner-Grunddaten aktualisiert');
   },
   async katalogNeu() {
-    if (!window.confirm('Katalog neu laden? Custom-Beschreibungen bleiben erhalten.')) return;
+    if (!(await bestaetigen('Katalog neu laden? Eigene Beschreibungen bleiben erhalten.', 'Neu laden', { titel: 'Cookie-Katalog neu laden', gefahr: false }))) return;
     const cc = cookieConfig();
     const fehlend = COOKIE_KATEGORIEN.filter((k) => !cc.kategorien.some((x) => istObjekt(x) && x.key === k.key));
     await listeAendern(cc.kategorien, (l) => l.push(...fehlend.map(cookieKategorieAusKatalog)), 'Cookie-Kategorien-Katalog neu geladen');
@@ -182,7 +182,7 @@ aktionenAnmelden('hinw', {
   async vendorLoeschen(el) {
     const cc = cookieConfig();
     const index = indexIn(cc.vendoren, el);
-    if (index < 0 || !window.confirm('Vendor löschen?')) return;
+    if (index < 0 || !(await bestaetigen('Anbieter wirklich löschen?', 'Löschen', { titel: 'Anbieter löschen' }))) return;
     await listeAendern(cc.vendoren, (l) => l.splice(index, 1), 'Vendor gelöscht');
     render();
   },

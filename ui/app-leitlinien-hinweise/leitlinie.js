@@ -1,11 +1,11 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, alsText, ALTINHALT_GESICHERT, altinhaltHinweis, dateiSubjekt,
-   dialogFeldWert, dialogSchliessen, dialogZeigen, dirty: writable, eigen, erstelltMit,
-   exportFehler, firmaAdresse, firmaFuerBericht, fmtDate, formFeld, h1, h2, h3, html, istObjekt,
-   kachel, karte, katalogEintrag, katalogLabel, kv, leer, leitAktivGespeichert, leitEintrag,
-   leitEintragAktiv, leitKennzahlen, leitlinie, LEITLINIEN_BEREICHE, LEITLINIEN_GRUNDSAETZE,
-   LEITLINIEN_ROLLEN, LEITLINIEN_ZIELE, leitlinienHinweiseEnsureSchema, p, render, saveDbMitMeldung,
-   today, writeDocx */
+/* global aktionenAnmelden, alsPdf, alsText, ALTINHALT_GESICHERT, altinhaltHinweis, bestaetigen,
+   dateiSubjekt, dialogFeldWert, dialogSchliessen, dialogZeigen, dirty: writable, eigen,
+   erstelltMit, exportFehler, feldWert, firmaAdresse, firmaFuerBericht, fmtDate, formFeld, h1, h2,
+   h3, html, istObjekt, kachel, karte, katalogEintrag, katalogLabel, kv, leer, leitAktivGespeichert,
+   leitEintrag, leitEintragAktiv, leitKennzahlen, leitlinie, LEITLINIEN_BEREICHE,
+   LEITLINIEN_GRUNDSAETZE, LEITLINIEN_ROLLEN, LEITLINIEN_ZIELE, leitlinienHinweiseEnsureSchema, p,
+   render, saveDbMitMeldung, today, writeDocx */
 // Offers: leitZeile, leitVerantwTabelle, renderLeitlinien, leitListeAusSeite, leitAlleSetzen,
 //   leitZieleSpeichern, leitGrundsaetzeSpeichern, leitVerantwDialog, leitVerantwSpeichern,
 //   leitTextOderKatalog, leitlinieTeile, exportLeitlinie.
@@ -225,7 +225,7 @@ async function exportLeitlinie() {
 aktionenAnmelden('leit', {
   // Each keystroke is in the guideline at once; leaving the field saves it.
   wert(el) {
-    leitlinie()[el.dataset.lk] = el.value;
+    leitlinie()[el.dataset.lk] = feldWert(el);
     dirty = true;
   },
   async grunddaten() {
@@ -252,7 +252,7 @@ aktionenAnmelden('leit', {
   async verantwLoeschen(el) {
     const ll = leitlinie();
     const index = Number(el.dataset.index);
-    if (!(index >= 0 && index < ll.verantwortlichkeiten.length) || !window.confirm('Zuordnung wirklich löschen?')) return;
+    if (!(index >= 0 && index < ll.verantwortlichkeiten.length) || !(await bestaetigen('Zuordnung wirklich löschen?', 'Löschen', { titel: 'Zuordnung löschen' }))) return;
     const [weg] = ll.verantwortlichkeiten.splice(index, 1);
     if (!(await saveDbMitMeldung('Verantwortlichkeit gelöscht'))) ll.verantwortlichkeiten.splice(index, 0, weg);
     render();

@@ -1,8 +1,8 @@
 'use strict';
-/* global activateMasterMode, activeMandantId: writable, aktionenAnmelden, currentEditor: writable,
-   currentModule: writable, deactivateMasterMode, exportMetaReport, masterAnlegen, masterDateiLesen,
-   masterDialogSchliessen, masterEntfernen, masterImportDialog, masterImportieren, masterNeuDialog,
-   render */
+/* global activateMasterMode, activeMandantId: writable, aktionenAnmelden, bestaetigen,
+   currentEditor: writable, currentModule: writable, deactivateMasterMode, exportMetaReport,
+   masterAnlegen, masterDateiLesen, masterDialogSchliessen, masterEntfernen, masterImportDialog,
+   masterImportieren, masterNeuDialog, render */
 // Offers: masterAnsicht.
 // What the controls of master mode do.
 
@@ -16,16 +16,16 @@ function masterAnsicht(modul) {
 
 aktionenAnmelden('master', {
   async an() {
-    if (!window.confirm('Master-Modus aktivieren? Diese Instanz wird zum DSB-Dashboard.')) return;
+    if (!(await bestaetigen('Master-Modus aktivieren? Diese Instanz wird zum DSB-Dashboard.', 'Aktivieren', { titel: 'Master-Modus', gefahr: false }))) return;
     if (await activateMasterMode()) masterAnsicht('master_dashboard');
   },
   async ausEinstellungen() {
-    if (!window.confirm('Master-Modus deaktivieren?')) return;
+    if (!(await bestaetigen('Master-Modus deaktivieren?', 'Deaktivieren', { titel: 'Master-Modus' }))) return;
     await deactivateMasterMode();
     render();
   },
   async ausDashboard() {
-    if (!window.confirm('Master-Modus deaktivieren? Die Konfiguration bleibt gespeichert.')) return;
+    if (!(await bestaetigen('Master-Modus deaktivieren? Die Konfiguration bleibt gespeichert.', 'Deaktivieren', { titel: 'Master-Modus' }))) return;
     if (await deactivateMasterMode()) masterAnsicht('dashboard');
   },
   oeffnen(el) {

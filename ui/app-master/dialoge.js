@@ -1,6 +1,6 @@
 'use strict';
-/* global activeMandantId: writable, alsText, currentModule: writable, db, dialogSchliessen,
-   dialogZeigen, eigen, fehlerText, GEERBTE_NAMEN, html, invoke, istObjekt, liste,
+/* global activeMandantId: writable, alsText, bestaetigen, currentModule: writable, db,
+   dialogSchliessen, dialogZeigen, eigen, fehlerText, GEERBTE_NAMEN, html, invoke, istObjekt, liste,
    mandantKennzahlen, masterMandanten, render, saveDbMitMeldung, today, unlesbareWerteLeeren */
 // Offers: masterImport, masterDialog, masterDialogSchliessen, masterNeuDialog, masterAnlegen,
 //   masterImportDialog, masterKeinObjekt, masterDateiLesen, masterImportieren, masterEntfernen.
@@ -140,7 +140,7 @@ async function masterImportieren() {
 async function masterEntfernen(id) {
   const liste = db.master_config.mandanten;
   const m = liste.find((x) => istObjekt(x) && x.id === id);
-  if (!m || !window.confirm('Mandant und Snapshot wirklich entfernen?')) return;
+  if (!m || !(await bestaetigen('Mandant und Snapshot wirklich entfernen?', 'Entfernen', { titel: 'Mandant entfernen' }))) return;
   const position = liste.indexOf(m);
   const snapshot = eigen(db.master_snapshots, id);
   liste.splice(position, 1);

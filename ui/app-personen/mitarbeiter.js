@@ -1,5 +1,5 @@
 'use strict';
-/* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN,
+/* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
    currentEditor: writable, datumText, daysBetween, db, dirty: writable, exportFehler,
    exportFromTemplate, feldWert, formFeld, getSetPath, html, istObjekt, kachel, kalenderTag, karte,
    leer, liste, listeUmschalten, mitAnrede, neueId, personenEreignisseEnsureSchema, render,
@@ -334,7 +334,7 @@ function listenSatzAktionen({ typ, sammlung, anlegen, name, loeschFrage }) {
     },
     async loeschen(el) {
       const i = liste(sammlung()).findIndex((x) => x.id === el.dataset.id);
-      if (i < 0 || !window.confirm(loeschFrage)) return;
+      if (i < 0 || !(await bestaetigen(loeschFrage, 'Löschen'))) return;
       const [satz] = sammlung().splice(i, 1);
       await saveDbMitMeldung(`${name} gelöscht: ${satz.id}`);
       maEditorSchliessen();

@@ -1,6 +1,6 @@
 'use strict';
-/* global aktionenAnmelden, db, eigen, fmtDate, hookAufrufen, html, istObjekt, karte, leer,
-   modulLabel, personenEreignisseEnsureSchema, render, renderJahresbericht, saveDbMitMeldung,
+/* global aktionenAnmelden, bestaetigen, db, eigen, fmtDate, hookAufrufen, html, istObjekt, karte,
+   leer, modulLabel, personenEreignisseEnsureSchema, render, renderJahresbericht, saveDbMitMeldung,
    tabLeiste, today, zweistellig */
 // Offers: SELBSTCHECK_ANTWORTEN, SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, selbstcheckAntworten,
 //   selbstcheckWertung, selbstcheckReifegrad, selbstcheckModul, selbstcheckAmpel,
@@ -170,8 +170,8 @@ aktionenAnmelden('sc', {
     render();
   },
   archivieren: () => hookAufrufen('archiveSelbstcheck', { reset: false }),
-  archivierenZuruecksetzen() {
-    if (window.confirm('Snapshot archivieren und alle Antworten löschen?')) return hookAufrufen('archiveSelbstcheck', { reset: true });
-    return undefined;
+  async archivierenZuruecksetzen() {
+    if (!(await bestaetigen('Snapshot archivieren und alle Antworten löschen?', 'Archivieren und löschen', { titel: 'Selbstcheck zurücksetzen' }))) return undefined;
+    return hookAufrufen('archiveSelbstcheck', { reset: true });
   },
 });

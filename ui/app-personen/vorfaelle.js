@@ -3,13 +3,13 @@
    dokumentAusEditor, effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht, fmtDate, h1, h2,
    h3, html, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste, neueId, nowIso, NUR_DATUM,
    p, personenEreignisseEnsureSchema, personenFeld, personMitFunktion, render,
-   schrittEditorAktionen, schrittLeiste, statusTag, TEMPLATES_INDEX, today, VVZ_DATENKATEGORIEN,
-   vvzLabel, vvzName, writeDocx, ZEILEN_JE_SEITE */
+   schrittEditorAktionen, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX, today,
+   VVZ_DATENKATEGORIEN, vvzLabel, vvzName, writeDocx, ZEILEN_JE_SEITE */
 // Offers: VORFALL_URSACHEN, VORFALL_SCHADEN, VORFALL_STATUS, VORFALL_MELDUNG_AUFSICHT,
-//   VORFALL_MELDUNG_BETROFFENE, VORFALL_SCHRITTE, STUNDE_MS, vorfallStatusMeta, vorfallOffen,
-//   zeitpunkt, lokalerZeitwert, vorfallCountdown, vorfallGemeldet, vorfallGemeldetText,
-//   vorfallVerspaetet, fmtZeitpunkt, vorfallStunden, vorfallAmpelTag, neuerVorfall,
-//   vorfaelleSortiert, vorfallEntdecktTag, renderVorfaelle, vorfallSchrittInhalt,
+//   VORFALL_MELDUNG_BETROFFENE, vorfallMeldungKurz, VORFALL_SCHRITTE, STUNDE_MS, vorfallStatusMeta,
+//   vorfallOffen, zeitpunkt, lokalerZeitwert, vorfallCountdown, vorfallGemeldet,
+//   vorfallGemeldetText, vorfallVerspaetet, fmtZeitpunkt, vorfallStunden, vorfallAmpelTag,
+//   neuerVorfall, vorfaelleSortiert, vorfallEntdecktTag, renderVorfaelle, vorfallSchrittInhalt,
 //   renderVorfallEditor, vorfallImEditor, vorfallFirmaAngaben, vorfallMeldungTeile,
 //   vorfallInfoTeile, exportMeldungArt33, exportInfoArt34, vorfallDokument.
 // Personal data breaches: the five-step editor, the 72-hour clock and the notification and
@@ -42,6 +42,12 @@ const VORFALL_STATUS = [
 // The decisions on notifying the authority and the data subjects, as the editor offers them.
 const VORFALL_MELDUNG_AUFSICHT = [['unbekannt', 'noch offen'], ['ja', 'ja'], ['nein', 'nein'], ['nicht_erforderlich', 'nicht erforderlich (Ausnahme Art. 33 Abs. 1)']];
 const VORFALL_MELDUNG_BETROFFENE = [['unbekannt', 'noch offen'], ['ja', 'ja'], ['nein', 'nein'], ['nicht_erforderlich', 'nicht erforderlich (kein hohes Risiko)']];
+
+// A notification decision in a list column: "offen", "ja", "nein", "nicht erforderlich".
+function vorfallMeldungKurz(wert) {
+  const kurz = { unbekannt: 'offen', ja: 'ja', nein: 'nein', nicht_erforderlich: 'nicht erforderlich' };
+  return Object.hasOwn(kurz, wert) ? kurz[wert] : alsText(wert) || '—';
+}
 
 const VORFALL_SCHRITTE = ['Grunddaten & Zeit', 'Ursache & Beschreibung', 'Betroffene Verarbeitungen', 'Risikobewertung Art. 34', 'Meldung & Maßnahmen'];
 const STUNDE_MS = 3600000;
@@ -177,11 +183,11 @@ function renderVorfaelle(c) {
   const gelb = offen.filter((v) => ampel(v) === 'gelb').length;
   const tabelle = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Vorfälle</h4><p class="note">Erfassen Sie hier Datenschutzverletzungen — auch beinahe-Vorfälle sind sinnvoll zu dokumentieren.</p></div>`
-    : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung §33</th><th>Info §34</th><th>Status</th><th></th></tr></thead>
+    : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung Art. 33</th><th>Info Art. 34</th><th>Status</th><th></th></tr></thead>
       <tbody>${vorfaelleSortiert().slice(0, ZEILEN_JE_SEITE).map((v) => {
         const meta = vorfallStatusMeta(v.status);
         return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${alsText(v.beschreibung).slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
-          <td>${v.meldung_aufsicht || '—'}</td><td>${v.meldung_betroffene || '—'}</td><td>${statusTag(meta.label, meta.klasse)}</td>
+          <td>${vorfallMeldungKurz(v.meldung_aufsicht)}</td><td>${vorfallMeldungKurz(v.meldung_betroffene)}</td><td>${statusTag(meta.label, meta.klasse)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${v.id}" data-aktion="vorf.bearbeiten">Bearbeiten</button></td></tr>`;
       })}</tbody></table></div>${alle.length > ZEILEN_JE_SEITE && html`<p class="note">… und ${alle.length - ZEILEN_JE_SEITE} weitere</p>`}`;
   c.innerHTML = String(html`<div class="page-head"><h2>Datenschutz-Vorfälle</h2>

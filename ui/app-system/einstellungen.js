@@ -1,10 +1,10 @@
 'use strict';
-/* global aktionenAnmelden, APP_VERSION, db, fehlerText, formFeld, hookAufrufen, html, invoke,
-   karte, linkOeffnen, ordnerWaehlen, renderLauf, schreibenErlaubt, seiteNochAktuell, SYS_LOCK,
-   SYS_UPDATE_SITE, sysBackupListe, sysBackupTaeglich, sysDataDir, sysDirArg, sysDownloadAdresse,
-   sysEditorName, sysFmtGroesse, sysFremdeSperre, sysLockAktiv, sysLockFreigeben, sysLockSchreiben,
-   sysNeuLaden, sysRestoreFlow, sysSetDataDir, sysSetEditorName, sysUebernehmen, sysUpdatePruefen,
-   toast, ungespeichertKlaeren */
+/* global aktionenAnmelden, APP_VERSION, bestaetigen, db, fehlerText, formFeld, hookAufrufen, html,
+   invoke, karte, linkOeffnen, ordnerWaehlen, renderLauf, schreibenErlaubt, seiteNochAktuell,
+   SYS_LOCK, SYS_UPDATE_SITE, sysBackupListe, sysBackupTaeglich, sysDataDir, sysDirArg,
+   sysDownloadAdresse, sysEditorName, sysFmtGroesse, sysFremdeSperre, sysLockAktiv,
+   sysLockFreigeben, sysLockSchreiben, sysNeuLaden, sysRestoreFlow, sysSetDataDir, sysSetEditorName,
+   sysUebernehmen, sysUpdatePruefen, toast, ungespeichertKlaeren */
 // Offers: renderEinstellungen, SYS_ORDNER_WECHSEL, sysOrdnerWaehlen, sysAufStandard,
 //   sysSpeicherortKarte, sysMehrbenutzerKarte, sysBackupTabelle, sysSicherungKarte,
 //   sysAktualisierungKarte, sysRenderPanel.
@@ -47,7 +47,7 @@ async function sysOrdnerWaehlen() {
   const frage = `Speicherort umstellen auf:\n${ordner}\n\nDie vorhandenen Daten werden NICHT automatisch verschoben. `
     + 'Liegt dort noch keine privanto-data.json, startet die Anwendung mit einem leeren Bestand. '
     + 'Kopieren Sie die Datei bei Bedarf vorher selbst dorthin.\n\nUmstellen und neu laden?';
-  if (!window.confirm(frage)) return;
+  if (!(await bestaetigen(frage, 'Umstellen und neu laden', { titel: 'Speicherort umstellen', gefahr: false }))) return;
   if (!(await ungespeichertKlaeren(SYS_ORDNER_WECHSEL))) return;
   await sysLockFreigeben();
   sysSetDataDir(ordner);
@@ -56,7 +56,7 @@ async function sysOrdnerWaehlen() {
 }
 
 async function sysAufStandard() {
-  if (!window.confirm('Auf den Standard-Ordner zurückstellen? Die Anwendung wird danach neu geladen.')) return;
+  if (!(await bestaetigen('Auf den Standard-Ordner zurückstellen? Die Anwendung wird danach neu geladen.', 'Zurückstellen', { titel: 'Speicherort', gefahr: false }))) return;
   if (!(await ungespeichertKlaeren(SYS_ORDNER_WECHSEL))) return;
   await sysLockFreigeben();
   sysSetDataDir('');

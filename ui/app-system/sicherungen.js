@@ -1,7 +1,7 @@
 'use strict';
-/* global APP_VERSION, fehlerText, hostHttpGet, html, invoke, istObjekt, liste, schreibenErlaubt,
-   SYS_UPDATE_FALLBACK, SYS_UPDATE_URL, sysDirArg, sysHeute, sysNeuLaden, sysSemverCmp,
-   sysSichereUrl, sysZeitstempel, toast, today, ungespeichertKlaeren */
+/* global APP_VERSION, bestaetigen, fehlerText, hostHttpGet, html, invoke, istObjekt, liste,
+   schreibenErlaubt, SYS_UPDATE_FALLBACK, SYS_UPDATE_URL, sysDirArg, sysHeute, sysNeuLaden,
+   sysSemverCmp, sysSichereUrl, sysZeitstempel, toast, today, ungespeichertKlaeren */
 // Offers: sysBackupTaeglich, sysBackupListe, sysRestoreFlow, sysVersionsdatei, sysDownloadAdresse,
 //   sysUpdatePruefen.
 // Daily backups and the update check.
@@ -33,7 +33,7 @@ async function sysRestoreFlow(name) {
   const frage = `Sicherung „${name}" wiederherstellen?\n\nDer aktuelle Stand wird vorher automatisch als Sicherung abgelegt, `
     + 'geht also nicht verloren. Nach der Wiederherstellung wird die Anwendung neu geladen.';
   if (!(await schreibenErlaubt('Wiederherstellung ist nicht möglich.'))) return;
-  if (!window.confirm(frage)) return;
+  if (!(await bestaetigen(frage, 'Wiederherstellen', { titel: 'Sicherung wiederherstellen', gefahr: false }))) return;
   if (!(await ungespeichertKlaeren({ frage: 'Es gibt Änderungen, die noch nicht gespeichert sind. Sollen sie vor der Wiederherstellung gespeichert werden? Dann sind sie in der Sicherung des aktuellen Stands enthalten.', weiter: 'wiederherstellen' }))) return;
   try {
     await invoke('db_restore', sysDirArg({ name, ts: sysZeitstempel() }));

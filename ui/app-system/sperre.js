@@ -1,6 +1,6 @@
 'use strict';
-/* global currentEditor: writable, DESKTOP_HOST, dirty: writable, html, invoke, ladeFehlerZeigen,
-   loadDb, render, schemaKette, sysDirArg, sysEditorName, toast, zweistellig */
+/* global bestaetigen, currentEditor: writable, DESKTOP_HOST, dirty: writable, html, invoke,
+   ladeFehlerZeigen, loadDb, render, schemaKette, sysDirArg, sysEditorName, toast, zweistellig */
 // Offers: SYS_LOCK, sysGestartet, sysLockAktiv, sysLockEintrag, sysLockFrisch, sysFremdeSperre,
 //   sysLockSchreiben, sysHeartbeatStoppen, sysHeartbeatStarten, sysHeartbeat, sysNurLesen,
 //   sysLockNehmen, sysLockAnfordern, sysLockFreigeben, sysUhrzeit, sysBannerVerbergen,
@@ -200,7 +200,7 @@ async function sysUebernehmen() {
   const wer = SYS_LOCK.ownerName && SYS_LOCK.ownerName !== 'einem anderen Nutzer' ? SYS_LOCK.ownerName : 'Der andere Nutzer';
   const frage = `Bearbeitung übernehmen?\n\n${wer} verliert dadurch die Schreibberechtigung. `
     + 'Dessen ungespeicherte Änderungen gehen verloren. Nur übernehmen, wenn abgesprochen.';
-  if (!window.confirm(frage)) return;
+  if (!(await bestaetigen(frage, 'Übernehmen', { titel: 'Bearbeitung übernehmen' }))) return;
   await sysLockNehmen();
   if (await sysDatenNeuEinlesen()) toast('Sie haben die Bearbeitung übernommen.');
 }

@@ -1,11 +1,11 @@
 'use strict';
 /* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
-   ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, currentEditor: writable,
-   currentModule: writable, db, dirty: writable, exportAvBericht, exportAvListe, exportFehler,
-   feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte,
-   liste, listeUmschalten, neueId, render, saveDbMitMeldung, setPath, statusTag, suchIndex, tabelle,
-   tabelleNeuZeichnen, tabLeiste, today, vorZwoelfMonaten, vvzName, weitereTreffer, ZEILEN_JE_SEITE,
-   zeilenLink */
+   ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, avKatalogLabel, bestaetigen,
+   currentEditor: writable, currentModule: writable, db, dirty: writable, exportAvBericht,
+   exportAvListe, exportFehler, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html,
+   istObjekt, kachel, karte, liste, listeUmschalten, neueId, render, saveDbMitMeldung, setPath,
+   statusTag, suchIndex, tabelle, tabelleNeuZeichnen, tabLeiste, today, vorZwoelfMonaten, vvzName,
+   weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,
 //   emptyAv, avName, advVerknuepftMitVerarbeitungen, avVerknuepfungenJeAv, avPruefungFaellig,
 //   avPruefpunkteStand, avPruefpunkteText, avGefiltert, avOeffnen, neuerAv, avLoeschen,
@@ -109,7 +109,7 @@ async function neuerAv() {
 
 async function avLoeschen(id, frage) {
   const a = liste(db.avs).find((x) => x.id === id);
-  if (!a || !window.confirm(frage)) return;
+  if (!a || !(await bestaetigen(frage, 'Löschen', { titel: 'Auftragsverarbeiter löschen' }))) return;
   db.avs.splice(db.avs.indexOf(a), 1);
   // The id stays in the records' av_ids; the records editor shows only ids that still resolve.
   await saveDbMitMeldung(`AV gelöscht: ${avName(a)}`);
@@ -270,7 +270,7 @@ function renderAvEditor(c, id) {
   }
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" id="btnAvListe" data-aktion="adv.schliessen">← Zurück zur Liste</button>
     <div><h2>${String(a.name || '').trim() || '(neuer AV)'} ${avStatusTag(a.status)}</h2>
-    <div class="note mono">${a.id}${a.rechtsgrundlage_key && ` · ${a.rechtsgrundlage_key}`}</div></div></div>
+    <div class="note mono">${a.id}${a.rechtsgrundlage_key && ` · ${avKatalogLabel(ADV_RECHTSGRUNDLAGEN, a.rechtsgrundlage_key)}`}</div></div></div>
     ${tabLeiste(AV_TABS, avEditorTab, 'adv.tab')}${avTabInhalt(a)}
     <div class="form-footer"><button type="button" class="btn btn-danger" id="btnAvLoeschen" data-aktion="adv.loeschenImEditor">AV löschen</button><span class="spacer"></span>
     <button type="button" class="btn" id="btnAvGeprueft" data-aktion="adv.geprueft">Als geprüft markieren</button>

@@ -1,13 +1,13 @@
 'use strict';
-/* global dirty: writable, esc, fehlerText, render, saveDb, schreibSperre, START_STOERUNG, tabelle,
-   toast */
+/* global datumAusText, datumDeutsch, datumFeldPruefen, dirty: writable, esc, fehlerText, render,
+   saveDb, schreibSperre, START_STOERUNG, tabelle, toast */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
 //   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, zeilenLink, kachel, tabLeiste,
 //   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
-//   dialogEinzeilig, dialogFokusHalten, dialogSchliessen, dialogFrage, ZEILEN_JE_SEITE,
-//   weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden, aktionAusfuehren,
-//   feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen,
-//   dokumentAusEditor, exportFehler, saveDbMitMeldung.
+//   dialogEinzeilig, dialogFokusHalten, dialogSchliessen, dialogFrage, bestaetigen,
+//   ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden,
+//   aktionAusfuehren, knopfBeschaeftigt, feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden,
+//   fokusMerken, fokusWiederherstellen, dokumentAusEditor, exportFehler, saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
 // A module page is markup from `html` and these blocks, plus an action table: a control names
 // its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
@@ -101,8 +101,12 @@ function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAe
   let control;
   if (optionen) control = html`<select${merkmale}>${auswahlOptionen(optionen, text)}</select>`;
   else if (zeilen) control = html`<textarea rows="${zeilen}"${merkmale}${placeholder && html` placeholder="${placeholder}"`}>${text}</textarea>`;
-  else control = html`<input type="${typ}"${merkmale} value="${text}"${placeholder && html` placeholder="${placeholder}"`}${maxlength > 0 && html` maxlength="${maxlength}"`}${min !== null && html` min="${min}"`}${max !== null && html` max="${max}"`}>`;
-  const unten = hinweis && html`<span class="field-hint ${hinweisKlasse}">${hinweis}</span>`;
+  else if (typ === 'date') {
+    // A text field, not the engine's date input, whose format follows the system's language.
+    control = html`<input type="text" data-datum inputmode="numeric" autocomplete="off" maxlength="10" placeholder="TT.MM.JJJJ"${merkmale} value="${datumDeutsch(text)}">`;
+  } else control = html`<input type="${typ}"${merkmale} value="${text}"${placeholder && html` placeholder="${placeholder}"`}${maxlength > 0 && html` maxlength="${maxlength}"`}${min !== null && html` min="${min}"`}${max !== null && html` max="${max}"`}>`;
+  const fehler = typ === 'date' && html`<span class="field-hint field-error" data-datum-fehler role="alert" hidden></span>`;
+  const unten = html`${hinweis && html`<span class="field-hint ${hinweisKlasse}">${hinweis}</span>`}${fehler}`;
   return html`<label class="field">${label}${control}${unten}</label>`;
 }
 
@@ -270,6 +274,20 @@ function dialogFrage(id, titel, inhalt, knoepfe, { klasse = '' } = {}) {
   });
 }
 
+/**
+ * Asks before a step that changes or removes data, with buttons that name it ("Löschen",
+ * "Abbrechen"); resolves true only for the step. "Abbrechen" has the focus, so that Enter alone
+ * changes nothing. A blank line in `frage` starts a new paragraph.
+ */
+async function bestaetigen(frage, ja, { titel = 'Bitte bestätigen', gefahr = true } = {}) {
+  const absaetze = String(frage).split(/\n\s*\n/).map((a) => html`<p>${a.trim()}</p>`);
+  const antwort = dialogFrage('bestaetigenDialog', titel, html`${absaetze}`,
+    html`<button type="button" class="btn" data-wahl="abbrechen">Abbrechen</button><button type="button" class="btn ${gefahr ? 'btn-danger' : 'btn-primary'}" data-wahl="ja">${ja}</button>`);
+  const abbrechen = document.querySelector('#bestaetigenDialog [data-wahl="abbrechen"]');
+  if (abbrechen) abbrechen.focus();
+  return (await antwort) === 'ja';
+}
+
 /* ------------------------------------------------------------------ Lists filtered per keystroke */
 
 // Such lists draw at most this many rows; more would make every keystroke slow.
@@ -314,20 +332,34 @@ function aktionFinden(el, merkmal) {
 }
 
 // Runs at once (so that `dirty` is set before the event goes on); a failure, also a later one
-// of an async action, is a red notice.
+// of an async action, is a red notice. A button whose work goes on (a document, a save, a
+// question) is busy until it ends: a second click would start the work twice.
 function aktionAusfuehren(fn, el, event) {
   const fehler = (e) => toast(`Aktion fehlgeschlagen: ${fehlerText(e)}`, true);
   try {
     const ergebnis = fn(el, event);
-    if (ergebnis && typeof ergebnis.then === 'function') ergebnis.catch(fehler);
+    if (ergebnis && typeof ergebnis.then === 'function') {
+      const knopf = el.tagName === 'BUTTON' ? el : null;
+      if (knopf) knopfBeschaeftigt(knopf, true);
+      ergebnis.catch(fehler).finally(() => {
+        if (knopf) knopfBeschaeftigt(knopf, false);
+      });
+    }
   } catch (e) {
     fehler(e);
   }
 }
 
-/** A field's value: checked for a check box, a number for number fields when `zahlen`. */
+function knopfBeschaeftigt(knopf, beschaeftigt) {
+  knopf.disabled = beschaeftigt;
+  if (beschaeftigt) knopf.setAttribute('aria-busy', 'true');
+  else knopf.removeAttribute('aria-busy');
+}
+
+/** A field's value: checked for a check box, the ISO date of a date field, a number for number fields when `zahlen`. */
 function feldWert(el, { zahlen = false } = {}) {
   if (el.type === 'checkbox') return el.checked;
+  if (el.hasAttribute('data-datum')) return datumAusText(el.value).iso;
   if (el.type === 'number' && zahlen) return el.value === '' ? 0 : Number(el.value);
   return el.value;
 }
@@ -348,6 +380,11 @@ function beiEingabe(event) {
   if (liveFn) aktionAusfuehren(liveFn, live, event);
   const el = event.target instanceof Element ? event.target.closest('[data-eingabe]') : null;
   if (!el) return;
+  if (el.hasAttribute('data-datum')) {
+    const datumFn = datumFeldPruefen(el, event.type === 'change') && aktionFinden(el, 'data-eingabe');
+    if (datumFn) aktionAusfuehren(datumFn, el, event);
+    return;
+  }
   const text = el.tagName === 'TEXTAREA' || (el.tagName === 'INPUT' && el.type !== 'checkbox' && el.type !== 'radio');
   const sofort = text && !el.hasAttribute('data-nach-aenderung');
   if ((event.type === 'input') !== sofort) return;

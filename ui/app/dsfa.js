@@ -1,6 +1,6 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable, db,
-   dirty: writable, DSFA_AMPEL, DSFA_STATUS, exportDsfaReport, exportFehler, feldWert, formFeld,
+/* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
+   db, dirty: writable, DSFA_AMPEL, DSFA_STATUS, exportDsfaReport, exportFehler, feldWert, formFeld,
    getSetPath, html, istObjekt, karte, liste, MASSNAHMEN_KATALOG, neueId, render, saveDbMitMeldung,
    schrittLeiste, SCHWELLW_KRITERIEN, setPath, statusTag, toast, today, vvzName, zeilenLink */
 // Offers: DSFA_SCHRITTE, dsfaIdQuellen, nextDsfaId, dsfaZeitId, dsfaErsteller, leereDsfa,
@@ -85,7 +85,7 @@ async function dsfaAusVerarbeitung(vvzId) {
 // The record of processing keeps its dsfa_id: the id is never handed out again.
 async function dsfaLoeschen(id) {
   const d = liste(db.dsfa).find((x) => x.id === id);
-  if (!d || !window.confirm('DSFA wirklich löschen?')) return;
+  if (!d || !(await bestaetigen('DSFA wirklich löschen?', 'Löschen', { titel: 'DSFA löschen' }))) return;
   db.dsfa.splice(db.dsfa.indexOf(d), 1);
   await saveDbMitMeldung('DSFA gelöscht');
   render();

@@ -1,6 +1,6 @@
 'use strict';
-/* global KLASSIFIZIERUNGS_KATALOG, SCHUTZKLASSEN, aktionenAnmelden, db, dirty: writable, html,
-   istObjekt, kachel, karte, liste, render, saveDbMitMeldung, statusTag, today */
+/* global aktionenAnmelden, bestaetigen, db, dirty: writable, html, istObjekt, kachel, karte,
+   KLASSIFIZIERUNGS_KATALOG, liste, render, saveDbMitMeldung, SCHUTZKLASSEN, statusTag, today */
 // Offers: schutzklasse, klassifizierungen, effectiveKlassifizierung, klassifizierungAggregate,
 //   klasseTag, klassifizierungKlasseSetzen, klassifizierungBegruendungSetzen, klassifizierungZeile,
 //   klassifizierungAggregatTabelle, renderKlassifizierung.
@@ -84,7 +84,7 @@ function klassifizierungZeile(e) {
   return html`<tr><td>${e.label} ${badge} ${pruefen}</td>
     <td>${e.vvzKey ? html`<span class="mono" title="Verknüpft mit VVZ-Kategorie">${e.vvzKey}</span>` : '—'}</td>
     <td><select data-field="schutzklasse" data-key="${e.key}" data-eingabe="klass.klasse">${optionen}</select></td>
-    <td>${klasseTag(eff.stufe)} ${eff.override ? statusTag('override', '', 'Manueller Override gegenüber Katalog') : html`<span class="note">Katalog</span>`}</td>
+    <td>${klasseTag(eff.stufe)} ${eff.override ? statusTag('eigene', '', 'Vom Katalog abweichend eingestuft') : html`<span class="note">Katalog</span>`}</td>
     <td><input type="text" data-field="begruendung" data-key="${e.key}" data-eingabe="klass.begruendung" value="${eff.begruendung}" placeholder="optionale Begründung"></td></tr>`;
 }
 
@@ -106,11 +106,11 @@ function renderKlassifizierung(c) {
   const besondere = KLASSIFIZIERUNGS_KATALOG.filter((e) => e.art === 'art9' || e.art === 'art10').length;
   const hoch = KLASSIFIZIERUNGS_KATALOG.filter((e) => effectiveKlassifizierung(e).stufe >= 4).length;
   const definitionen = SCHUTZKLASSEN.map((k) => html`<div class="list-row"><div>${klasseTag(k.stufe, `SK ${k.stufe} — ${k.label}`)}</div><div class="note grow">${k.beschreibung}</div></div>`);
-  const kopf = html`<div class="row"><button type="button" class="btn" id="btnKlassReset" data-aktion="klass.zuruecksetzen" title="Alle Overrides entfernen">Auf Katalog zurücksetzen</button>
+  const kopf = html`<div class="row"><button type="button" class="btn" id="btnKlassReset" data-aktion="klass.zuruecksetzen" title="Alle eigenen Einstufungen entfernen">Auf Katalog zurücksetzen</button>
     <button type="button" class="btn btn-primary" id="btnKlassSpeichern" data-aktion="klass.speichern">Speichern</button></div>`;
   c.innerHTML = String(html`<div class="page-head"><h2>Klassifizierung & Schutzklassen</h2></div><div class="tiles">
     ${kachel({ titel: 'Datenkategorien', wert: KLASSIFIZIERUNGS_KATALOG.length, unter: 'im Katalog' })}
-    ${kachel({ titel: 'Firmen-Overrides', wert: overrides, unter: 'vom Standard abweichend', klasse: 'val-ok' })}
+    ${kachel({ titel: 'Eigene Einstufungen', wert: overrides, unter: 'vom Standard abweichend', klasse: 'val-ok' })}
     ${kachel({ titel: 'Art. 9/10-Daten', wert: besondere, unter: 'besondere Kategorien', klasse: 'val-warn' })}
     ${kachel({ titel: 'SK 4/5', wert: hoch, unter: 'streng vertraulich / existenzbedrohend', klasse: 'val-crit' })}</div>
     ${karte('Schutzklassen-Definition', definitionen)}
@@ -126,13 +126,13 @@ aktionenAnmelden('klass', {
   },
   begruendung: (el) => klassifizierungBegruendungSetzen(el.dataset.key, el.value),
   async speichern() {
-    await saveDbMitMeldung(`Klassifizierung aktualisiert (${Object.keys(klassifizierungen()).length} Overrides)`);
+    await saveDbMitMeldung(`Klassifizierung aktualisiert (${Object.keys(klassifizierungen()).length} eigene Einstufungen)`);
     render();
   },
   async zuruecksetzen() {
-    if (!window.confirm('Alle Klassifizierungs-Overrides entfernen und auf Katalog-Werte zurücksetzen?')) return;
+    if (!(await bestaetigen('Alle eigenen Klassifizierungen entfernen und auf die Werte des Katalogs zurücksetzen?', 'Zurücksetzen', { titel: 'Klassifizierung zurücksetzen' }))) return;
     db.klassifizierungen = {};
-    await saveDbMitMeldung('Klassifizierungs-Overrides zurückgesetzt');
+    await saveDbMitMeldung('Eigene Klassifizierungen zurückgesetzt');
     render();
   },
 });

@@ -87,15 +87,15 @@ function renderLoeschRegelEditor(key) {
   const regel = LOESCH_NACH_KEY.get(key);
   if (!regel) return '';
   const ov = istObjekt(loeschOverrides()[key]) ? loeschOverrides()[key] : {};
-  return karte(html`Regel-Override: ${regel.datenart} <span class="note mono">${regel.key}</span>`, html`
+  return karte(html`Eigene Festlegung: ${regel.datenart} <span class="note mono">${regel.key}</span>`, html`
     <p class="note">Standard-Wert: ${regel.jahre} Jahre, Verfahren ${regel.verfahren}, Trigger ${regel.trigger}, Rechtsgrundlage ${regel.rechtsgrundlage}. Leer lassen = Katalog-Standard.</p>
     <div class="form-grid">
-      ${formFeld({ label: 'Jahre (Override)', id: 'ovJahre', typ: 'number', min: 1, max: 30, placeholder: String(regel.jahre), wert: ov.jahre })}
+      ${formFeld({ label: 'Jahre (eigene Festlegung)', id: 'ovJahre', typ: 'number', min: 1, max: 30, placeholder: String(regel.jahre), wert: ov.jahre })}
       ${formFeld({ label: 'Verfahren', id: 'ovVerfahren', wert: ov.verfahren || '', optionen: [['', `— Standard: ${regel.verfahren} —`], ...LOESCH_VERFAHREN.map((e) => [e.key, e.label])] })}
       ${formFeld({ label: 'Trigger', id: 'ovTrigger', wert: ov.trigger || '', optionen: [['', `— Standard: ${regel.trigger} —`], ...LOESCH_TRIGGER.map((e) => [e.key, e.label])] })}</div>
     ${formFeld({ label: 'Interne Notiz', id: 'ovNotiz', zeilen: 3, wert: ov.notiz || '', placeholder: 'Warum weicht die Regel ab? Kundenspezifische Vertragsklausel, Branchenvorgabe, ...' })}
-    <div class="row"><span class="grow"></span><button type="button" class="btn btn-danger" id="btnOverrideEntfernen" data-key="${key}" data-aktion="loesch.overrideEntfernen">Override entfernen</button>
-    <button type="button" class="btn btn-primary" id="btnOverrideSpeichern" data-key="${key}" data-aktion="loesch.overrideSpeichern">Override speichern</button></div>`, { id: 'loeschRegelEditor' });
+    <div class="row"><span class="grow"></span><button type="button" class="btn btn-danger" id="btnOverrideEntfernen" data-key="${key}" data-aktion="loesch.overrideEntfernen">Eigene Festlegung entfernen</button>
+    <button type="button" class="btn btn-primary" id="btnOverrideSpeichern" data-key="${key}" data-aktion="loesch.overrideSpeichern">Eigene Festlegung speichern</button></div>`, { id: 'loeschRegelEditor' });
 }
 
 function loeschKatalogTitel(anzahl) {
@@ -105,7 +105,7 @@ function loeschKatalogTitel(anzahl) {
 function loeschKatalogTabelle(treffer) {
   if (treffer.length === 0) return html`<div class="empty"><h4>Kein Treffer im Filter</h4><p class="note">Suche oder Jahre-Auswahl anpassen.</p></div>`;
   const trigger = (key) => (LOESCH_TRIGGER.find((t) => t.key === key) || { label: key }).label;
-  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datenart</th><th>Jahre</th><th>Verfahren</th><th>Trigger</th><th>Rechtsgrundlage</th><th>Vorrang</th><th>Override</th></tr></thead>
+  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datenart</th><th>Jahre</th><th>Verfahren</th><th>Trigger</th><th>Rechtsgrundlage</th><th>Vorrang</th><th>Eigene Festlegung</th></tr></thead>
     <tbody>${treffer.map((r) => html`<tr class="clickable" data-key="${r.key}" data-aktion="loesch.regel">
       <td>${zeilenLink(r.datenart, 'loesch.regel', { key: r.key })}</td><td>${r.jahre}</td><td class="mono">${r.verfahren}</td><td>${trigger(r.trigger)}</td>
       <td><span class="note small">${r.rechtsgrundlage}</span></td>
@@ -203,10 +203,10 @@ function renderLoeschkonzept(c) {
       : karte('Konfliktradar', html`<p class="note">Der Konfliktradar folgt in Kürze.</p>`);
   } else inhalt = renderLoeschTabKatalog();
   c.innerHTML = String(html`<div class="page-head"><h2>Löschkonzept</h2>
-    <p>${LOESCHREGEL_KATALOG.length} Löschregeln nach HGB, AO, BGB und Branchenpraxis. Die Firma kann Jahre, Verfahren und Trigger je Regel abweichend festlegen (Override); die Regeln werden je Verarbeitung im Verarbeitungsverzeichnis verknüpft.</p></div>
+    <p>${LOESCHREGEL_KATALOG.length} Löschregeln nach HGB, AO, BGB und Branchenpraxis. Die Firma kann Jahre, Verfahren und Trigger je Regel abweichend festlegen; die Regeln werden je Verarbeitung im Verarbeitungsverzeichnis verknüpft.</p></div>
     <div class="tiles">
       ${kachel({ titel: 'Katalog-Regeln', wert: LOESCHREGEL_KATALOG.length, unter: 'HGB/AO/BGB/branchenüblich' })}
-      ${kachel({ titel: 'Overrides', wert: overrides, unter: 'kundenspezifisch angepasst', klasse: 'val-ok' })}
+      ${kachel({ titel: 'Eigene Festlegungen', wert: overrides, unter: 'kundenspezifisch angepasst', klasse: 'val-ok' })}
       ${kachel({ titel: 'VVZ-Verknüpfungen', wert: links, unter: 'Regel-Zuweisungen in Verarbeitungen', klasse: links > 0 ? 'val-ok' : 'val-warn', immer: true })}
       ${kachel({ titel: 'Genutzte Regeln', wert: genutzt, unter: `von ${LOESCHREGEL_KATALOG.length}` })}</div>
     <div class="tabs-row">${tabLeiste(LOESCH_TABS, loeschTab, 'loesch.tab')}
@@ -271,13 +271,13 @@ aktionenAnmelden('loesch', {
     const neu = loeschOverrideAusFormular({ jahre: wert('ovJahre'), verfahren: wert('ovVerfahren'), trigger: wert('ovTrigger'), notiz: wert('ovNotiz') }, overrides[key]);
     if (neu) overrides[key] = neu;
     else delete overrides[key];
-    await saveDbMitMeldung(`Löschregel-Override: ${regel.datenart}`);
+    await saveDbMitMeldung(`Löschregel eigens festgelegt: ${regel.datenart}`);
     render();
   },
   async overrideEntfernen(el) {
     const key = el.dataset.key;
     delete loeschOverrides()[key];
-    await saveDbMitMeldung(`Löschregel-Override entfernt: ${LOESCH_NACH_KEY.get(key).datenart}`);
+    await saveDbMitMeldung(`Eigene Festlegung der Löschregel entfernt: ${LOESCH_NACH_KEY.get(key).datenart}`);
     render();
   },
   oeffnen(el) {

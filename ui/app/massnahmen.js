@@ -1,8 +1,9 @@
 'use strict';
-/* global aktionenAnmelden, auswahlOptionen, berichtKopf, dateiSubjekt, db, dirty: writable,
-   firmaFuerBericht, h2, h3, hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, klasseTag,
-   klassifizierungAggregate, kv, liste, p, render, saveDbMitMeldung, schutzklasse, tabelle,
-   tabLeiste, toast, today, TOM_KATALOG, TOM_KATEGORIEN, TOM_PRINZIPIEN, TOM_STATUS, writeDocx */
+/* global aktionenAnmelden, auswahlOptionen, berichtKopf, bestaetigen, dateiSubjekt, db,
+   dirty: writable, firmaFuerBericht, h2, h3, hookAufrufen, hookVorhanden, html, istObjekt, kachel,
+   karte, klasseTag, klassifizierungAggregate, kv, liste, p, render, saveDbMitMeldung, schutzklasse,
+   tabelle, tabLeiste, toast, today, TOM_KATALOG, TOM_KATEGORIEN, TOM_PRINZIPIEN, TOM_STATUS,
+   writeDocx */
 // Offers: risikoTomTab, toms, tomEffective, tomReifegrad, tomKategorieScore, tomGesamtScore,
 //   tomKumulierteSchutzklasse, tomBenoetigteSchutzklasse, tomFeldSetzen, tomZeile,
 //   renderRisikoTomTabTom, skKachel, RISIKO_TOM_TABS, renderRisikoTom, skText, tomBerichtTeile,
@@ -131,7 +132,7 @@ aktionenAnmelden('tom', {
     if (await saveDbMitMeldung(`TOM-Katalog aktualisiert (${n} Einträge)`)) toast(`TOM gespeichert (${n})`);
   },
   async zuruecksetzen() {
-    if (!window.confirm("Alle TOM-Zustände auf 'Nicht umgesetzt' zurücksetzen?")) return;
+    if (!(await bestaetigen('Alle TOM-Zustände auf „Nicht umgesetzt“ zurücksetzen?', 'Zurücksetzen', { titel: 'TOM zurücksetzen' }))) return;
     db.toms = {};
     await saveDbMitMeldung('TOM-Katalog zurückgesetzt');
     render();

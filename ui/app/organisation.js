@@ -137,30 +137,30 @@ function overrideAbschnitt() {
   const a = o.anschrift || {};
   const k = o.kontakt || {};
   const feld = (id, label, wert) => formFeld({ label, id, wert: wert || '' });
-  return html`<details class="override"><summary>Abweichende Behörde manuell hinterlegen (Override)</summary><div class="form-grid">
-    ${feld('ovName', 'Name (Override)', o.name)}${feld('ovStrasse', 'Straße', a.strasse)}${feld('ovPlz', 'PLZ', a.plz)}
+  return html`<details class="override"><summary>Abweichende Behörde manuell hinterlegen</summary><div class="form-grid">
+    ${feld('ovName', 'Name der Behörde', o.name)}${feld('ovStrasse', 'Straße', a.strasse)}${feld('ovPlz', 'PLZ', a.plz)}
     ${feld('ovOrt', 'Ort', a.ort)}${feld('ovTel', 'Telefon', k.tel)}${feld('ovEmail', 'E-Mail', k.email)}${feld('ovWeb', 'Web', o.web)}
-    </div><div class="row"><button type="button" class="btn" id="btnOverrideSpeichern" data-aktion="org.overrideSpeichern">Override speichern</button>
-    <button type="button" class="btn btn-danger" id="btnOverrideLoeschen" data-aktion="org.overrideLoeschen">Override löschen</button></div></details>`;
+    </div><div class="row"><button type="button" class="btn" id="btnOverrideSpeichern" data-aktion="org.overrideSpeichern">Abweichende Behörde speichern</button>
+    <button type="button" class="btn btn-danger" id="btnOverrideLoeschen" data-aktion="org.overrideLoeschen">Abweichende Behörde entfernen</button></div></details>`;
 }
 
 async function overrideSpeichern() {
   const wert = (id) => document.getElementById(id).value.trim();
   if (!wert('ovName')) {
-    toast('Override-Name erforderlich (sonst löschen).', true);
+    toast('Bitte den Namen der Behörde angeben oder die abweichende Behörde entfernen.', true);
     return;
   }
   db.firma.aufsichtsbehoerde_override = {
     name: wert('ovName'), anschrift: { strasse: wert('ovStrasse'), plz: wert('ovPlz'), ort: wert('ovOrt') },
     kontakt: { tel: wert('ovTel'), fax: '', email: wert('ovEmail') }, web: wert('ovWeb'), meldeformular_url: '',
   };
-  await saveDbMitMeldung('Aufsichtsbehörde-Override gesetzt');
+  await saveDbMitMeldung('Abweichende Aufsichtsbehörde gesetzt');
   render();
 }
 
 async function overrideLoeschen() {
   db.firma.aufsichtsbehoerde_override = null;
-  await saveDbMitMeldung('Aufsichtsbehörde-Override entfernt');
+  await saveDbMitMeldung('Abweichende Aufsichtsbehörde entfernt');
   render();
 }
 

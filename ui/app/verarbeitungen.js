@@ -1,11 +1,11 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, currentEditor: writable, currentModule: writable, db,
-   dirty: writable, dsfaOeffnen, dsfaPflichtig, exportFehler, exportVvzReport, feldWert, formFeld,
-   getSetPath, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste, listeUmschalten,
-   LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render, roh, saveDbMitMeldung, setPath, spaet,
-   statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN,
-   VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel, weitereTreffer, ZEILEN_JE_SEITE,
-   zeilenLink */
+/* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
+   db, dirty: writable, dsfaOeffnen, dsfaPflichtig, exportFehler, exportVvzReport, feldWert,
+   formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste,
+   listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render, roh,
+   saveDbMitMeldung, setPath, spaet, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today,
+   VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel,
+   weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
 // Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung,
 //   vvzSensibel, vvzName, VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien,
 //   vvzRechtsgrundlageKurz, VVZ_STATUS, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
@@ -137,7 +137,7 @@ function duplicateVerarbeitung(id) {
 
 async function vvzLoeschen(id, frage) {
   const v = liste(db.verarbeitungen).find((x) => x.id === id);
-  if (!v || !window.confirm(frage)) return;
+  if (!v || !(await bestaetigen(frage, 'Löschen', { titel: 'Verarbeitung löschen' }))) return;
   db.verarbeitungen.splice(db.verarbeitungen.indexOf(v), 1);
   await saveDbMitMeldung(`Verarbeitung gelöscht: ${vvzName(v)}`);
   currentEditor = null;

@@ -135,7 +135,7 @@ function renderVorlagen(c) {
   c.innerHTML = String(html`<div class="page-head"><h2>Vorlagen</h2>
     <p>Aus den Original-Themenordnern importierte Word-Vorlagen mit Platzhaltern. Die App befüllt Firma, DSB, Datum aus Ihren Stammdaten und exportiert ein fertiges docx nach <span class="mono">exports\\</span></p></div>
     ${karte('Verfügbare Vorlagen', zeilen)}
-    ${karte('Für Entwickler / DSB', html`<p class="note">Platzhalter in den Vorlagen haben die Form <span class="mono">{{firma_name}}</span>, <span class="mono">{{dsb_ansprechpartner}}</span> oder <span class="mono">{{heute}}</span>. Hat ein Textprogramm einen Platzhalter auf mehrere Textläufe verteilt, fügt die App ihn beim Export wieder zusammen.</p>`)}`);
+    ${karte('Für Entwickler / DSB', html`<p class="note">Platzhalter in den Vorlagen haben die Form <code>{{firma_name}}</code>, <code>{{dsb_ansprechpartner}}</code> oder <code>{{heute}}</code>. Hat ein Textprogramm einen Platzhalter auf mehrere Textläufe verteilt, fügt die App ihn beim Export wieder zusammen.</p>`)}`);
 }
 
 const vorlageVon = (el) => TEMPLATES_INDEX.find((t) => t.id === el.dataset.id);

@@ -1,0 +1,50 @@
+// Date fields read and write TT.MM.JJJJ, store the ISO date, and keep the record as it was when
+// what is typed is no date.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { fakeHost, loadPage } from './harness.mjs';
+
+const DATEN = { firma: { name: 'Datum GmbH' }, mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2025-03-01' }] };
+
+describe('date fields', () => {
+  it('take German dates, also short ones and pasted ISO dates, and refuse impossible ones', async () => {
+    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } }) });
+    page.get('go')('mitarbeiter');
+    page.set('currentEditor', { type: 'mitarbeiter', id: 'ma-0001' });
+    page.get('render')();
+    const feld = page.document.getElementById('f_eintritt');
+    const meldung = () => feld.closest('label').querySelector('[data-datum-fehler]');
+    assert.equal(feld.type, 'text');
+    assert.equal(feld.value, '01.03.2025', 'the stored date in German');
+    assert.equal(page.document.getElementById('f_austritt').value, '', 'an empty date shows nothing');
+    const tippen = (text, art = 'input') => {
+      feld.value = text;
+      feld.dispatchEvent(new page.window.Event(art, { bubbles: true }));
+    };
+    const gespeichert = () => page.json('db.mitarbeiter[0].eintritt_am');
+    for (const [text, iso] of [['01.02.2026', '2026-02-01'], ['1.2.26', '2026-02-01'], ['29.02.2028', '2028-02-29'], ['2026-12-16', '2026-12-16'], ['', '']]) {
+      tippen('15.07.2024');
+      tippen(text);
+      assert.equal(gespeichert(), iso, text);
+      tippen(text, 'change');
+      assert.equal(meldung().hidden, true, `${text}: no message`);
+    }
+    for (const [text, fehler] of [['31.02.2026', /^Den 31\.02\.2026 gibt es nicht\. Es wurde nichts übernommen\.$/], ['29.02.2027', /^Den 29\.02\.2027 gibt es nicht/],
+      ['morgen', /^Bitte das Datum als TT\.MM\.JJJJ eingeben/], ['01.13.2026', /^Den 01\.13\.2026 gibt es nicht/], ['01.02.1066', /TT\.MM\.JJJJ/]]) {
+      tippen('15.07.2024');
+      page.set('dirty', false);
+      tippen(text);
+      assert.equal(meldung().hidden, true, `${text}: no message while typing`);
+      tippen(text, 'change');
+      assert.equal(gespeichert(), '2024-07-15', `${text}: nothing stored`);
+      assert.equal(page.get('dirty'), false, `${text}: nothing changed`);
+      assert.match(meldung().textContent, fehler);
+      assert.equal(meldung().hidden, false);
+      assert.equal(feld.getAttribute('aria-invalid'), 'true');
+    }
+    tippen('16.12.2026');
+    assert.equal(meldung().hidden, true, 'a date clears the message');
+    assert.equal(feld.hasAttribute('aria-invalid'), false);
+    page.close();
+  });
+});
