@@ -60,7 +60,7 @@ describe('processors in the real window', () => {
       await app.click('tr[data-id="av-0001"] td');
       await app.click('[data-tab="vertrag"]');
       assert.equal(await app.text('#avPruefpunktePill'), PILL);
-      assert.equal(await app.run(() => document.querySelector('[data-ak="pruefdatum"]').value), await app.run(() => window.today()));
+      assert.equal(await app.run(() => document.querySelector('[data-ak="pruefdatum"]').value), await app.run(() => window.datumDeutsch(window.today())));
       // The record's editor shows the same link from its side.
       await app.run(() => window.vvzOeffnen('v-0001', 'sicherheit'));
       await app.waitText('#content', /Cloud Hosting AG/);

@@ -67,7 +67,7 @@ describe('employee and training editors', () => {
     assert.equal(page.get('currentEditor'), null);
     // A future exit date already counts as gone: no tile counts her, no training offers her.
     assert.deepEqual(page.json('mitarbeiterAktiv().map((m) => m.id)'), ['ma-0002']);
-    assert.match(page.text('#maTabelle'), /Dora Decker ausgetreten 2099-01-01/);
+    assert.match(page.text('#maTabelle'), /Dora Decker ausgetreten 01.01.2099/);
     const filter = page.document.getElementById('maFilter');
     filter.focus();
     filter.value = 'DECK';

@@ -1,6 +1,6 @@
 'use strict';
 /* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
-   currentEditor: writable, datumText, daysBetween, db, dirty: writable, exportFehler,
+   currentEditor: writable, datumDeutsch, datumText, daysBetween, db, dirty: writable, exportFehler,
    exportFromTemplate, feldWert, formFeld, getSetPath, html, istObjekt, kachel, kalenderTag, karte,
    leer, liste, listeUmschalten, mitAnrede, neueId, personenEreignisseEnsureSchema, render,
    saveDbMitMeldung, setPath, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX,
@@ -124,11 +124,11 @@ function maTabelle() {
   const suche = alsText(window._maFilter).toLowerCase();
   const treffer = alle.filter((ma) => !suche || maSuchtreffer(ma, suche));
   const jetzt = new Date();
-  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Name</th><th>Position</th><th>Abteilung</th><th>Eintritt</th><th>Verpflichtung</th><th>Schulung</th><th>Berechtigt</th><th></th></tr></thead>
+  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Name</th><th class="neben">Position</th><th class="neben">Abteilung</th><th>Eintritt</th><th>Verpflichtung</th><th>Schulung</th><th>Berechtigt</th><th></th></tr></thead>
     <tbody>${treffer.slice(0, ZEILEN_JE_SEITE).map((ma) => html`<tr>
-      <td><b>${maName(ma) || '—'}</b>${!leer(ma.austritt_am) && html` ${statusTag(`ausgetreten ${ma.austritt_am}`)}`}</td>
-      <td>${ma.position || '—'}</td><td>${ma.abteilung || '—'}</td><td>${ma.eintritt_am || '—'}</td>
-      <td>${verpflichtungOffen(ma) ? statusTag('offen', 'red') : statusTag(ma.verpflichtung.unterschrieben_am, 'green')}</td>
+      <td><b>${maName(ma) || '—'}</b>${!leer(ma.austritt_am) && html` ${statusTag(`ausgetreten ${datumDeutsch(ma.austritt_am)}`)}`}</td>
+      <td class="neben">${ma.position || '—'}</td><td class="neben">${ma.abteilung || '—'}</td><td class="nowrap">${datumDeutsch(ma.eintritt_am) || '—'}</td>
+      <td>${verpflichtungOffen(ma) ? statusTag('offen', 'red') : statusTag(datumDeutsch(ma.verpflichtung.unterschrieben_am), 'green')}</td>
       <td>${maSchulungTag(ma, jetzt)}</td>
       <td>${Array.isArray(ma.berechtigt_fuer_verarbeitungen) ? ma.berechtigt_fuer_verarbeitungen.length : 0}</td>
       <td class="actions"><button type="button" class="btn btn-small" data-id="${ma.id}" data-aktion="ma.bearbeiten">Bearbeiten</button><button type="button" class="btn btn-small" title="Verpflichtungserklärung als DOCX" data-id="${ma.id}" data-aktion="ma.verpflichtung">Verpflichtung</button></td></tr>`)}</tbody></table></div>
@@ -223,7 +223,7 @@ function renderMitarbeiterEditor(c, id) {
     ${karte('Schulungshistorie', schulungen.length === 0 ? html`<p class="note">Noch keine Schulungen für diesen Mitarbeiter dokumentiert.</p>`
       : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datum</th><th>Thema</th><th>Dauer</th><th>Trainer</th></tr></thead>
         <tbody>${schulungen.map((s) => html`<tr><td>${s.datum || '—'}</td><td>${s.thema || '—'}</td><td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td></tr>`)}</tbody></table></div>`)}
-    ${karte('Notiz', feld('', 'f_notiz', 'notiz', { zeilen: 4 }))}
+    ${karte('Notiz', feld('Notiz zu diesem Mitarbeiter', 'f_notiz', 'notiz', { zeilen: 4 }))}
     <div class="form-footer"><button type="button" class="btn btn-danger" data-id="${ma.id}" data-aktion="ma.loeschen">Löschen</button><span class="spacer"></span>
     <button type="button" class="btn btn-primary" id="btnMaSpeichern" data-id="${ma.id}" data-aktion="ma.speichern">Speichern</button></div>`);
 }

@@ -183,11 +183,11 @@ function renderVorfaelle(c) {
   const gelb = offen.filter((v) => ampel(v) === 'gelb').length;
   const tabelle = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Vorfälle</h4><p class="note">Erfassen Sie hier Datenschutzverletzungen — auch beinahe-Vorfälle sind sinnvoll zu dokumentieren.</p></div>`
-    : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung Art. 33</th><th>Info Art. 34</th><th>Status</th><th></th></tr></thead>
+    : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung Art. 33</th><th class="neben">Info Art. 34</th><th>Status</th><th></th></tr></thead>
       <tbody>${vorfaelleSortiert().slice(0, ZEILEN_JE_SEITE).map((v) => {
         const meta = vorfallStatusMeta(v.status);
         return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${alsText(v.beschreibung).slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
-          <td>${vorfallMeldungKurz(v.meldung_aufsicht)}</td><td>${vorfallMeldungKurz(v.meldung_betroffene)}</td><td>${statusTag(meta.label, meta.klasse)}</td>
+          <td>${vorfallMeldungKurz(v.meldung_aufsicht)}</td><td class="neben">${vorfallMeldungKurz(v.meldung_betroffene)}</td><td>${statusTag(meta.label, meta.klasse)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${v.id}" data-aktion="vorf.bearbeiten">Bearbeiten</button></td></tr>`;
       })}</tbody></table></div>${alle.length > ZEILEN_JE_SEITE && html`<p class="note">… und ${alle.length - ZEILEN_JE_SEITE} weitere</p>`}`;
   c.innerHTML = String(html`<div class="page-head"><h2>Datenschutz-Vorfälle</h2>

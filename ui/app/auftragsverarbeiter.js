@@ -185,7 +185,7 @@ function avTabGrunddaten(a, k) {
     ${k('Name / Firma des AV *', 'name')}${k('Anschrift', 'anschrift')}${k('USt-IdNr.', 'ust_id')}
     ${k('Kontakt-E-Mail', 'kontakt_email', { typ: 'email' })}${k('Telefon', 'kontakt_telefon', { typ: 'tel' })}
     ${k('Status', 'status', { optionen: AV_STATUS })}
-    ${k('Rechtsgrundlage der Datenweitergabe', 'rechtsgrundlage_key', { optionen: avKatalogOptionen(ADV_RECHTSGRUNDLAGEN) })}</div>
+    </div>${k('Rechtsgrundlage der Datenweitergabe', 'rechtsgrundlage_key', { optionen: avKatalogOptionen(ADV_RECHTSGRUNDLAGEN) })}
     ${k('Interne Notiz', 'notiz', { zeilen: 6 })}`);
 }
 

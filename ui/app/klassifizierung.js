@@ -83,7 +83,7 @@ function klassifizierungZeile(e) {
   const optionen = SCHUTZKLASSEN.map((k) => html`<option value="${k.stufe}"${k.stufe === eff.stufe ? ' selected' : ''}>${k.stufe} — ${k.label}</option>`);
   return html`<tr><td>${e.label} ${badge} ${pruefen}</td>
     <td>${e.vvzKey ? html`<span class="mono" title="Verknüpft mit VVZ-Kategorie">${e.vvzKey}</span>` : '—'}</td>
-    <td><select data-field="schutzklasse" data-key="${e.key}" data-eingabe="klass.klasse">${optionen}</select></td>
+    <td><select data-field="schutzklasse" data-key="${e.key}" data-eingabe="klass.klasse" aria-label="Schutzklasse: ${e.label}">${optionen}</select></td>
     <td>${klasseTag(eff.stufe)} ${eff.override ? statusTag('eigene', '', 'Vom Katalog abweichend eingestuft') : html`<span class="note">Katalog</span>`}</td>
     <td><input type="text" data-field="begruendung" data-key="${e.key}" data-eingabe="klass.begruendung" value="${eff.begruendung}" placeholder="optionale Begründung"></td></tr>`;
 }

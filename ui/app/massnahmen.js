@@ -72,7 +72,7 @@ function tomZeile(m) {
     ? html`<span class="tag tag-small" style="background:${s.farbe};color:${s.textcol}">${s.label}</span>`
     : html`<span class="tag tag-small">${e.status}</span>`;
   return html`<tr><td><b>${m.name}</b><div class="note small">${m.text}</div></td>
-    <td><select data-tom="${m.key}" data-field="status" data-eingabe="tom.status">${auswahlOptionen(optionen, e.status)}</select>${tag}</td>
+    <td><select data-tom="${m.key}" data-field="status" data-eingabe="tom.status" aria-label="Umsetzungsstand: ${m.name}">${auswahlOptionen(optionen, e.status)}</select>${tag}</td>
     <td><input type="text" data-tom="${m.key}" data-field="verantwortlicher" data-eingabe="tom.feld" value="${e.verantwortlicher}" placeholder="Verantwortlicher"></td>
     <td><input type="text" data-tom="${m.key}" data-field="notiz" data-eingabe="tom.feld" value="${e.notiz}" placeholder="Notiz / Nachweis"></td></tr>`;
 }

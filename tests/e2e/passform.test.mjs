@@ -1,0 +1,96 @@
+// Every page and editor at the window's smallest size: no control runs past its card or the
+// visible part of its table, every select shows its whole choice, and axe-core finds no serious
+// or critical accessibility fault.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { homeMitDaten, startApp } from './harness.mjs';
+
+const DATEN = {
+  firma: { name: 'Laborwerk Nord GmbH', anschrift: { strasse: 'Hafenweg 3', plz: '20457', ort: 'Hamburg' }, dsb: { typ: 'extern', name: 'Kanzlei Recht' } },
+  verarbeitungen: [1, 2, 3].map((i) => ({ id: `v-000${i}`, bezeichnung: `Probenverwaltung mit einem langen Namen ${i}`, status: 'aktiv', kategorie: 'Labor',
+    rechtsgrundlage_keys: ['art6_1b', 'art9_2h'], dsfa_erforderlich: 'ja' })),
+  avs: [{ id: 'av-0001', name: 'Cloud Labor AG mit sehr langem Firmennamen', status: 'aktiv', vertrags_von: '2025-01-01', drittland: true, drittland_laender: 'USA, Indien' }],
+  dsfa: [{ id: 'dsfa-0001', titel: 'Genomanalyse', status: 'in_pruefung', verarbeitung_id: 'v-0001' }],
+  mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2026-01-02', abteilung: 'Labor', position: 'Laborleitung' }],
+  schulungen: [{ id: 'sch-0001', datum: '2026-05-04', thema: 'Grundschulung', teilnehmer_ids: ['ma-0001'] }],
+  auskunftsanfragen: [{ id: 'ba-0001', art: 'auskunft', status: 'in_bearbeitung', eingegangen_am: '2026-12-01', absender: { name: 'Ayşe Yılmaz' } }],
+  vorfaelle: [{ id: 'vf-0001', art: 'Fehlversand', beschreibung: 'Fehlversand einer E-Mail', status: 'in_bearbeitung', entdeckt_am: '2026-12-10T08:00:00.000Z' }],
+};
+
+const EDITOREN = [['verarbeitungen', 'verarbeitung', 'v-0001'], ['adv', 'av', 'av-0001'], ['dsfa', 'dsfa', 'dsfa-0001'], ['mitarbeiter', 'mitarbeiter', 'ma-0001'],
+  ['auskunft', 'anfrage', 'ba-0001'], ['vorfaelle', 'vorfall', 'vf-0001']];
+
+// What does not fit on the page drawn now, as readable lines.
+function passtNicht() {
+  const funde = [];
+  const main = document.querySelector('.main');
+  if (main.scrollWidth > main.clientWidth + 1) funde.push(`the page scrolls sideways (${main.scrollWidth} > ${main.clientWidth})`);
+  const messen = document.createElement('canvas').getContext('2d');
+  for (const el of document.querySelectorAll('#content button, #content select, #content input, #content textarea')) {
+    if (el.offsetParent === null) continue;
+    const box = el.getBoundingClientRect();
+    const rahmen = (el.closest('.table-wrap') || el.closest('.card, .modal, .tile, .editor-head') || document.getElementById('content')).getBoundingClientRect();
+    const name = (el.textContent || el.value || el.id || el.tagName).trim().slice(0, 30);
+    if (box.right > rahmen.right + 1 || box.left < rahmen.left - 1) funde.push(`${el.tagName} „${name}“ at ${Math.round(box.left)}–${Math.round(box.right)}, its card ${Math.round(rahmen.left)}–${Math.round(rahmen.right)}`);
+    if (el.tagName === 'SELECT' && el.selectedIndex >= 0) {
+      messen.font = getComputedStyle(el).font;
+      const text = el.options[el.selectedIndex].text;
+      if (messen.measureText(text).width > el.clientWidth - 24) funde.push(`select „${text.slice(0, 40)}“ is cut off (${el.clientWidth} px)`);
+    }
+  }
+  return funde;
+}
+
+// Draws each module page and each editor's first tab in turn; `pruefen(name)` looks at it.
+async function jedeAnsicht(app, pruefen) {
+  const module = await app.run(() => [...document.querySelectorAll('#sidebar [data-modul]')].map((b) => b.dataset.modul));
+  const gezeichnet = () => app.waitFor(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))), 'the view drawn');
+  for (const modul of module) {
+    await app.click(`#sidebar [data-modul="${modul}"]`);
+    await gezeichnet();
+    await pruefen(modul);
+  }
+  for (const [modul, type, id] of EDITOREN) {
+    await app.click(`#sidebar [data-modul="${modul}"]`);
+    await app.driver.executeScript('currentEditor = { type: arguments[0], id: arguments[1] }; render(); return true;', type, id);
+    await gezeichnet();
+    await pruefen(`${modul} (${type})`);
+  }
+}
+
+const AXE = readFileSync(path.join(import.meta.dirname, '../../node_modules/axe-core/axe.min.js'), 'utf8');
+
+describe('every page and editor', () => {
+  let app;
+  before(async () => {
+    app = await startApp({ home: homeMitDaten(DATEN).home });
+    await app.started();
+    await app.driver.manage().window().setRect({ width: 1024, height: 700 });
+    await app.waitFor(() => window.innerWidth === 1024 && window.innerHeight === 700, 'the window at its smallest size');
+  });
+  after(() => app?.stop());
+
+  it('cuts off no control at 1024 × 700', async () => {
+    const funde = [];
+    await jedeAnsicht(app, async (ansicht) => {
+      funde.push(...(await app.run(passtNicht)).map((f) => `${ansicht}: ${f}`));
+      await app.screenshot(`passform-${ansicht.replace(/\W+/g, '-')}`);
+    });
+    assert.deepEqual(funde, []);
+  });
+
+  it('has no serious or critical accessibility violation', async () => {
+    await app.driver.executeScript(`${AXE}; return true;`);
+    const funde = [];
+    await jedeAnsicht(app, async (ansicht) => {
+      const verstoesse = await app.driver.executeScript(`return axe.run(document, { resultTypes: ['violations'] })
+        .then((r) => r.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help, ziele: v.nodes.slice(0, 3).map((n) => n.target.join(' ')) })));`);
+      const schwer = verstoesse.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+      console.log(`${ansicht}: ${verstoesse.length} Hinweise, davon ${schwer.length} schwer`);
+      funde.push(...schwer.map((v) => `${ansicht}: ${v.id} (${v.impact}) ${v.help} — ${v.ziele.join(', ')}`));
+    });
+    assert.deepEqual(funde, []);
+  });
+});
