@@ -55,7 +55,8 @@ case "$mode" in
     cmake -S "$root" -B "$build/release" -DCMAKE_BUILD_TYPE=Release -DPRIVANTO_TEST_BUILD=OFF
     cmake --build "$build/release" -j"$(nproc)" --target privanto host_tests
     cd "$build"
-    exec ctest --output-on-failure --timeout 900
+    # Two at a time: window tests one after another, page and host tests beside them.
+    exec ctest --output-on-failure --timeout 900 -j2
     ;;
   *)
     echo "Aufruf: $0 run|test" >&2

@@ -18,7 +18,7 @@ namespace {
 // Closes the descriptor on every path out of a function.
 class Fd {
  public:
-  explicit Fd(int fd) : fd_(fd) {}
+  explicit Fd(int fd, fs::path path = {}) : fd_(fd), path_(std::move(path)) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   ~Fd() {
@@ -29,11 +29,12 @@ class Fd {
   void close_checked() {
     int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0 && errno != EINTR) throw_os_error(errno);
+    if (::close(fd) != 0 && errno != EINTR) throw_os_error(errno, path_);
   }
 
  private:
   int fd_;
+  fs::path path_;  // named in errors
 };
 
 // Closes a descriptor on a background thread when it goes out of scope.
@@ -60,27 +61,28 @@ Fd open_or_throw(const fs::path& path, int flags, mode_t mode = 0) {
                        "“ ist eine symbolische Verknüpfung; aus Sicherheitsgründen wird sie "
                        "weder gelesen noch beschrieben.");
   }
-  if (fd < 0) throw_os_error(errno);
-  return Fd(fd);
+  if (fd < 0) throw_os_error(errno, path);
+  return Fd(fd, path);
 }
 
-void write_all(int fd, std::string_view bytes) {
+// `path` is the file the user knows these bytes by, named in errors.
+void write_all(int fd, std::string_view bytes, const fs::path& path) {
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
     ssize_t written = ::write(fd, data, left);
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw_os_error(errno);
+      throw_os_error(errno, path);
     }
     data += written;
     left -= static_cast<std::size_t>(written);
   }
 }
 
-void fsync_or_throw(int fd) {
+void fsync_or_throw(int fd, const fs::path& path) {
   while (::fsync(fd) != 0) {
-    if (errno != EINTR) throw_os_error(errno);
+    if (errno != EINTR) throw_os_error(errno, path);
   }
 }
 
@@ -95,8 +97,8 @@ std::string read_file(const fs::path& path) {
   // Neither a link nor a pipe planted under a known name is read from.
   Fd fd = open_or_throw(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
   struct stat info;
-  if (::fstat(fd.get(), &info) != 0) throw_os_error(errno);
-  if (S_ISDIR(info.st_mode)) throw_os_error(EISDIR);
+  if (::fstat(fd.get(), &info) != 0) throw_os_error(errno, path);
+  if (S_ISDIR(info.st_mode)) throw_os_error(EISDIR, path);
   if (!S_ISREG(info.st_mode)) {
     throw CommandError("„" + path_to_text(path) + "“ ist keine gewöhnliche Datei.");
   }
@@ -107,7 +109,7 @@ std::string read_file(const fs::path& path) {
     ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw_os_error(errno);
+      throw_os_error(errno, path);
     }
     if (got == 0) break;
     content.append(buffer, static_cast<std::size_t>(got));
@@ -122,7 +124,7 @@ std::optional<std::string> read_file_if_present(const fs::path& path) {
 
 void write_file_in_place(const fs::path& path, std::string_view bytes) {
   Fd fd = open_or_throw(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
-  write_all(fd.get(), bytes);
+  write_all(fd.get(), bytes, path);
   fd.close_checked();
 }
 
@@ -135,7 +137,7 @@ int create_temporary(const fs::path& folder, fs::path& path) {
     // never opened, and every writer gets a file of its own.
     fd = ::mkostemps(name.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) throw_os_error(errno);
+  if (fd < 0) throw_os_error(errno, folder);
   ::fchmod(fd, 0644);
   path = name;
   return fd;
@@ -146,7 +148,7 @@ void replace_file_durably(const fs::path& target, std::string_view bytes) {
   fs::path temporary;
   int fd = create_temporary(folder.empty() ? fs::path(".") : folder, temporary);
   try {
-    write_all(fd, bytes);
+    write_all(fd, bytes, target);
   } catch (const CommandError&) {
     ::close(fd);
     remove_file(temporary);
@@ -169,7 +171,7 @@ void sync_folder(const fs::path& folder) {
   Fd dir = open_or_throw(folder, O_RDONLY | O_DIRECTORY);
   // Some network file systems refuse fsync on folders; the entry itself has been made.
   if (::fsync(dir.get()) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EINTR) {
-    throw_os_error(errno);
+    throw_os_error(errno, folder);
   }
 }
 
@@ -183,18 +185,18 @@ bool take_free_name(const fs::path& temporary, const fs::path& target) {
   }
   if (errno == EEXIST) return false;
   if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS) {
-    throw_os_error(errno);
+    throw_os_error(errno, target);
   }
   int reserved = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (reserved < 0) {
     if (errno == EEXIST) return false;
-    throw_os_error(errno);
+    throw_os_error(errno, target);
   }
   ::close(reserved);
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     int error = errno;
     remove_file(target);
-    throw_os_error(error);
+    throw_os_error(error, target);
   }
   return true;
 }
@@ -206,9 +208,9 @@ fs::path write_new_file_durably(const fs::path& folder, const std::string& name,
   fs::path temporary;
   int fd = create_temporary(folder, temporary);
   try {
-    Fd written(fd);
-    write_all(written.get(), bytes);
-    fsync_or_throw(written.get());
+    Fd written(fd, folder / name);
+    write_all(written.get(), bytes, folder / name);
+    fsync_or_throw(written.get(), folder / name);
     written.close_checked();
     for (int number = 1; number <= 999; ++number) {
       fs::path target = numbered_name(folder, name, number);
@@ -227,8 +229,8 @@ fs::path write_new_file_durably(const fs::path& folder, const std::string& name,
 
 void finish_replacement(int fd, const fs::path& target, const fs::path& temporary) {
   try {
-    Fd written(fd);
-    fsync_or_throw(written.get());
+    Fd written(fd, target);
+    fsync_or_throw(written.get(), target);
     written.close_checked();
   } catch (const CommandError&) {
     // A half-written temporary file is of no use to anyone; it would only pile up.
@@ -244,7 +246,7 @@ void finish_replacement(int fd, const fs::path& target, const fs::path& temporar
   if (::rename(temporary.c_str(), target.c_str()) != 0) {
     int error = errno;
     remove_file(temporary);
-    throw_os_error(error);
+    throw_os_error(error, target);
   }
   // The rename is only durable once the folder's entry is on disk too.
   fs::path folder = target.parent_path();
@@ -302,9 +304,9 @@ void remove_stale_temporaries(const fs::path& folder, std::chrono::seconds age) 
 void make_directories(const fs::path& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
-  if (ec) throw_os_error(ec.value());
+  if (ec) throw_os_error(ec.value(), path);
   // An existing file of that name satisfies create_directories but is no folder.
-  if (!fs::is_directory(path, ec)) throw_os_error(ENOTDIR);
+  if (!fs::is_directory(path, ec)) throw_os_error(ENOTDIR, path);
 }
 
 bool remove_file(const fs::path& path) noexcept {

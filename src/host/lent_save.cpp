@@ -29,7 +29,7 @@ void LentSave::commit(std::uint64_t expected) {
   fd_ = -1;
   try {
     struct stat info;
-    if (::fstat(fd, &info) != 0) throw_os_error(errno);
+    if (::fstat(fd, &info) != 0) throw_os_error(errno, target_);
     auto size = static_cast<std::uint64_t>(info.st_size);
     if (size != expected) {
       throw CommandError("Die Daten kamen unvollständig an (" + std::to_string(size) + " von " +

@@ -70,7 +70,7 @@ describe('record of processing report from the real window', () => {
       for (const knopf of ['#btnVvzDocx', '#btnVvzPdf']) {
         await app.run(() => { document.getElementById('toast').textContent = ''; });
         await app.click(knopf);
-        await app.waitText('#toast', /^Export fehlgeschlagen: Not a directory \(os error 20\)$/);
+        await app.waitText('#toast', /^Export fehlgeschlagen: Das ist kein Ordner: \/.*\/exports$/);
         assert.equal(await app.run(() => document.getElementById('toast').classList.contains('error')), true);
       }
       await app.saved();

@@ -71,7 +71,7 @@ describe('page frame in the real window', () => {
       await app.started();
       const text = await app.run(() => document.getElementById('content').textContent);
       assert.match(text, /Die Daten konnten nicht geladen werden/);
-      assert.match(text, /Not a directory \(os error 20\)/);
+      assert.ok(text.includes(`Das ist kein Ordner: ${path.join(home, 'Documents', 'Kalvera Privanto')}`), text);
       await app.run(() => document.getElementById('btnSave').click());
       assert.equal(readFileSync(path.join(home, 'Documents'), 'utf8'), 'kein Ordner');
     } finally {

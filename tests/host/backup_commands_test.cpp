@@ -130,8 +130,11 @@ TEST_F(BackupTest, RestoreStopsWhenTheSafetyCopyFails) {
     reply = restore("privanto-backup-2026-12-01.json", "2026-12-15_10-00-00");
   }
   EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.error, std::string("Der aktuelle Stand konnte nicht gesichert werden (") +
-                             kFileTooLarge + "); die Wiederherstellung wurde abgebrochen.");
+  EXPECT_EQ(reply.error,
+            std::string("Der aktuelle Stand konnte nicht gesichert werden (") + kFileTooLarge +
+                ": " +
+                (data_dir / "backups" / "privanto-prerestore-2026-12-15_10-00-00.json").string() +
+                "); die Wiederherstellung wurde abgebrochen.");
   EXPECT_EQ(ok("load_db"), kHeute);
   EXPECT_EQ(temporaries(backups()), std::vector<std::string>{});
   EXPECT_FALSE(fs::exists(backups() / "privanto-prerestore-2026-12-15_10-00-00.json"));

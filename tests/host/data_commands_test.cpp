@@ -65,7 +65,8 @@ TEST_F(HostTest, AFullDiskLeavesTheDataFileAndNoTemporaryFile) {
     DiskFullAfter full(8);
     Reply reply = run("save_db", {{"data", "ein neuer, längerer Stand"}});
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.error, kFileTooLarge);
+    EXPECT_EQ(reply.error,
+              std::string(kFileTooLarge) + ": " + (data_dir / "privanto-data.json").string());
   }
   EXPECT_EQ(slurp(data_dir / "privanto-data.json"), "alt");
   EXPECT_EQ(temporaries(data_dir), std::vector<std::string>{});
@@ -94,7 +95,7 @@ TEST_F(HostTest, DataDirectoryThatCannotBeCreatedRejects) {
   platform.data_folder().set(below_a_file);
   Reply reply = dispatch(platform, "load_db", {{"dir", below_a_file}});
   EXPECT_FALSE(reply.ok);
-  EXPECT_EQ(reply.error, "Not a directory (os error 20)");
+  EXPECT_EQ(reply.error, "Das ist kein Ordner: " + below_a_file);
 }
 
 TEST_F(HostTest, LockFileLifecycle) {
@@ -138,7 +139,7 @@ TEST_F(HostTest, KeepsAnUnreadableDataFileByteForByte) {
 
   fs::remove(data_dir / "privanto-data.json");
   EXPECT_EQ(run("db_keep_unreadable", {{"ts", "x"}}).error,
-            "No such file or directory (os error 2)");
+            "Datei oder Ordner nicht gefunden: " + (data_dir / "privanto-data.json").string());
 }
 
 }  // namespace

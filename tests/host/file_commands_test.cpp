@@ -48,7 +48,8 @@ TEST_F(HostTest, AFullDiskKeepsTheEarlierExportOfThatNameWhole) {
         "write_export",
         {{"subdir", "exports"}, {"name", "a.txt"}, {"b64", "bGFuZ2VyIHRleHQ="}, {"replace", true}});
     EXPECT_FALSE(reply.ok);
-    EXPECT_EQ(reply.error, kFileTooLarge);
+    EXPECT_EQ(reply.error,
+              std::string(kFileTooLarge) + ": " + (data_dir / "exports" / "a.txt").string());
   }
   EXPECT_EQ(slurp(data_dir / "exports" / "a.txt"), "Hallo");
   EXPECT_EQ(temporaries(data_dir / "exports"), std::vector<std::string>{});

@@ -8,6 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import JSZip from 'jszip';
 import { fakeHost, loadPage } from './harness.mjs';
+import { sofficeKonvertieren } from './dokumente-lesen.mjs';
 
 const FIRMA = {
   name: 'Laborwerk Nord GmbH', rechtsform: 'GmbH', anschrift: { strasse: 'Hafenweg 3', plz: '20457', ort: 'Hamburg' }, bundesland: 'HH',
@@ -99,7 +100,7 @@ describe('every document of the program', () => {
     page.close();
 
     // One LibreOffice run turns them all into PDF; every page counts itself.
-    execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${ordner}/profil`, '--convert-to', 'pdf', '--outdir', ordner, ...geschrieben.map(([, d]) => d)], { stdio: 'ignore', timeout: 300000 });
+    sofficeKonvertieren('pdf', geschrieben.map(([, d]) => d), ordner, 300000);
     for (const [was, datei] of geschrieben) {
       const pdf = datei.replace(/\.docx$/, '.pdf');
       const text = execFileSync('pdftotext', ['-layout', pdf, '-'], { encoding: 'utf8' });

@@ -5,6 +5,15 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { JSDOM } from 'jsdom';
 
+// One LibreOffice profile for the whole test process: a fresh profile costs a second or two
+// at every start. Conversions run one after another (execFileSync), so they never share it at once.
+const PROFIL = mkdtempSync(path.join(tmpdir(), 'privanto-lo-'));
+
+/** Converts `dateien` with LibreOffice to `format` ("pdf", "html", a filter string) into `ordner`. */
+export function sofficeKonvertieren(format, dateien, ordner, timeout = 120000) {
+  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${PROFIL}/profil`, '--convert-to', format, '--outdir', ordner, ...dateien], { stdio: 'ignore', timeout });
+}
+
 function tempFile(name, bytes) {
   const dir = mkdtempSync(path.join(tmpdir(), 'privanto-doc-'));
   const file = path.join(dir, name);
@@ -28,7 +37,7 @@ function elementText(el) {
  */
 export function libreOfficeText(bytes) {
   const { dir, file } = tempFile('bericht.docx', bytes);
-  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${dir}/profil`, '--convert-to', 'html', '--outdir', dir, file], { stdio: 'ignore', timeout: 120000 });
+  sofficeKonvertieren('html', [file], dir);
   const { document } = new JSDOM(readFileSync(path.join(dir, 'bericht.html'), 'utf8')).window;
   const zeilen = [];
   const gehe = (knoten) => {

@@ -1,10 +1,10 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { bis, fakeHost, loadPage } from './harness.mjs';
+import { sofficeKonvertieren } from './dokumente-lesen.mjs';
 
 const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten = {}, opt = {}) => loadPage({ host: fakeHost({ files: datei(daten), ...opt }) });
@@ -23,7 +23,7 @@ function calcCsv(bytes) {
   const dir = mkdtempSync(path.join(tmpdir(), 'privanto-calc-'));
   const file = path.join(dir, 'bericht.xls');
   writeFileSync(file, bytes);
-  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${dir}/profil`, '--convert-to', 'csv:Text - txt - csv (StarCalc):44,34,76', '--outdir', dir, file], { stdio: 'ignore', timeout: 120000 });
+  sofficeKonvertieren('csv:Text - txt - csv (StarCalc):44,34,76', [file], dir);
   return readFileSync(path.join(dir, 'bericht.csv'), 'utf8');
 }
 
