@@ -290,6 +290,10 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
         return [];
       }
     },
+    // Presses keys as a keyboard does (real X events): "Tab", "shift+Tab", "ctrl+s", "text:abc".
+    keys(...keys) {
+      execFileSync(XWINDOW, ['keys', String(app.pid()), ...keys]);
+    },
     closeWindowById(id) {
       execFileSync(XWINDOW, ['close-id', String(id)]);
     },

@@ -109,11 +109,10 @@ describe('record of processing report', () => {
     page.get('go')('verarbeitungen');
     const knopf = page.document.getElementById('btnVvzDocx');
     knopf.click();
-    assert.equal(knopf.disabled, true);
     assert.equal(knopf.getAttribute('aria-busy'), 'true');
     knopf.click();
     const exporte = () => page.host.calls.filter((c) => c.cmd === 'write_export').length;
-    await bis(() => !knopf.disabled, 'the button to be free again');
+    await bis(() => !knopf.hasAttribute('aria-busy'), 'the button to be free again');
     assert.equal(exporte(), 1, 'one document for two clicks');
     assert.equal(knopf.hasAttribute('aria-busy'), false);
     knopf.click();

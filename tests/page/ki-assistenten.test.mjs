@@ -22,7 +22,7 @@ const antwort = (daten) => async () => ({ text: `Gern, hier der Vorschlag:\n\`\`
 // Types the description, asks for the proposal and waits for the result view.
 async function vorschlagHolen(page, beschreibung) {
   // The button is busy while an earlier request of this dialog runs.
-  await bis(() => !page.document.getElementById('kiaErzeugen').disabled, 'the button to be free');
+  await bis(() => !page.document.getElementById('kiaErzeugen').hasAttribute('aria-busy'), 'the button to be free');
   page.document.getElementById('kiaEingabe').value = beschreibung;
   page.document.getElementById('kiaErzeugen').click();
   await bis(() => page.document.querySelector('[data-kia-feld], #kiaFehler'), 'the result or error view');

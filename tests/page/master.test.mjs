@@ -124,7 +124,7 @@ describe('clients and snapshots', () => {
     assert.match(page.document.getElementById('masterNeuId').value, /^[0-9a-f]{8}$/, 'prefilled from a fresh id');
     page.document.getElementById('masterNeuName').value = '  ';
     page.document.getElementById('masterNeuSpeichern').click();
-    await bis(() => !page.document.getElementById('masterNeuSpeichern').disabled, 'the refusal');
+    await bis(() => !page.document.getElementById('masterNeuSpeichern').hasAttribute('aria-busy'), 'the refusal');
     page.document.getElementById('masterNeuId').value = ' kunde1 ';
     page.document.getElementById('masterNeuName').value = ' Kunde Eins ';
     page.document.getElementById('masterNeuSpeichern').click();

@@ -350,10 +350,16 @@ function aktionAusfuehren(fn, el, event) {
   }
 }
 
+// Busy, not disabled: a disabled button would lose the focus, which a dialog it opened
+// gives back to it when it closes.
 function knopfBeschaeftigt(knopf, beschaeftigt) {
-  knopf.disabled = beschaeftigt;
-  if (beschaeftigt) knopf.setAttribute('aria-busy', 'true');
-  else knopf.removeAttribute('aria-busy');
+  if (beschaeftigt) {
+    knopf.setAttribute('aria-busy', 'true');
+    knopf.setAttribute('aria-disabled', 'true');
+  } else {
+    knopf.removeAttribute('aria-busy');
+    knopf.removeAttribute('aria-disabled');
+  }
 }
 
 /** A field's value: checked for a check box, the ISO date of a date field, a number for number fields when `zahlen`. */
@@ -366,7 +372,7 @@ function feldWert(el, { zahlen = false } = {}) {
 
 function beiKlick(event) {
   const el = event.target instanceof Element ? event.target.closest('[data-aktion]') : null;
-  if (!el || el.disabled) return;
+  if (!el || el.disabled || el.getAttribute('aria-busy') === 'true') return;
   const fn = aktionFinden(el, 'data-aktion');
   if (fn) aktionAusfuehren(fn, el, event);
 }
