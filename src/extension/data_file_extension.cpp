@@ -13,8 +13,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include "shell/data_file_messages.h"
 
 namespace {
+
+namespace msg = privanto::data_file_messages;
 
 constexpr const char* kAppPrefix = "privanto://app/";
 
@@ -76,7 +79,7 @@ void on_opened(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   WebKitUserMessage* answer =
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
-  bool opened = answer && std::strcmp(webkit_user_message_get_name(answer), "geoeffnet") == 0;
+  bool opened = answer && std::strcmp(webkit_user_message_get_name(answer), msg::kOpened) == 0;
   if (opened) {
     GUnixFDList* fds = webkit_user_message_get_fd_list(answer);
     current.fd =
@@ -118,9 +121,9 @@ void on_lent_for_reading(GObject* source, GAsyncResult* result, gpointer data) {
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
   const char* name = answer ? webkit_user_message_get_name(answer) : "";
   std::string fault;
-  if (std::strcmp(name, "keine-datei") == 0) {
+  if (std::strcmp(name, msg::kNoFile) == 0) {
     settle(pending, true, nullptr);
-  } else if (std::strcmp(name, "geoeffnet") == 0) {
+  } else if (std::strcmp(name, msg::kOpened) == 0) {
     GUnixFDList* fds = webkit_user_message_get_fd_list(answer);
     GVariant* parameters = webkit_user_message_get_parameters(answer);
     int fd = fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
@@ -156,7 +159,7 @@ JSCValue* load(JSCValue* dir, gpointer) {
   auto* pending = new Pending;
   JSCValue* promise = jsc_value_new_promise(context, keep_settlers, pending);
   char* text = jsc_value_is_string(dir) ? jsc_value_to_string(dir) : g_strdup("");
-  WebKitUserMessage* message = webkit_user_message_new("laden", g_variant_new_string(text));
+  WebKitUserMessage* message = webkit_user_message_new(msg::kLoad, g_variant_new_string(text));
   g_free(text);
   webkit_web_page_send_message_to_view(current.page, message, nullptr, on_lent_for_reading,
                                        pending);
@@ -172,8 +175,7 @@ JSCValue* begin(JSCValue* dir, gpointer) {
     return promise;
   }
   char* text = jsc_value_is_string(dir) ? jsc_value_to_string(dir) : g_strdup("");
-  WebKitUserMessage* message =
-      webkit_user_message_new("speichern-beginnen", g_variant_new_string(text));
+  WebKitUserMessage* message = webkit_user_message_new(msg::kSaveBegin, g_variant_new_string(text));
   g_free(text);
   webkit_web_page_send_message_to_view(current.page, message, nullptr, on_opened, pending);
   return promise;
@@ -215,7 +217,7 @@ void on_committed(GObject* source, GAsyncResult* result, gpointer data) {
   GError* error = nullptr;
   WebKitUserMessage* answer =
       webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
-  bool saved = answer && std::strcmp(webkit_user_message_get_name(answer), "gespeichert") == 0;
+  bool saved = answer && std::strcmp(webkit_user_message_get_name(answer), msg::kSaved) == 0;
   std::string fault = saved ? "" : answer_fault(answer, error);
   if (answer) g_object_unref(answer);
   if (error) g_error_free(error);
@@ -223,9 +225,8 @@ void on_committed(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void drop_on_host() {
-  webkit_web_page_send_message_to_view(current.page,
-                                       webkit_user_message_new("speichern-abbrechen", nullptr),
-                                       nullptr, nullptr, nullptr);
+  webkit_web_page_send_message_to_view(
+      current.page, webkit_user_message_new(msg::kSaveCancel, nullptr), nullptr, nullptr, nullptr);
 }
 
 JSCValue* commit(gpointer) {
@@ -243,7 +244,7 @@ JSCValue* commit(gpointer) {
     return promise;
   }
   WebKitUserMessage* message =
-      webkit_user_message_new("speichern-abschliessen", g_variant_new_uint64(current.written));
+      webkit_user_message_new(msg::kSaveFinish, g_variant_new_uint64(current.written));
   webkit_web_page_send_message_to_view(current.page, message, nullptr, on_committed, pending);
   return promise;
 }

@@ -7,13 +7,16 @@
 #include <string>
 
 #include "host/error.h"
+#include "shell/data_file_messages.h"
 
 namespace privanto::shell {
 namespace {
 
+namespace msg = privanto::data_file_messages;
+
 void reply_fault(WebKitUserMessage* message, const std::string& text) {
   webkit_user_message_send_reply(
-      message, webkit_user_message_new("fehler", g_variant_new_string(text.c_str())));
+      message, webkit_user_message_new(msg::kFailed, g_variant_new_string(text.c_str())));
 }
 
 // The directory argument as given; a NUL byte would name another folder.
@@ -52,13 +55,13 @@ DataFileChannel::~DataFileChannel() {
 gboolean DataFileChannel::on_message(WebKitWebView*, WebKitUserMessage* message, gpointer self) {
   auto* channel = static_cast<DataFileChannel*>(self);
   const char* name = webkit_user_message_get_name(message);
-  if (std::strcmp(name, "laden") == 0) {
+  if (std::strcmp(name, msg::kLoad) == 0) {
     channel->load(WEBKIT_USER_MESSAGE(g_object_ref(message)));
-  } else if (std::strcmp(name, "speichern-beginnen") == 0) {
+  } else if (std::strcmp(name, msg::kSaveBegin) == 0) {
     channel->begin(WEBKIT_USER_MESSAGE(g_object_ref(message)));
-  } else if (std::strcmp(name, "speichern-abschliessen") == 0) {
+  } else if (std::strcmp(name, msg::kSaveFinish) == 0) {
     channel->commit(WEBKIT_USER_MESSAGE(g_object_ref(message)));
-  } else if (std::strcmp(name, "speichern-abbrechen") == 0) {
+  } else if (std::strcmp(name, msg::kSaveCancel) == 0) {
     channel->drop();
   } else {
     return FALSE;
@@ -98,10 +101,10 @@ void DataFileChannel::load(WebKitUserMessage* message) {
       if (lent) {
         GUnixFDList* fds = g_unix_fd_list_new_from_array(&lent->fd, 1);  // takes the descriptor
         webkit_user_message_send_reply(
-            message, webkit_user_message_new_with_fd_list("geoeffnet",
+            message, webkit_user_message_new_with_fd_list(msg::kOpened,
                                                           g_variant_new_uint64(lent->skip), fds));
       } else if (fault.empty()) {
-        webkit_user_message_send_reply(message, webkit_user_message_new("keine-datei", nullptr));
+        webkit_user_message_send_reply(message, webkit_user_message_new(msg::kNoFile, nullptr));
       } else {
         reply_fault(message, fault);
       }
@@ -138,7 +141,7 @@ void DataFileChannel::begin(WebKitUserMessage* message) {
       if (lent >= 0) {
         GUnixFDList* fds = g_unix_fd_list_new_from_array(&lent, 1);  // takes the copy
         webkit_user_message_send_reply(
-            message, webkit_user_message_new_with_fd_list("geoeffnet", nullptr, fds));
+            message, webkit_user_message_new_with_fd_list(msg::kOpened, nullptr, fds));
       } else {
         reply_fault(message, fault);
         if (*alive) {
@@ -169,7 +172,7 @@ void DataFileChannel::commit(WebKitUserMessage* message) {
     }
     run_on_main_loop([this, alive, message, fault] {
       if (fault.empty()) {
-        webkit_user_message_send_reply(message, webkit_user_message_new("gespeichert", nullptr));
+        webkit_user_message_send_reply(message, webkit_user_message_new(msg::kSaved, nullptr));
       } else {
         reply_fault(message, fault);
       }
