@@ -4,7 +4,11 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { fakeHost, loadPage } from './harness.mjs';
 
-const DATEN = { firma: { name: 'Datum GmbH' }, mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2025-03-01' }] };
+const DATEN = {
+  firma: { name: 'Datum GmbH' },
+  mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2025-03-01' }],
+  vorfaelle: [{ id: 'vf-0001', entdeckt_am: '2026-12-10T08:05', kenntnis_gf_am: '', status: 'entdeckt', _wizard_step: 1 }],
+};
 
 describe('date fields', () => {
   it('take German dates, also short ones and pasted ISO dates, and refuse impossible ones', async () => {
@@ -45,6 +49,35 @@ describe('date fields', () => {
     tippen('16.12.2026');
     assert.equal(meldung().hidden, true, 'a date clears the message');
     assert.equal(feld.hasAttribute('aria-invalid'), false);
+    page.close();
+  });
+
+  it('take a date with its time as TT.MM.JJJJ HH:MM and keep the local time', async () => {
+    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } }) });
+    page.get('go')('vorfaelle');
+    page.set('currentEditor', { type: 'vorfall', id: 'vf-0001' });
+    page.get('render')();
+    const feld = page.document.getElementById('v_kenntnis');
+    assert.equal(page.document.getElementById('v_entdeckt').value, '10.12.2026 08:05');
+    assert.equal(feld.value, '');
+    const meldung = () => feld.closest('label').querySelector('[data-datum-fehler]');
+    const tippen = (text, art) => {
+      feld.value = text;
+      feld.dispatchEvent(new page.window.Event(art, { bubbles: true }));
+    };
+    for (const [text, wert] of [['11.12.2026 14:30', '2026-12-11T14:30'], ['1.2.26, 9:05 Uhr', '2026-02-01T09:05'], ['2026-12-12T07:00', '2026-12-12T07:00'], ['', '']]) {
+      tippen(text, 'input');
+      tippen(text, 'change');
+      assert.equal(page.json('db.vorfaelle[0].kenntnis_gf_am'), wert, text);
+      assert.equal(meldung().hidden, true, text);
+    }
+    for (const [text, fehler] of [['11.12.2026', /^Bitte Datum und Uhrzeit als TT\.MM\.JJJJ HH:MM/], ['11.12.2026 25:00', /^25:00 ist keine Uhrzeit/], ['30.02.2026 10:00', /^Den 30\.02\.2026 gibt es nicht/]]) {
+      tippen('11.12.2026 14:30', 'input');
+      tippen(text, 'input');
+      tippen(text, 'change');
+      assert.equal(page.json('db.vorfaelle[0].kenntnis_gf_am'), '2026-12-11T14:30', `${text}: nothing stored`);
+      assert.match(meldung().textContent, fehler);
+    }
     page.close();
   });
 });

@@ -1,6 +1,6 @@
 'use strict';
 /* global datumAusText, datumDeutsch, datumFeldPruefen, dirty: writable, esc, fehlerText, render,
-   saveDb, schreibSperre, START_STOERUNG, tabelle, toast */
+   saveDb, schreibSperre, START_STOERUNG, tabelle, toast, zeitAusText, zeitDeutsch */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
 //   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, zeilenLink, kachel, tabLeiste,
 //   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
@@ -104,8 +104,10 @@ function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAe
   else if (typ === 'date') {
     // A text field, not the engine's date input, whose format follows the system's language.
     control = html`<input type="text" data-datum inputmode="numeric" autocomplete="off" maxlength="10" placeholder="TT.MM.JJJJ"${merkmale} value="${datumDeutsch(text)}">`;
+  } else if (typ === 'datetime-local') {
+    control = html`<input type="text" data-datum="zeit" autocomplete="off" maxlength="20" placeholder="TT.MM.JJJJ HH:MM"${merkmale} value="${zeitDeutsch(text)}">`;
   } else control = html`<input type="${typ}"${merkmale} value="${text}"${placeholder && html` placeholder="${placeholder}"`}${maxlength > 0 && html` maxlength="${maxlength}"`}${min !== null && html` min="${min}"`}${max !== null && html` max="${max}"`}>`;
-  const fehler = typ === 'date' && html`<span class="field-hint field-error" data-datum-fehler role="alert" hidden></span>`;
+  const fehler = (typ === 'date' || typ === 'datetime-local') && html`<span class="field-hint field-error" data-datum-fehler role="alert" hidden></span>`;
   const unten = html`${hinweis && html`<span class="field-hint ${hinweisKlasse}">${hinweis}</span>`}${fehler}`;
   return html`<label class="field">${label}${control}${unten}</label>`;
 }
@@ -365,6 +367,7 @@ function knopfBeschaeftigt(knopf, beschaeftigt) {
 /** A field's value: checked for a check box, the ISO date of a date field, a number for number fields when `zahlen`. */
 function feldWert(el, { zahlen = false } = {}) {
   if (el.type === 'checkbox') return el.checked;
+  if (el.dataset.datum === 'zeit') return zeitAusText(el.value).wert;
   if (el.hasAttribute('data-datum')) return datumAusText(el.value).iso;
   if (el.type === 'number' && zahlen) return el.value === '' ? 0 : Number(el.value);
   return el.value;
