@@ -299,7 +299,9 @@ void Bridge::invoke(bridge::Invoke call, WebKitScriptMessageReply* reply) {
   worker_.post([this, pending, call = std::move(call)]() mutable {
     auto result = std::make_shared<Reply>(dispatch(platform_, call.command, call.args));
     call.args = nullptr;  // a large argument is freed here, off the main loop
-    run_on_main_loop([pending, result] {
+    // The reply and its JavaScript context belong to the main loop: the worker hands its
+    // reference over, so the last one is never dropped (and the reply freed) on this thread.
+    run_on_main_loop([pending = std::move(pending), result] {
       if (result->ok) {
         pending->resolve(result->value);
       } else {

@@ -54,6 +54,15 @@ describe('command bridge', () => {
     assert.equal((await app.invoke('open_sibling', { name: 'gibt-es-nicht.pdf' })).value, false);
   });
 
+  it('answers two thousand calls in flight at once, each with its own answer', async () => {
+    // Replies are settled on the main loop while the worker runs the next commands.
+    const antworten = await app.run(() => Promise.all(Array.from({ length: 2000 }, (_, i) => window.__HOST__.core.invoke('base_path', { dir: `   ${' '.repeat(i % 3)}` })
+      .then((wert) => wert, (e) => `Fehler: ${e}`))));
+    assert.equal(antworten.length, 2000);
+    assert.deepEqual([...new Set(antworten)], [app.dataDir]);
+    assert.equal(await app.run(() => typeof window.PRIVANTO_START), 'object', 'the page lives on');
+  });
+
   it('opens paths through the system opener', async () => {
     await app.invoke('open_path', { path: '/tmp/Bericht mit Leerzeichen.docx' });
     await until(() => app.opened().length > 0, 'the path to reach the system opener');

@@ -71,7 +71,7 @@ describe('form assistants in the real window', () => {
       await app.click('#kiaUebernehmen');
       await app.audited('KI-Assistent: Verarbeitung als Entwurf angelegt', 'the take-over');
       assert.equal(await app.run(() => document.getElementById('kiaDialog')), null);
-      assert.match(await app.text('tr[data-id="v-0002"]'), /Bewerbermanagement \(HR\).*Art\. 6 Abs\. 1 lit\. b DSGVO.*entwurf/);
+      assert.match(await app.text('tr[data-id="v-0002"]'), /Bewerbermanagement \(HR\).*Art\. 6 Abs\. 1 lit\. b DSGVO.*Entwurf/);
     } finally {
       await app.stop();
     }

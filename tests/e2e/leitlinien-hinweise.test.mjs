@@ -46,7 +46,7 @@ describe('guideline and notices in the real window', () => {
         document.querySelector('#vName').value = 'Matomo';
         document.querySelector('#vUrl').value = 'https://matomo.org/privacy-policy/';
       });
-      await mitEintrag(app, () => app.click('#vSpeichern'), 'Vendor angelegt');
+      await mitEintrag(app, () => app.click('#vSpeichern'), 'Anbieter angelegt');
       await app.click('#hwVendoren a');
       await until(() => app.opened().some((z) => z.includes('https://matomo.org/privacy-policy/')), 'the vendor page in the system browser');
       assert.equal(await app.run(() => location.href), 'privanto://app/index.html', 'the window stays on the application');

@@ -28,7 +28,7 @@ function passtNicht() {
   const main = document.querySelector('.main');
   if (main.scrollWidth > main.clientWidth + 1) funde.push(`the page scrolls sideways (${main.scrollWidth} > ${main.clientWidth})`);
   const messen = document.createElement('canvas').getContext('2d');
-  for (const el of document.querySelectorAll('#content button, #content select, #content input, #content textarea')) {
+  for (const el of document.querySelectorAll('#content button, #content select, #content input, #content textarea, .modal button, .modal select, .modal input, .modal textarea')) {
     if (el.offsetParent === null) continue;
     const box = el.getBoundingClientRect();
     const rahmen = (el.closest('.table-wrap') || el.closest('.card, .modal, .tile, .editor-head') || document.getElementById('content')).getBoundingClientRect();
@@ -43,7 +43,8 @@ function passtNicht() {
   return funde;
 }
 
-// Draws each module page and each editor's first tab in turn; `pruefen(name)` looks at it.
+// Draws each module page, each tab of six editors and three dialogs in turn; `pruefen(name)`
+// looks at each.
 async function jedeAnsicht(app, pruefen) {
   const module = await app.run(() => [...document.querySelectorAll('#sidebar [data-modul]')].map((b) => b.dataset.modul));
   const gezeichnet = () => app.waitFor(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))), 'the view drawn');
@@ -57,6 +58,25 @@ async function jedeAnsicht(app, pruefen) {
     await app.driver.executeScript('currentEditor = { type: arguments[0], id: arguments[1] }; render(); return true;', type, id);
     await gezeichnet();
     await pruefen(`${modul} (${type})`);
+    const reiter = await app.run(() => [...document.querySelectorAll('#content [data-tab]')].map((b) => b.dataset.tab));
+    for (const tab of reiter.slice(1)) {
+      await app.click(`#content [data-tab="${tab}"]`);
+      await gezeichnet();
+      await pruefen(`${modul} (${type}, ${tab})`);
+    }
+  }
+  // The page's dialogs: a confirmation, the question about unsaved edits, a form dialog.
+  for (const [name, oeffnen, schliessen] of [
+    ['confirmation', "bestaetigen('Verarbeitung „Lohn“ wirklich löschen?', 'Löschen'); return true;", '#bestaetigenDialog [data-wahl="abbrechen"]'],
+    ['unsaved question', 'schliessenFragen(); return true;', '#schliessenDialog [data-wahl="abbrechen"]'],
+    ['cookie provider', "go('hinweise'); cookieVendorDialog(); return true;", '#hwDialog [data-aktion="hinw.dialogZu"]'],
+  ]) {
+    await app.driver.executeScript(oeffnen);
+    await app.element('.modal-backdrop');
+    await gezeichnet();
+    await pruefen(`dialog: ${name}`);
+    await app.click(schliessen);
+    await app.waitFor(() => !document.querySelector('.modal-backdrop'), 'the dialog to close');
   }
 }
 

@@ -599,7 +599,7 @@ describe('cookie banner', () => {
     dialog.querySelector('#vSpeichern').click();
     await fertig(page);
     assert.deepEqual(gespeichert(page).cookie_config.vendoren[1], { name: 'Matomo', kategorie_key: 'analyse', land: 'DE', datenschutz_url: 'https://matomo.org/privacy-policy/' });
-    assert.equal(letzteAktion(page), 'Vendor angelegt');
+    assert.equal(letzteAktion(page), 'Anbieter angelegt');
     assert.deepEqual([...page.document.querySelectorAll('#hwVendoren tbody tr')[1].querySelectorAll('td')].slice(0, 3).map((td) => td.textContent), ['Matomo', 'Analyse / Statistik', 'DE']);
     const link = page.document.querySelector('#hwVendoren a');
     const klick = new page.window.MouseEvent('click', { bubbles: true, cancelable: true });
@@ -612,7 +612,7 @@ describe('cookie banner', () => {
     page.document.querySelector('[data-aktion="hinw.vendorLoeschen"]').click();
     await fertig(page);
     assert.deepEqual(gespeichert(page).cookie_config.vendoren.map((v) => v.name), ['Matomo']);
-    assert.equal(letzteAktion(page), 'Vendor gelöscht');
+    assert.equal(letzteAktion(page), 'Anbieter gelöscht');
     assert.equal(page.window.__boese, undefined);
     page.close();
   });

@@ -144,15 +144,21 @@ describe('screen texts', () => {
       ['verarbeitungen', { type: 'verarbeitung', id: 'v-0001' }], ['adv', { type: 'av', id: 'av-0001' }], ['dsfa', { type: 'dsfa', id: 'dsfa-0001' }],
       ['mitarbeiter', { type: 'mitarbeiter', id: 'ma-0001' }], ['auskunft', { type: 'anfrage', id: 'ba-0001' }], ['vorfaelle', { type: 'vorfall', id: 'vf-0001' }]];
     const funde = [];
+    const gezeigt = [];
     for (const [modul, editor] of ansichten) {
       page.get('go')(modul);
       if (editor) {
         page.set('currentEditor', editor);
         page.get('render')();
       }
-      const wo = `${modul}${editor ? ` (${editor.type})` : ''}`;
+      gezeigt.push([`${modul}${editor ? ` (${editor.type})` : ''}`, page.document.querySelector('.app').cloneNode(true)]);
+      for (const tab of [...page.document.querySelectorAll('#content [data-tab]')].map((b) => b.dataset.tab).slice(1)) {
+        page.document.querySelector(`#content [data-tab="${tab}"]`).click();
+        gezeigt.push([`${modul}${editor ? ` (${editor.type})` : ''}, ${tab}`, page.document.querySelector('.app').cloneNode(true)]);
+      }
+    }
+    for (const [wo, flaeche] of gezeigt) {
       // Each text on its own; placeholders of Word templates (in code) are names to type as shown.
-      const flaeche = page.document.querySelector('.app');
       const gang = page.document.createTreeWalker(flaeche, page.window.NodeFilter.SHOW_TEXT);
       const texte = [];
       for (let knoten = gang.nextNode(); knoten; knoten = gang.nextNode()) if (!knoten.parentElement.closest('code')) texte.push(knoten.data);

@@ -175,7 +175,7 @@ aktionenAnmelden('hinw', {
     const vendor = {
       name: hinwDialogWert('vName').trim(), kategorie_key: hinwDialogWert('vKat'), land: hinwDialogWert('vLand').trim(), datenschutz_url: hinwDialogWert('vUrl').trim(),
     };
-    if (!(await listeAendern(cookieConfig().vendoren, (l) => l.push(vendor), 'Vendor angelegt'))) return;
+    if (!(await listeAendern(cookieConfig().vendoren, (l) => l.push(vendor), 'Anbieter angelegt'))) return;
     dialogSchliessen('hwDialog');
     render();
   },
@@ -183,7 +183,7 @@ aktionenAnmelden('hinw', {
     const cc = cookieConfig();
     const index = indexIn(cc.vendoren, el);
     if (index < 0 || !(await bestaetigen('Anbieter wirklich löschen?', 'Löschen', { titel: 'Anbieter löschen' }))) return;
-    await listeAendern(cc.vendoren, (l) => l.splice(index, 1), 'Vendor gelöscht');
+    await listeAendern(cc.vendoren, (l) => l.splice(index, 1), 'Anbieter gelöscht');
     render();
   },
   link(el, event) {

@@ -80,7 +80,7 @@ function cookieKatDialog(index) {
 function cookieVendorDialog() {
   const cc = cookieConfig();
   const optionen = cc.kategorien.filter(istObjekt).map((k) => [alsText(k.key), alsText(k.label) || alsText(k.key)]);
-  dialogZeigen('hwDialog', 'Vendor hinzufügen', html`
+  dialogZeigen('hwDialog', 'Anbieter hinzufügen', html`
     ${formFeld({ label: 'Anbieter', id: 'vName' })}
     ${formFeld({ label: 'Kategorie', id: 'vKat', wert: optionen.some(([k]) => k === 'analyse') ? 'analyse' : '', optionen })}
     ${formFeld({ label: 'Sitz (Land)', id: 'vLand', wert: 'DE' })}

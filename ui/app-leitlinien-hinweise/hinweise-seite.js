@@ -191,9 +191,9 @@ function renderCookieTab(body) {
       ${banner('Link Datenschutz', 'cbLinkDs', 'link_datenschutz')}${banner('Link Impressum', 'cbLinkImp', 'link_impressum')}</div>
       ${banner('Banner-Text', 'cbText', 'banner_text', { zeilen: 4 })}`)}
     ${karte('Cookie-Kategorien', html`<div id="hwKategorien">${kategorien}</div>`, { kopf: html`<button type="button" class="btn btn-small" id="btnKatalogNeu" data-aktion="hinw.katalogNeu">Katalog neu laden</button>` })}
-    ${karte(`Vendoren / Drittanbieter (${cc.vendoren.length})`, cc.vendoren.length === 0 ? html`<p class="note" id="hwKeineVendoren">Noch keine Vendoren erfasst.</p>`
+    ${karte(`Drittanbieter (${cc.vendoren.length})`, cc.vendoren.length === 0 ? html`<p class="note" id="hwKeineVendoren">Noch keine Drittanbieter erfasst.</p>`
     : html`<div class="table-wrap"><table class="tbl" id="hwVendoren"><thead><tr><th>Anbieter</th><th>Kategorie</th><th>Sitz</th><th>Datenschutz</th><th></th></tr></thead><tbody>${vendoren}</tbody></table></div>`,
-  { kopf: html`<button type="button" class="btn btn-primary" id="btnVendorNeu" data-aktion="hinw.vendorNeu">Vendor hinzufügen</button>` })}
+  { kopf: html`<button type="button" class="btn btn-primary" id="btnVendorNeu" data-aktion="hinw.vendorNeu">Anbieter hinzufügen</button>` })}
     ${karte(`Einwilligungs-Historie (${cc.historie.length})`, historie.length === 0 ? html`<p class="note">Noch keine Einträge.</p>`
     : html`<div class="table-wrap"><table class="tbl" id="hwHistorie"><thead><tr><th>Zeitpunkt</th><th>Version</th><th>Entscheidung</th></tr></thead><tbody>${historie}</tbody></table></div>`)}`);
 }

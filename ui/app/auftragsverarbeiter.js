@@ -207,7 +207,7 @@ function avTabVertrag(a, k) {
       ${gruppen.map((gruppe) => html`<h4 class="check-group">${ADV_PRUEFPUNKT_GRUPPEN[gruppe] || gruppe}</h4>
         ${ADV_PRUEFPUNKTE.filter((pp) => pp.kategorie === gruppe).map((pp) => html`<div class="check-point">
           <div><div>${pp.text}</div><div class="note">${pp.rechtsbezug}</div></div>
-          ${formFeld({ label: '', attr: 'data-ak', pfad: `pruefpunkte.${pp.key}`, eingabe: 'adv.feld', wert: punkte[pp.key] || '', optionen: auswahl })}</div>`)}`)}`)}`;
+          ${formFeld({ label: '', beschriftung: `Stand: ${pp.text}`, attr: 'data-ak', pfad: `pruefpunkte.${pp.key}`, eingabe: 'adv.feld', wert: punkte[pp.key] || '', optionen: auswahl })}</div>`)}`)}`)}`;
 }
 
 function avTabTom(a) {
@@ -239,14 +239,14 @@ function avTabVerknuepfungen(a) {
     return text.length > 80 ? `${text.slice(0, 80)}…` : text;
   };
   const eintraege = verknuepft.length === 0
-    ? html`<p class="note">Aktuell noch nicht in einer Verarbeitung als AV eingetragen. Sie können AVs auch im Verarbeitungsverzeichnis (Modul 4) im Tab „Loeschfrist & TOMs“ einer Verarbeitung zuordnen.</p>`
+    ? html`<p class="note">Aktuell noch nicht in einer Verarbeitung als AV eingetragen. Sie können AVs auch im Verarbeitungsverzeichnis (Modul 4) im Reiter „Löschfrist & TOMs“ einer Verarbeitung zuordnen.</p>`
     : verknuepft.map((v) => html`<div class="list-row"><div><b>${vvzName(v)}</b><div class="note mono">${v.id}</div>
       ${v.zweck && html`<div class="note">${zweck(v)}</div>`}</div>${statusTag(v.status || '—', v.status === 'aktiv' ? 'green' : 'orange')}</div>`);
   const frei = liste(db.verarbeitungen).filter((v) => !(Array.isArray(v.av_ids) && v.av_ids.includes(a.id)))
     .map((v) => [v.id, vvzName(v)]);
   return html`${karte(`Diese AV wird genutzt in ${verknuepft.length} Verarbeitung(en)`, eintraege)}
     ${karte('Verknüpfung hinzufügen', html`<p class="note">Wählen Sie eine Verarbeitung aus, in der dieser AV die Daten verarbeitet:</p>
-      <div class="row">${formFeld({ label: '', wert: '', optionen: [['', '— Verarbeitung wählen —'], ...frei], id: 'avVvzWahl' })}
+      <div class="row">${formFeld({ label: '', beschriftung: 'Verarbeitung zum Verknüpfen', wert: '', optionen: [['', '— Verarbeitung wählen —'], ...frei], id: 'avVvzWahl' })}
       <button type="button" class="btn" id="btnAvVerknuepfen" data-aktion="adv.verknuepfen">Verknüpfen</button></div>`)}`;
 }
 

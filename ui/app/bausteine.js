@@ -85,7 +85,7 @@ function auswahlOptionen(optionen, gewaehlt) {
  * `nachAenderung` when the field is left); `optionen` makes a select of [value, label] pairs,
  * `zeilen` a text area, `typ` "checkbox" a check box.
  */
-function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, min = null, max = null, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '' }) {
+function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, min = null, max = null, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '', beschriftung = '' }) {
   const merkmale = roh([
     id ? ` id="${esc(id)}"` : '',
     attr ? ` ${attr}="${esc(pfad)}"` : '',
@@ -93,6 +93,8 @@ function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAe
     live ? ` data-live="${esc(live)}"` : '',
     nachAenderung ? ' data-nach-aenderung' : '',
     nurLesen ? ' readonly' : '',
+    // A field without a visible label (in a table row, beside a button) still needs a name.
+    beschriftung ? ` aria-label="${esc(beschriftung)}"` : '',
   ].join(''));
   const text = wert === undefined || wert === null ? '' : wert;
   if (typ === 'checkbox') {

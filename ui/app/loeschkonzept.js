@@ -157,7 +157,7 @@ function loeschPlanAbschnitt({ jahr, zeilen }) {
 }
 
 function renderLoeschTabPlan() {
-  return karte('Löschplan nach Jahr', html`<p class="note">Zeigt für die kommenden Jahre, welche Verarbeitungen aufgrund ihrer verknüpften Löschregeln ausläufig werden. Basis: verarbeitung.erstellt_am + Aufbewahrungsjahre der Regel.</p>${loeschPlan().map(loeschPlanAbschnitt)}`);
+  return karte('Löschplan nach Jahr', html`<p class="note">Zeigt für die kommenden Jahre, welche Verarbeitungen aufgrund ihrer verknüpften Löschregeln auslaufen. Grundlage: das Erstellungsdatum der Verarbeitung plus die Aufbewahrungsjahre der Regel.</p>${loeschPlan().map(loeschPlanAbschnitt)}`);
 }
 
 /** Linked keys in the order of first use, each with the records that link it. */

@@ -243,11 +243,11 @@ function vvzTabSicherheit(v, k) {
   const freieAvs = avs.filter((a) => !avIds.includes(a.id)).map((a) => [a.id, a.name || a.id]);
   return html`${karte('Löschfristen (Art. 30 Abs. 1 lit. f)', html`<span id="kiaAnkerLoeschfrist"></span>
       ${vvzChips(regelChips, 'data-regel-weg', 'vvz.regelWeg', 'Noch keine Regel zugewiesen.')}
-      <div class="row">${formFeld({ label: '', wert: '', optionen: [['', '— Regel zuweisen —'], ...freieRegeln], id: 'vvzRegelWahl' })}
+      <div class="row">${formFeld({ label: '', beschriftung: 'Löschregel zuweisen', wert: '', optionen: [['', '— Regel zuweisen —'], ...freieRegeln], id: 'vvzRegelWahl' })}
       <button type="button" class="btn" id="btnRegelHinzu" data-aktion="vvz.regelHinzu">Hinzufügen</button><button type="button" class="btn" id="btnLoeschkatalog" data-ziel="loeschkonzept" data-aktion="nav.ziel">Katalog öffnen</button></div>
       ${k('Löschfrist (Freitext-Fallback, optional)', 'loeschfrist_text')}`)}
     ${karte('Auftragsverarbeiter (Art. 28 DSGVO)', html`${vvzChips(avChips, 'data-av-weg', 'vvz.avWeg', 'Kein AV zugeordnet.')}
-      <div class="row">${formFeld({ label: '', wert: '', optionen: [['', '— AV zuweisen —'], ...freieAvs], id: 'vvzAvWahl' })}
+      <div class="row">${formFeld({ label: '', beschriftung: 'Auftragsverarbeiter zuweisen', wert: '', optionen: [['', '— AV zuweisen —'], ...freieAvs], id: 'vvzAvWahl' })}
       <button type="button" class="btn" id="btnAvHinzu" data-aktion="vvz.avHinzu">Hinzufügen</button><button type="button" class="btn" id="btnAvRegister" data-ziel="adv" data-aktion="nav.ziel">Register öffnen</button></div>`)}
     ${karte('Technisch-organisatorische Maßnahmen (Art. 30 Abs. 1 lit. g / Art. 32)', k('TOM-Bezug (Text)', 'tom_bemerkung', { zeilen: 3 }))}`;
 }
