@@ -83,9 +83,9 @@ void ask_to_close(Display* display, Window window) {
 }
 
 // Presses and releases one key with its modifiers; false for a name X does not know.
-bool press(Display* display, const std::string& spec) {
+bool press(Display* display, const std::string& key) {
   std::vector<KeyCode> held;
-  std::string rest = spec;
+  std::string rest = key;
   for (auto [prefix, modifier] : {std::pair{"ctrl+", XK_Control_L}, std::pair{"shift+", XK_Shift_L},
                                   std::pair{"alt+", XK_Alt_L}}) {
     if (rest.rfind(prefix, 0) == 0) {

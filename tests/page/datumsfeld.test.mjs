@@ -10,14 +10,19 @@ const DATEN = {
   vorfaelle: [{ id: 'vf-0001', entdeckt_am: '2026-12-10T08:05', kenntnis_gf_am: '', status: 'entdeckt', _wizard_step: 1 }],
 };
 
+// The page with the editor of `editor` open, and its field `id` with the place of its message.
+async function imEditor(modul, editor, id) {
+  const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } }) });
+  page.get('go')(modul);
+  page.set('currentEditor', editor);
+  page.get('render')();
+  const feld = page.document.getElementById(id);
+  return { page, feld, meldung: () => feld.closest('label').querySelector('[data-datum-fehler]') };
+}
+
 describe('date fields', () => {
   it('take German dates, also short ones and pasted ISO dates, and refuse impossible ones', async () => {
-    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } }) });
-    page.get('go')('mitarbeiter');
-    page.set('currentEditor', { type: 'mitarbeiter', id: 'ma-0001' });
-    page.get('render')();
-    const feld = page.document.getElementById('f_eintritt');
-    const meldung = () => feld.closest('label').querySelector('[data-datum-fehler]');
+    const { page, feld, meldung } = await imEditor('mitarbeiter', { type: 'mitarbeiter', id: 'ma-0001' }, 'f_eintritt');
     assert.equal(feld.type, 'text');
     assert.equal(feld.value, '01.03.2025', 'the stored date in German');
     assert.equal(page.document.getElementById('f_austritt').value, '', 'an empty date shows nothing');
@@ -53,14 +58,9 @@ describe('date fields', () => {
   });
 
   it('take a date with its time as TT.MM.JJJJ HH:MM and keep the local time', async () => {
-    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } }) });
-    page.get('go')('vorfaelle');
-    page.set('currentEditor', { type: 'vorfall', id: 'vf-0001' });
-    page.get('render')();
-    const feld = page.document.getElementById('v_kenntnis');
+    const { page, feld, meldung } = await imEditor('vorfaelle', { type: 'vorfall', id: 'vf-0001' }, 'v_kenntnis');
     assert.equal(page.document.getElementById('v_entdeckt').value, '10.12.2026 08:05');
     assert.equal(feld.value, '');
-    const meldung = () => feld.closest('label').querySelector('[data-datum-fehler]');
     const tippen = (text, art) => {
       feld.value = text;
       feld.dispatchEvent(new page.window.Event(art, { bubbles: true }));
