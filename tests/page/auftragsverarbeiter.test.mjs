@@ -38,10 +38,12 @@ describe('processor logic', () => {
     // Deleting the newest and creating one never reissues its id, so no links are inherited.
     const page = await seite({ avs: [{ id: 'av-0001', name: 'Alt' }, { id: 'av-0002', name: 'Neu' }], verarbeitungen: [{ id: 'v-0001', av_ids: ['av-0002'] }] });
     await page.get('avLoeschen')('av-0002', 'frage');
-    await page.get('neuerAv')();
+    page.get('neuerAv')();
+    await page.get('saveDb')();
     assert.deepEqual(page.json('advVerknuepftMitVerarbeitungen("av-0003")'), []);
     await page.get('avLoeschen')('av-0003', 'frage');
-    await page.get('neuerAv')();
+    page.get('neuerAv')();
+    await page.get('saveDb')();
     assert.deepEqual(gespeichert(page).avs.map((a) => a.id), ['av-0001', 'av-0004']);
     assert.deepEqual(gespeichert(page).audit_log.map((e) => e.action), ['AV gelöscht: Neu', 'AV angelegt: av-0003', 'AV gelöscht: av-0003', 'AV angelegt: av-0004']);
     assert.deepEqual(gespeichert(page).verarbeitungen[0].av_ids, ['av-0002']);

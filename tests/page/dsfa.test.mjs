@@ -118,7 +118,7 @@ describe('impact assessments: ids and links', () => {
       const page = await seite(daten);
       page.get('go')('dsfa');
       page.document.getElementById('btnNeueDsfa').click();
-      await page.get('letzteSpeicherung');
+      await page.get('saveDb')();
       const neu = page.db().dsfa.at(-1);
       assert.equal(neu.id, erwartet, was);
       assert.deepEqual([neu.titel, neu.status, neu.verarbeitung_id, neu.wizard_step], ['Neue DSFA', 'entwurf', null, 1], was);

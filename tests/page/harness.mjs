@@ -160,7 +160,8 @@ export async function loadPage({ host = null, before = null, vendor = false, ant
   const fragen = [];
   let beantworten = antwort;
   new window.MutationObserver(() => {
-    const dialog = window.document.getElementById('bestaetigenDialog');
+    // A closed page has no document, while its last changes may still be reported.
+    const dialog = window.document && window.document.getElementById('bestaetigenDialog');
     if (!beantworten || !dialog || dialog.dataset.beantwortet) return;
     dialog.dataset.beantwortet = 'ja';
     const frage = [...dialog.querySelectorAll('.modal > p')].map((p) => p.textContent).join('\n\n');

@@ -40,6 +40,7 @@ describe('employee and request ids', () => {
     await klick(page, '[data-aktion="ma.loeschen"]');
     page.get('go')('mitarbeiter');
     await klick(page, '#btnNeuerMitarbeiter');
+    await page.get('saveDb')();
     const danach = gespeichert(page);
     assert.deepEqual(danach.mitarbeiter.map((m) => m.id), ['ma-0001', 'ma-0003']);
     assert.deepEqual(danach.schulungen[0].teilnehmer_ids, ['ma-0002'], 'the training keeps the deleted participant');
@@ -104,7 +105,7 @@ describe('employee and training editors', () => {
     await klick(page, '[data-aktion="anfr.schritt"][data-schritt="3"]');
     assert.deepEqual([anfrage().eingegangen_am, anfrage().absender.name, anfrage().frist_bis, anfrage().identifiziert, anfrage().identifikation_notiz],
       ['2026-01-31', 'Max', '2026-02-28', true, 'Ausweis']);
-    assert.equal(page.host.calls.filter((c) => c.cmd === 'save_db').length, 1, 'stepping saves nothing');
+    assert.equal(page.host.calls.filter((c) => c.cmd === 'save_db').length, 0, 'neither the new request nor stepping saves');
     await klick(page, '[data-aktion="anfr.schritt"][data-schritt="5"]');
     setzen(page, { a_verlaengert: '2026-04-15', a_status: 'verlaengert' });
     await klick(page, '#btnAnfrageSpeichern');

@@ -160,3 +160,76 @@ describe('typed edits', () => {
     page.close();
   });
 });
+
+// Where "Neu…" is (module, button, the tab it is on), which collection the record goes to, and
+// a field of its editor.
+const NEUE = [
+  ['record of processing', 'verarbeitungen', '#btnNeueVerarbeitung', 'verarbeitungen', '[data-vk="bezeichnung"]'],
+  ['processor', 'adv', '#btnNeuerAv', 'avs', '[data-ak="name"]'],
+  ['impact assessment', 'dsfa', '#btnNeueDsfa', 'dsfa', '[data-dk="titel"]'],
+  ['employee', 'mitarbeiter', '#btnNeuerMitarbeiter', 'mitarbeiter', '#f_name'],
+  ['training', 'mitarbeiter', '#btnNeueSchulung', 'schulungen', '#s_thema', "window._maTab = 'schulungen'"],
+  ['request', 'auskunft', '#btnNeueAnfrage', 'auskunftsanfragen', '#a_name'],
+  ['incident', 'vorfaelle', '#btnNeuerVorfall', 'vorfaelle', '#v_art'],
+];
+
+describe('new records', () => {
+  for (const [was, modul, neu, sammlung, feld, tab] of NEUE) {
+    it(`are drafts until edited or saved: ${was}`, async () => {
+      const host = fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } });
+      const page = await loadPage({ host });
+      const datei = host.files['privanto-data.json'];
+      const vorher = page.json(`(db.${sammlung} || []).map((x) => x.id)`);
+      const knopf = () => page.document.querySelector(neu).click();
+
+      // Backing out of an untouched draft leaves the list, the data and the file as they were.
+      if (tab) page.window.eval(tab);
+      page.get('go')(modul);
+      knopf();
+      await bis(() => page.get('currentEditor'), 'the editor');
+      const erste = page.get('currentEditor').id;
+      assert.equal(page.get('dirty'), false, 'an untouched draft is no change');
+      page.document.querySelector('.editor-head button').click();
+      assert.equal(page.get('currentEditor'), null);
+      assert.ok(page.document.querySelector(neu), 'back on the list');
+      assert.deepEqual(page.json(`(db.${sammlung} || []).map((x) => x.id)`), vorher);
+      assert.equal(await page.get('vorDemSchliessen')(), 'schliessen', 'nothing to ask');
+      assert.equal(host.files['privanto-data.json'], datei);
+
+      // One edit keeps it, also when the user goes to another module; it is saved with the rest.
+      knopf();
+      await bis(() => page.get('currentEditor'), 'the second editor');
+      const id = page.get('currentEditor').id;
+      assert.notEqual(id, erste, "the dropped draft's id is not handed out again");
+      const eingabe = page.document.querySelector(feld);
+      eingabe.value = 'Neu getippt';
+      eingabe.dispatchEvent(new page.window.Event('input', { bubbles: true }));
+      page.get('go')('dashboard');
+      assert.equal(page.get('dirty'), true);
+      assert.deepEqual(page.json(`db.${sammlung}.map((x) => x.id)`), [...vorher, id]);
+      page.get('manuellSpeichern')();
+      await page.get('letzteSpeicherung');
+      page.close();
+
+      const wieder = await loadPage({ host });
+      const gespeichert = wieder.db();
+      assert.deepEqual(gespeichert[sammlung].map((x) => x.id), [...vorher, id]);
+      assert.equal(gespeichert.audit_log.filter((e) => / angelegt: /.test(e.action)).map((e) => e.action.split(': ')[1]).join(), id,
+        'one creation, of the record that was kept');
+      wieder.close();
+    });
+  }
+
+  it('are kept by "Speichern" in their editor even when nothing was typed', async () => {
+    const host = fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } });
+    const page = await loadPage({ host });
+    page.get('go')('verarbeitungen');
+    page.document.querySelector('#btnNeueVerarbeitung').click();
+    await bis(() => page.get('currentEditor'), 'the editor');
+    page.document.querySelector('#btnVvzSpeichern').click();
+    const gespeichert = () => JSON.parse(host.files['privanto-data.json']);
+    await bis(() => gespeichert().verarbeitungen.length === 2, 'the saved record');
+    assert.deepEqual(gespeichert().audit_log.slice(-2).map((e) => e.action), ['Verarbeitung angelegt: v-0002', 'Verarbeitung geändert: v-0002']);
+    page.close();
+  });
+});

@@ -85,7 +85,8 @@ describe('creating, duplicating and editing', () => {
     const page = await liste([]);
     page.set('vvzEditorTab', 'status');
     page.document.getElementById('btnNeueVerarbeitung').click();
-    await warte(5);
+    assert.deepEqual(JSON.parse(page.host.files['privanto-data.json']).verarbeitungen, [], 'a draft until saved');
+    await page.get('saveDb')();
     const db = JSON.parse(page.host.files['privanto-data.json']);
     assert.equal(db.verarbeitungen[0].id, 'v-0001');
     assert.equal(db.verarbeitungen[0].status, 'entwurf');

@@ -1,10 +1,10 @@
 'use strict';
 /* global addMonthsIso, aktionenAnmelden, alsPdf, alsText, ANREDEN, behoerde, briefAnrede,
    currentEditor: writable, currentModule: writable, datumText, daysBetween, db, dokumentAusEditor,
-   effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht, fmtDate, h2, h3, html, istObjekt,
-   kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste, loeschFristText, neueId, nowIso, p,
-   personenEreignisseEnsureSchema, personenFeld, personMitFunktion, render, saveDbMitMeldung,
-   schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX, today, VVZ_DATENKATEGORIEN,
+   effectiveAufsichtsbehoerde, entwurfAnlegen, exportFehler, firmaFuerBericht, fmtDate, h2, h3,
+   html, istObjekt, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste, loeschFristText,
+   neueId, nowIso, p, personenEreignisseEnsureSchema, personenFeld, personMitFunktion, render,
+   saveDbMitMeldung, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX, today, VVZ_DATENKATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, writeDocx, ZEILEN_JE_SEITE */
 // Offers: BETROFFENENRECHTE_ARTEN, ANFRAGE_STATUS, ANFRAGE_SCHRITTE, anfrageStatusMeta, anfrageArt,
 //   anfrageOffen, anfrageGesetzlicheFrist, neueAnfrage, anfrageWirksameFrist, anfrageFrist,
@@ -267,12 +267,12 @@ TEMPLATES_INDEX.push({
  * What is typed is in the record already (the editor's live input), so neither stepping nor
  * saving reads the form.
  */
-function schrittEditorAktionen({ modul, typ, anlegen, angelegt, imEditor, gespeichert }) {
+function schrittEditorAktionen({ modul, typ, sammlung, anlegen, angelegt, imEditor, gespeichert }) {
   return {
-    async neu() {
+    neu() {
       personenEreignisseEnsureSchema();
       const satz = anlegen();
-      await saveDbMitMeldung(`${angelegt}: ${satz.id}`);
+      entwurfAnlegen(sammlung(), satz, `${angelegt}: ${satz.id}`);
       currentModule = modul;
       currentEditor = { type: typ, id: satz.id };
       render();
@@ -302,7 +302,7 @@ function schrittEditorAktionen({ modul, typ, anlegen, angelegt, imEditor, gespei
 
 aktionenAnmelden('anfr', {
   ...schrittEditorAktionen({
-    modul: 'auskunft', typ: 'anfrage', anlegen: neueAnfrage, angelegt: 'Betroffenenanfrage angelegt',
+    modul: 'auskunft', typ: 'anfrage', sammlung: () => db.auskunftsanfragen, anlegen: neueAnfrage, angelegt: 'Betroffenenanfrage angelegt',
     imEditor: anfrageImEditor, gespeichert: 'Anfrage gespeichert',
   }),
   async docx() {

@@ -1,10 +1,11 @@
 'use strict';
 /* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
-   currentEditor: writable, datumDeutsch, datumText, daysBetween, db, dirty: writable, exportFehler,
-   exportFromTemplate, feldWert, formFeld, getSetPath, html, istObjekt, kachel, kalenderTag, karte,
-   leer, liste, listeUmschalten, mitAnrede, neueId, personenEreignisseEnsureSchema, render,
-   saveDbMitMeldung, setPath, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX,
-   toast, today, vvzName, weitereTreffer, ZEILEN_JE_SEITE */
+   currentEditor: writable, datumDeutsch, datumText, daysBetween, db, dirty: writable,
+   entwurfAnlegen, exportFehler, exportFromTemplate, feldWert, formFeld, getSetPath, html,
+   istObjekt, kachel, kalenderTag, karte, leer, liste, listeUmschalten, mitAnrede, neueId,
+   personenEreignisseEnsureSchema, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
+   tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer,
+   ZEILEN_JE_SEITE */
 // Offers: MA_SUCHFELDER, maSuchtreffer, maName, neuerMitarbeiter, neueSchulung, mitarbeiterAktiv,
 //   spaetereSchulung, letzteSchulungen, mitLetztenSchulungen, letzteSchulungFuerMa, maIntervall,
 //   naechsteSchulung, schulungFaellig, verpflichtungOffen, maSchulungTag, maTabelle,
@@ -317,10 +318,10 @@ function maEditorSchliessen() {
 function listenSatzAktionen({ typ, sammlung, anlegen, name, loeschFrage }) {
   const finden = (el) => liste(sammlung()).find((x) => x.id === el.dataset.id);
   return {
-    async neu() {
+    neu() {
       personenEreignisseEnsureSchema();
       const satz = anlegen();
-      await saveDbMitMeldung(`${name} angelegt: ${satz.id}`);
+      entwurfAnlegen(sammlung(), satz, `${name} angelegt: ${satz.id}`);
       currentEditor = { type: typ, id: satz.id };
       render();
     },

@@ -387,7 +387,7 @@ async function vorfallDokument(erzeugen, pdf) {
 
 aktionenAnmelden('vorf', {
   ...schrittEditorAktionen({
-    modul: 'vorfaelle', typ: 'vorfall', anlegen: neuerVorfall, angelegt: 'Vorfall angelegt',
+    modul: 'vorfaelle', typ: 'vorfall', sammlung: () => db.vorfaelle, anlegen: neuerVorfall, angelegt: 'Vorfall angelegt',
     imEditor: vorfallImEditor, gespeichert: 'Vorfall gespeichert',
   }),
   meldungDocx: () => vorfallDokument(exportMeldungArt33, false),

@@ -1,11 +1,11 @@
 'use strict';
 /* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, avKatalogLabel, bestaetigen,
-   currentEditor: writable, currentModule: writable, db, dirty: writable, exportAvBericht,
-   exportAvListe, exportFehler, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html,
-   istObjekt, kachel, karte, liste, listeUmschalten, neueId, render, saveDbMitMeldung, setPath,
-   statusTag, suchIndex, tabelle, tabelleNeuZeichnen, tabLeiste, today, vorZwoelfMonaten, vvzName,
-   weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
+   currentEditor: writable, currentModule: writable, db, dirty: writable, entwurfAnlegen,
+   exportAvBericht, exportAvListe, exportFehler, feldWert, formFeld, getSetPath, hookAufrufen,
+   hookVorhanden, html, istObjekt, kachel, karte, liste, listeUmschalten, neueId, render,
+   saveDbMitMeldung, setPath, statusTag, suchIndex, tabelle, tabelleNeuZeichnen, tabLeiste, today,
+   vorZwoelfMonaten, vvzName, weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,
 //   emptyAv, avName, advVerknuepftMitVerarbeitungen, avVerknuepfungenJeAv, avPruefungFaellig,
 //   avPruefpunkteStand, avPruefpunkteText, avGefiltert, avOeffnen, neuerAv, avLoeschen,
@@ -99,11 +99,10 @@ function avOeffnen(id) {
   render();
 }
 
-async function neuerAv() {
+function neuerAv() {
   const a = emptyAv();
   if (!Array.isArray(db.avs)) db.avs = [];
-  db.avs.push(a);
-  await saveDbMitMeldung(`AV angelegt: ${a.id}`);
+  entwurfAnlegen(db.avs, a, `AV angelegt: ${a.id}`);
   avOeffnen(a.id);
 }
 

@@ -1,8 +1,9 @@
 'use strict';
 /* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
-   db, dirty: writable, DSFA_AMPEL, DSFA_STATUS, exportDsfaReport, exportFehler, feldWert, formFeld,
-   getSetPath, html, istObjekt, karte, liste, MASSNAHMEN_KATALOG, neueId, render, saveDbMitMeldung,
-   schrittLeiste, SCHWELLW_KRITERIEN, setPath, statusTag, toast, today, vvzName, zeilenLink */
+   db, dirty: writable, DSFA_AMPEL, DSFA_STATUS, entwurfAnlegen, exportDsfaReport, exportFehler,
+   feldWert, formFeld, getSetPath, html, istObjekt, karte, liste, MASSNAHMEN_KATALOG, neueId,
+   render, saveDbMitMeldung, schrittLeiste, SCHWELLW_KRITERIEN, setPath, statusTag, toast, today,
+   vvzName, zeilenLink */
 // Offers: DSFA_SCHRITTE, dsfaIdQuellen, nextDsfaId, dsfaZeitId, dsfaErsteller, leereDsfa,
 //   dsfaOeffnen, neueDsfa, dsfaAusVerarbeitung, dsfaLoeschen, dsfaStatusTag, dsfaVerarbeitungName,
 //   renderDsfaList, dsfaSchritt, dsfaImEditor, dsfaFeld, DSFA_STATUS_OPTIONEN, renderDsfaEditor,
@@ -59,11 +60,10 @@ function dsfaOeffnen(id) {
   render();
 }
 
-async function neueDsfa() {
+function neueDsfa() {
   if (!Array.isArray(db.dsfa)) db.dsfa = [];
   const d = leereDsfa(nextDsfaId(), null);
-  db.dsfa.push(d);
-  await saveDbMitMeldung(`DSFA angelegt: ${d.id}`);
+  entwurfAnlegen(db.dsfa, d, `DSFA angelegt: ${d.id}`);
   dsfaOeffnen(d.id);
 }
 

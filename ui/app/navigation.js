@@ -1,9 +1,9 @@
 'use strict';
 /* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db,
-   fokusMerken, fokusWiederherstellen, gefuellt, hinweise, hookAufrufen, hookVorhanden, html,
-   istObjekt, kachel, karte, leer, leitlinie, manuellSpeichern, ortszeit, RISIKO_KATEGORIE_LABEL,
-   saveDbMitMeldung, sicherungAngebot, spaet, SPAETE_NAMEN, START_STOERUNG, TOM_KATALOG, toms,
-   ungespeichertAnzeigen */
+   entwurfPruefen, fokusMerken, fokusWiederherstellen, gefuellt, hinweise, hookAufrufen,
+   hookVorhanden, html, istObjekt, kachel, karte, leer, leitlinie, manuellSpeichern, ortszeit,
+   RISIKO_KATEGORIE_LABEL, saveDbMitMeldung, sicherungAngebot, spaet, SPAETE_NAMEN, START_STOERUNG,
+   TOM_KATALOG, toms, ungespeichertAnzeigen */
 // Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData,
 //   ersteAlternative, liste, verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt,
 //   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, tastenkuerzel, renderSidebar,
@@ -358,6 +358,7 @@ function seiteNochAktuell(lauf) {
 /** Redraws the frame and the current page from `currentModule`, `currentEditor` and `db`. */
 function render() {
   renderLauf += 1;
+  entwurfPruefen();
   const flaeche = document.querySelector('.main') || document.documentElement;
   const ansicht = ansichtSchluessel();
   scrollStandMerken(flaeche, ansicht);

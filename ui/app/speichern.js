@@ -1,8 +1,8 @@
 'use strict';
 /* global APP_VERSION, AUDIT_MAX, currentModule: writable, db: writable, dbDirArg,
-   dbVervollstaendigen, DESKTOP_HOST, dialogFrage, dirty: writable, emptyDb, fehlerText,
-   hookAufrufen, hookVorhanden, html, invoke, istObjekt, liste, MODULES, nowIso, nowStamp,
-   schemaKette, START_STOERUNG, toast, today */
+   dbVervollstaendigen, DESKTOP_HOST, dialogFrage, dirty: writable, emptyDb, entwurfBehalten,
+   fehlerText, hookAufrufen, hookVorhanden, html, invoke, istObjekt, liste, MODULES, nowIso,
+   nowStamp, schemaKette, START_STOERUNG, toast, today */
 // Offers: neueId, ID_FORM, idHoechststandErgaenzen, erweiterungFehltGemeldet,
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
 //   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
@@ -353,6 +353,7 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
   const user = await invoke('os_user').catch(() => '');
   if (user) db.meta.last_modified_by = user;
   db.meta.app_version = APP_VERSION;
+  entwurfBehalten();
   const eintrag = auditEintragen(actionNote);
   try {
     await datenSchreiben(datenTeile());

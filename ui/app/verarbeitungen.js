@@ -1,7 +1,7 @@
 'use strict';
 /* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
-   db, dirty: writable, dsfaOeffnen, dsfaPflichtig, exportFehler, exportVvzReport, feldWert,
-   formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste,
+   db, dirty: writable, dsfaOeffnen, dsfaPflichtig, entwurfAnlegen, exportFehler, exportVvzReport,
+   feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste,
    listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render, roh,
    saveDbMitMeldung, setPath, spaet, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today,
    VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel,
@@ -101,7 +101,8 @@ async function vvzEinfuegen(v, notiz) {
 
 function neueVerarbeitung() {
   const v = emptyVerarbeitung();
-  return vvzEinfuegen(v, `Verarbeitung angelegt: ${v.id}`);
+  entwurfAnlegen(db.verarbeitungen, v, `Verarbeitung angelegt: ${v.id}`);
+  vvzOeffnen(v.id, 'grunddaten');
 }
 
 function neueVerarbeitungAusVorlage(vorlageKey) {
