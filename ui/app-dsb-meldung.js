@@ -1,9 +1,9 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, alsText, behoerde, bestaetigen, db, dirty: writable,
-   effectiveAufsichtsbehoerde, exportFehler, feldWert, firmaFuerBericht, formFeld, getSetPath, h1,
-   h2, html, istObjekt, karte, kv, leer, linkOeffnen, liste, neueId, p, render, saveDbMitMeldung,
-   SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, selbstcheckAntworten, selbstcheckReifegrad,
-   selbstcheckWertung, setPath, toast, today, unterschriften, writeDocx */
+/* global aktionenAnmelden, alsPdf, alsText, behoerde, bestaetigen, datumDeutsch, db,
+   dirty: writable, effectiveAufsichtsbehoerde, exportFehler, feldWert, firmaFuerBericht, formFeld,
+   getSetPath, h1, h2, html, istObjekt, karte, kv, leer, linkOeffnen, liste, neueId, p, render,
+   saveDbMitMeldung, SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, selbstcheckAntworten,
+   selbstcheckReifegrad, selbstcheckWertung, setPath, toast, today, unterschriften, writeDocx */
 // Offers: SELBSTCHECK_HISTORIE_MAX, dsbMeldungEnsureSchema, selbstcheckSnapshot,
 //   archiveSelbstcheck, SELBSTCHECK_FARBEN, svgZahl, renderSelbstcheckHistorieSVG,
 //   DSB_MELDUNG_ANLAESSE, DSB_MELDUNG_STATUS, DSB_MELDUNG_MIT_VORGAENGER, deepGet, deepSet,
@@ -88,7 +88,8 @@ function renderSelbstcheckHistorieSVG() {
   const raster = [0, 25, 50, 75, 100].map((p) => html`<line x1="40" x2="700" y1="${svgZahl(y(p))}" y2="${svgZahl(y(p))}" stroke="#e2e8f0" stroke-width="1"></line>
     <text x="34" y="${svgZahl(y(p) + 4)}" text-anchor="end" font-size="10" fill="#64748b">${p}%</text>`);
   const daten = snapshots.map((s, i) => {
-    const datum = String(s.datum || '').slice(5);
+    // Day and month ("16.12."): the axis has no room for the year.
+    const datum = datumDeutsch(s.datum).slice(0, 6);
     return html`<text x="${svgZahl(x(i))}" y="250" text-anchor="middle" font-size="10" fill="#64748b" transform="rotate(-30 ${svgZahl(x(i))} 250)">${datum}</text>`;
   });
   const sections = [];
@@ -101,7 +102,7 @@ function renderSelbstcheckHistorieSVG() {
     return html`<polyline data-section="${name}" fill="none" stroke="${SELBSTCHECK_FARBEN[k % 10]}" stroke-width="1.5" opacity="0.85" points="${punkte.join(' ')}"></polyline>`;
   });
   const gesamt = snapshots.map((s, i) => `${svgZahl(x(i))},${svgZahl(y(s.score_gesamt))}`).join(' ');
-  const punkte = snapshots.map((s, i) => html`<circle cx="${svgZahl(x(i))}" cy="${svgZahl(y(s.score_gesamt))}" r="4" fill="#0f172a"><title>Datum ${s.datum} · Gesamt ${s.score_gesamt} % · offen ${s.offene_findings}</title></circle>`);
+  const punkte = snapshots.map((s, i) => html`<circle cx="${svgZahl(x(i))}" cy="${svgZahl(y(s.score_gesamt))}" r="4" fill="#0f172a"><title>Datum ${datumDeutsch(s.datum)} · Gesamt ${s.score_gesamt} % · offen ${s.offene_findings}</title></circle>`);
   const legende = html`<div class="sc-legende"><span><i class="sc-farbe-gesamt"></i>Gesamt</span>${sections.map((name, k) => html`<span><i class="sc-farbe-${k % 10}"></i>${name}</span>`)}</div>`;
   return html`<div class="sc-chart"><svg id="scHistorie" viewBox="0 0 720 260" role="img" aria-label="Verlauf des Reifegrads">${raster}${daten}${linien}
     <polyline data-section="" fill="none" stroke="#0f172a" stroke-width="2.5" points="${gesamt}"></polyline>${punkte}</svg></div>${legende}`;
@@ -219,7 +220,7 @@ function renderOrgaTabDsbMeldung(body) {
   const zeilen = meldungen.map((m) => {
     const s = istObjekt(m.dsb_snapshot) ? m.dsb_snapshot : {};
     const farbe = DSB_MELDUNG_STATUS.some((x) => x.key === m.status) ? m.status : 'sonst';
-    return html`<tr data-id="${m.id}"><td class="mono">${m.id}</td><td>${dsbAnlassLabel(m.art)}</td><td class="nowrap">${alsText(m.datum_meldung) || '—'}</td>
+    return html`<tr data-id="${m.id}"><td class="mono">${m.id}</td><td>${dsbAnlassLabel(m.art)}</td><td class="nowrap">${datumDeutsch(m.datum_meldung) || '—'}</td>
       <td>${alsText(s.ansprechpartner) || alsText(s.name) || '—'}</td><td><span class="pill dsbm-${farbe}">${alsText(m.status)}</span></td>
       <td class="actions dsbm-knoepfe"><button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.bearbeiten">Bearbeiten</button>
       <button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.docx">📄 DOCX</button><button type="button" class="btn btn-small" data-id="${m.id}" data-aktion="dsbm.pdf">📕 PDF</button>

@@ -52,7 +52,7 @@ describe('employees and requests in the real window', () => {
       await app.saved();
       assert.deepEqual(await kacheln(app), ['1', '0', '0', '1']);
       await app.click('[data-tab="kalender"]');
-      const naechste = await app.run(() => window.addMonthsIso(window.today(), 12));
+      const naechste = await app.run(() => window.datumDeutsch(window.addMonthsIso(window.today(), 12)));
       await app.waitText('#content tbody', new RegExp(`Erika Muster.*${naechste}.*Fällig in \\d+ Tag`));
 
       await app.click('[data-modul="auskunft"]');

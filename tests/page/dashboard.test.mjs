@@ -108,7 +108,7 @@ describe('dashboard', () => {
     const audit_log = Array.from({ length: 7 }, (_, i) => ({ ts: `2026-12-0${i + 1}T10:00:00.000Z`, user: i === 6 ? '' : 'anna', action: `Aktion ${i + 1}` }));
     const page = await seite({ audit_log });
     const zeilen = [...page.document.querySelectorAll('.tbl tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent));
-    assert.deepEqual(zeilen[0], ['2026-12-07 10:00:00', '-', 'Aktion 7']);
+    assert.deepEqual(zeilen[0], ['07.12.2026 10:00', '-', 'Aktion 7']);
     assert.deepEqual(zeilen.map((z) => z[2]), ['Aktion 7', 'Aktion 6', 'Aktion 5', 'Aktion 4', 'Aktion 3']);
     page.close();
   });

@@ -586,7 +586,7 @@ describe('cookie banner', () => {
     assert.equal(page.text('#hwVendoren tbody td'), boese);
     assert.equal(page.document.querySelector('#hwVendoren a'), null, 'no link for a javascript: address');
     assert.equal(page.text('#hwVendoren .hw-url'), 'javascript:window.__boese=1');
-    assert.deepEqual([...page.document.querySelectorAll('#hwHistorie td')].map((td) => td.textContent), ['2026-05-01T10:00:00Z', boese, 'analyse: ✓ · marketing: ✗']);
+    assert.deepEqual([...page.document.querySelectorAll('#hwHistorie td')].map((td) => td.textContent), ['01.05.2026 10:00', boese, 'analyse: ✓ · marketing: ✗']);
 
     page.document.getElementById('btnVendorNeu').click();
     const dialog = page.document.getElementById('hwDialog');

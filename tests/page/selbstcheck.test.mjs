@@ -92,7 +92,7 @@ describe('self-check history', () => {
     selbstcheckTab(eins);
     const punkt = eins.document.querySelector('#scHistorie circle');
     assert.deepEqual([punkt.getAttribute('cx'), punkt.getAttribute('cy')], ['370', '138.4']);
-    assert.equal(punkt.textContent, 'Datum 2026-03-01 · Gesamt 40 % · offen 40');
+    assert.equal(punkt.textContent, 'Datum 01.03.2026 · Gesamt 40 % · offen 40');
     eins.close();
 
     const boese = '<img src=x onerror="window.angriff=1">';
@@ -105,7 +105,7 @@ describe('self-check history', () => {
     const svg = page.document.getElementById('scHistorie');
     assert.equal(svg.getAttribute('viewBox'), '0 0 720 260');
     assert.equal(svg.querySelectorAll('circle').length, 12, 'the last 12');
-    assert.deepEqual([...svg.querySelectorAll('text')].slice(5).map((t) => t.textContent).slice(-3), ['01-01', '02-01', '03-01']);
+    assert.deepEqual([...svg.querySelectorAll('text')].slice(5).map((t) => t.textContent).slice(-3), ['01.01.', '01.02.', '01.03.']);
     assert.equal(svg.querySelector('text:nth-of-type(6)').getAttribute('transform'), 'rotate(-30 40 250)');
     const linie = svg.querySelector('polyline[data-section="A"]');
     assert.equal(linie.getAttribute('points').split(' ').length, 2, 'A runs across the snapshot without it');

@@ -81,7 +81,7 @@ describe('screen texts', () => {
     const ts = '2026-12-15T17:44:00.000Z';
     const d = new Date(ts);
     const zwei = (n) => String(n).padStart(2, '0');
-    assert.equal(ortszeit(ts), `2026-12-${zwei(d.getDate())} ${zwei(d.getHours())}:44:00`);
+    assert.equal(ortszeit(ts), `${zwei(d.getDate())}.12.2026 ${zwei(d.getHours())}:44`);
     assert.equal(ortszeit('kaputt'), 'kaputt');
     page.close();
 
@@ -128,7 +128,12 @@ describe('screen texts', () => {
 describe('screen texts', () => {
   const DATEN = {
     firma: { ...FIRMA, dsb: { typ: 'extern', name: 'Kanzlei Recht' } },
-    verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Lohn', status: 'entwurf', rechtsgrundlage_keys: ['art6_1b'], datenkategorien_keys: ['bonitaet'], loeschregel_keys: ['lr_buchungsbelege'] }],
+    verarbeitungen: [{
+      id: 'v-0001', bezeichnung: 'Lohn', status: 'entwurf', rechtsgrundlage_keys: ['art6_1b'], datenkategorien_keys: ['bonitaet'], loeschregel_keys: ['lr_buchungsbelege'],
+      erstellt_am: '2026-01-05', 'geprüft_am': '2026-05-06',
+    }],
+    schulungen: [{ id: 'sch-0001', datum: '2026-03-04', thema: 'Grundlagen', teilnehmer_ids: ['ma-0001'] }],
+    audit_log: [{ ts: '2026-12-15T17:44:00.000Z', user: 'anna', action: 'Verarbeitung angelegt: v-0001' }],
     avs: [{ id: 'av-0001', name: 'Cloud AG', status: 'aktiv', rechtsgrundlage_key: 'av_28', pruefdatum: '2026-11-30' }],
     dsfa: [{ id: 'dsfa-0001', titel: 'Videoanalyse', status: 'in_pruefung', verarbeitung_id: 'v-0001' }],
     mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2026-01-02' }],
@@ -137,8 +142,9 @@ describe('screen texts', () => {
   };
   const RESTE = /\b(Placeholder|Template|Overrides?|Line-Chart|Vendor(en)?|Custom)\b|Pruef|Loesch|Eintraege|Massnahm|Uebersicht|Aenderung/;
   const SCHLUESSEL = /\b[a-z]+(?:_[a-z0-9]+)+\b/g;
+  const ISO_DATUM = /\b\d{4}-\d{2}-\d{2}\b/;
 
-  it('hold no English or transliterated leftovers and no stored key on any page or editor', async () => {
+  it('hold no English or transliterated leftovers, no stored key and no ISO date on any page or editor', async () => {
     const page = await loadPage({ host: fakeHost({ files: datei(DATEN) }) });
     const ansichten = [...page.json('MODULES.map((m) => m.key)').map((modul) => [modul]),
       ['verarbeitungen', { type: 'verarbeitung', id: 'v-0001' }], ['adv', { type: 'av', id: 'av-0001' }], ['dsfa', { type: 'dsfa', id: 'dsfa-0001' }],
@@ -168,6 +174,8 @@ describe('screen texts', () => {
         const rest = RESTE.exec(text);
         if (rest) funde.push(`${wo}: „${rest[0]}“ in „${text.slice(Math.max(0, rest.index - 30), rest.index + 30).replace(/\s+/g, ' ')}“`);
         for (const m of text.matchAll(SCHLUESSEL)) funde.push(`${wo}: Schlüssel „${m[0]}“`);
+        const iso = ISO_DATUM.exec(text);
+        if (iso) funde.push(`${wo}: Datum „${iso[0]}“ in „${text.slice(Math.max(0, iso.index - 30), iso.index + 30).replace(/\s+/g, ' ')}“`);
       }
     }
     assert.deepEqual([...new Set(funde)], []);

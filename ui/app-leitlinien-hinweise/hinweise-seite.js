@@ -1,7 +1,7 @@
 'use strict';
 /* global alsText, altinhaltHinweis, COOKIE_KATEGORIEN, db, eigen, EINWILLIGUNGS_TYPEN, fmtDate,
    formFeld, HINWEIS_BAUSTEINE, html, istObjekt, kachel, karte, katalogEintrag, leer,
-   leitlinienHinweiseEnsureSchema, liste, tabLeiste */
+   leitlinienHinweiseEnsureSchema, liste, ortszeit, tabLeiste */
 // Offers: hinweisPlatzhalterWerte, hinweisPlatzhalterErsetzen, HINWEIS_SEKTIONEN, hinweise,
 //   cookieConfig, bausteinAktiv, bausteinText, cookieKategorieLabel, cookieListe,
 //   einwilligungsTypTitel, webAdresse, cookieKategorieAusKatalog, hinweiseTab, HINWEISE_TABS,
@@ -185,7 +185,7 @@ function renderCookieTab(body) {
   });
   const historie = cc.historie.filter(istObjekt).slice(-100).map((e) => {
     const entscheidung = istObjekt(e.entscheidung) ? Object.entries(e.entscheidung).map(([k, ja]) => `${k}: ${ja === true ? '✓' : '✗'}`).join(' · ') : '';
-    return html`<tr><td class="nowrap">${alsText(e.ts)}</td><td>${alsText(e.version)}</td><td>${entscheidung}</td></tr>`;
+    return html`<tr><td class="nowrap">${ortszeit(e.ts)}</td><td>${alsText(e.version)}</td><td>${entscheidung}</td></tr>`;
   });
   body.innerHTML = String(html`${karte('Banner-Grundeinstellungen', html`<div class="form-grid">${banner('Banner-Titel', 'cbTitel', 'banner_titel')}
       ${banner('Link Datenschutz', 'cbLinkDs', 'link_datenschutz')}${banner('Link Impressum', 'cbLinkImp', 'link_impressum')}</div>

@@ -1,11 +1,12 @@
 'use strict';
 /* global addMonthsIso, aktionenAnmelden, alsPdf, alsText, ANREDEN, behoerde, briefAnrede,
-   currentEditor: writable, currentModule: writable, datumText, daysBetween, db, dokumentAusEditor,
-   effectiveAufsichtsbehoerde, entwurfAnlegen, exportFehler, firmaFuerBericht, fmtDate, h2, h3,
-   html, istObjekt, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste, loeschFristText,
-   neueId, nowIso, p, personenEreignisseEnsureSchema, personenFeld, personMitFunktion, render,
-   saveDbMitMeldung, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX, today, VVZ_DATENKATEGORIEN,
-   VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, writeDocx, ZEILEN_JE_SEITE */
+   currentEditor: writable, currentModule: writable, datumDeutsch, datumText, daysBetween, db,
+   dokumentAusEditor, effectiveAufsichtsbehoerde, entwurfAnlegen, exportFehler, firmaFuerBericht,
+   fmtDate, h2, h3, html, istObjekt, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
+   loeschFristText, neueId, nowIso, p, personenEreignisseEnsureSchema, personenFeld,
+   personMitFunktion, render, saveDbMitMeldung, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX,
+   today, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, writeDocx,
+   ZEILEN_JE_SEITE */
 // Offers: BETROFFENENRECHTE_ARTEN, ANFRAGE_STATUS, ANFRAGE_SCHRITTE, anfrageStatusMeta, anfrageArt,
 //   anfrageOffen, anfrageGesetzlicheFrist, neueAnfrage, anfrageWirksameFrist, anfrageFrist,
 //   anfrageFristTag, anfrageStatusTag, renderAuskunft, anfrageSchrittInhalt, anfrageSchritt,
@@ -116,7 +117,7 @@ function renderAuskunft(c) {
       <tbody>${sortiert.slice(0, ZEILEN_JE_SEITE).map((a) => {
         const art = anfrageArt(a.art);
         const absender = istObjekt(a.absender) ? a.absender : {};
-        return html`<tr><td class="nowrap">${eingang(a) || '—'}</td><td><b>${absender.name || '—'}</b>${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
+        return html`<tr><td class="nowrap">${datumDeutsch(eingang(a)) || '—'}</td><td><b>${absender.name || '—'}</b>${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
           <td>${statusTag(art.artikel, 'blue')} ${art.label}</td><td>${anfrageFristTag(a, jetzt)}</td><td>${anfrageStatusTag(a.status)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${a.id}" data-aktion="anfr.bearbeiten">Bearbeiten</button></td></tr>`;
       })}</tbody></table></div>${sortiert.length > ZEILEN_JE_SEITE && html`<p class="note">… und ${sortiert.length - ZEILEN_JE_SEITE} weitere</p>`}`;

@@ -1,7 +1,7 @@
 'use strict';
 /* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
    currentEditor: writable, datumDeutsch, datumText, daysBetween, db, dirty: writable,
-   entwurfAnlegen, exportFehler, exportFromTemplate, feldWert, formFeld, getSetPath, html,
+   entwurfAnlegen, exportFehler, exportFromTemplate, feldWert, fmtDate, formFeld, getSetPath, html,
    istObjekt, kachel, kalenderTag, karte, leer, liste, listeUmschalten, mitAnrede, neueId,
    personenEreignisseEnsureSchema, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
    tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer,
@@ -145,7 +145,7 @@ function maTabSchulungen() {
   const inhalt = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Schulungen</h4><p class="note">Dokumentieren Sie Schulungen für Mitarbeiter mit Datum, Thema und Teilnehmerliste.</p></div>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datum</th><th>Thema</th><th>Teilnehmer</th><th>Dauer</th><th>Trainer</th><th>Nachweis</th><th></th></tr></thead>
-      <tbody>${schulungenNeuesteZuerst(alle).map((s) => html`<tr><td>${s.datum || '—'}</td><td>${s.thema || '—'}</td><td>${Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids.length : 0}</td>
+      <tbody>${schulungenNeuesteZuerst(alle).map((s) => html`<tr><td>${fmtDate(s.datum)}</td><td>${s.thema || '—'}</td><td>${Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids.length : 0}</td>
         <td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td><td>${s.nachweis || '—'}</td>
         <td class="actions"><button type="button" class="btn btn-small" data-id="${s.id}" data-aktion="schul.bearbeiten">Bearbeiten</button></td></tr>`)}</tbody></table></div>`;
   return karte('Schulungshistorie', inhalt, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeueSchulung" data-aktion="schul.neu">Neue Schulung</button>` });
@@ -161,7 +161,7 @@ function maTabKalender() {
   const zeilen = schulungsKalender().map(({ ma, letzte, naechste, status }) => {
     const farbe = status.tage_ueber === null || status.tage_ueber < 0 ? 'red' : status.tage_ueber <= 30 ? 'yellow' : 'green';
     return html`<tr><td>${maName(ma) || ma.id}</td><td>${ma.position || '—'}</td>
-      <td>${letzte ? [letzte.datum, letzte.thema].filter((t) => !leer(t)).join(' · ') : 'nie'}</td><td>${naechste || '—'}</td><td>${statusTag(status.warum, farbe)}</td></tr>`;
+      <td>${letzte ? [datumDeutsch(letzte.datum), letzte.thema].filter((t) => !leer(t)).join(' · ') : 'nie'}</td><td>${fmtDate(naechste)}</td><td>${statusTag(status.warum, farbe)}</td></tr>`;
   });
   return karte('Schulungs-Fälligkeit — chronologisch', html`<p class="note">Sortiert nach nächster Fälligkeit. Rot = überfällig, Gelb = fällig in ≤ 30 Tagen, Grün = OK.</p>
     <div class="table-wrap"><table class="tbl"><thead><tr><th>Mitarbeiter</th><th>Position</th><th>Letzte Schulung</th><th>Nächste Fälligkeit</th><th>Status</th></tr></thead><tbody>${zeilen}</tbody></table></div>`);
@@ -223,7 +223,7 @@ function renderMitarbeiterEditor(c, id) {
         : html`<div class="scroll-box">${verarbeitungen.map((vv) => html`<label class="check-row"><input type="checkbox" data-liste="berechtigt_fuer_verarbeitungen" data-eingabe="pers.listeWahl" value="${vv.id}"${berechtigt.includes(vv.id) ? ' checked' : ''}><span>${vvzName(vv)}</span></label>`)}</div>`}`)}
     ${karte('Schulungshistorie', schulungen.length === 0 ? html`<p class="note">Noch keine Schulungen für diesen Mitarbeiter dokumentiert.</p>`
       : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datum</th><th>Thema</th><th>Dauer</th><th>Trainer</th></tr></thead>
-        <tbody>${schulungen.map((s) => html`<tr><td>${s.datum || '—'}</td><td>${s.thema || '—'}</td><td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td></tr>`)}</tbody></table></div>`)}
+        <tbody>${schulungen.map((s) => html`<tr><td>${fmtDate(s.datum)}</td><td>${s.thema || '—'}</td><td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td></tr>`)}</tbody></table></div>`)}
     ${karte('Notiz', feld('Notiz zu diesem Mitarbeiter', 'f_notiz', 'notiz', { zeilen: 4 }))}
     <div class="form-footer"><button type="button" class="btn btn-danger" data-id="${ma.id}" data-aktion="ma.loeschen">Löschen</button><span class="spacer"></span>
     <button type="button" class="btn btn-primary" id="btnMaSpeichern" data-id="${ma.id}" data-aktion="ma.speichern">Speichern</button></div>`);

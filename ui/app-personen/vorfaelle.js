@@ -1,8 +1,8 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, alsText, anfrageSchritt, behoerde, currentEditor, datumText, db,
-   dokumentAusEditor, effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht, fmtDate, h1, h2,
-   h3, html, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste, neueId, nowIso, NUR_DATUM,
-   p, personenEreignisseEnsureSchema, personenFeld, personMitFunktion, render,
+/* global aktionenAnmelden, alsPdf, alsText, anfrageSchritt, behoerde, currentEditor, datumDeutsch,
+   datumText, db, dokumentAusEditor, effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht,
+   fmtDate, h1, h2, h3, html, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste, neueId,
+   nowIso, NUR_DATUM, p, personenEreignisseEnsureSchema, personenFeld, personMitFunktion, render,
    schrittEditorAktionen, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX, today,
    VVZ_DATENKATEGORIEN, vvzLabel, vvzName, writeDocx, ZEILEN_JE_SEITE */
 // Offers: VORFALL_URSACHEN, VORFALL_SCHADEN, VORFALL_STATUS, VORFALL_MELDUNG_AUFSICHT,
@@ -168,9 +168,9 @@ function vorfaelleSortiert() {
 }
 
 function vorfallEntdecktTag(v) {
-  if (NUR_DATUM.test(alsText(v.entdeckt_am))) return v.entdeckt_am;
+  if (NUR_DATUM.test(alsText(v.entdeckt_am))) return datumDeutsch(v.entdeckt_am);
   const ms = zeitpunkt(v.entdeckt_am);
-  return ms === null ? (alsText(v.entdeckt_am) || '—') : datumText(new Date(ms));
+  return ms === null ? (alsText(v.entdeckt_am) || '—') : datumDeutsch(datumText(new Date(ms)));
 }
 
 function renderVorfaelle(c) {

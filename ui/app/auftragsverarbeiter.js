@@ -1,11 +1,11 @@
 'use strict';
 /* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, avKatalogLabel, bestaetigen,
-   currentEditor: writable, currentModule: writable, db, dirty: writable, entwurfAnlegen,
-   exportAvBericht, exportAvListe, exportFehler, feldWert, formFeld, getSetPath, hookAufrufen,
-   hookVorhanden, html, istObjekt, kachel, karte, liste, listeUmschalten, neueId, render,
-   saveDbMitMeldung, setPath, statusTag, suchIndex, tabelle, tabelleNeuZeichnen, tabLeiste, today,
-   vorZwoelfMonaten, vvzName, weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
+   currentEditor: writable, currentModule: writable, datumDeutsch, db, dirty: writable,
+   entwurfAnlegen, exportAvBericht, exportAvListe, exportFehler, feldWert, formFeld, getSetPath,
+   hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, liste, listeUmschalten, neueId,
+   render, saveDbMitMeldung, setPath, statusTag, suchIndex, tabelle, tabelleNeuZeichnen, tabLeiste,
+   today, vorZwoelfMonaten, vvzName, weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,
 //   emptyAv, avName, advVerknuepftMitVerarbeitungen, avVerknuepfungenJeAv, avPruefungFaellig,
 //   avPruefpunkteStand, avPruefpunkteText, avGefiltert, avOeffnen, neuerAv, avLoeschen,
@@ -139,7 +139,7 @@ function avTabelle(alle, treffer) {
       <td>${a.drittland ? statusTag(`Ja (${a.drittland_laender || '—'})`, 'orange') : 'Nein'}</td>
       <td>${zusicherungen ? statusTag(`${zusicherungen} TOM`, 'green') : '—'}</td>
       <td>${vvz ? statusTag(`${vvz} VVZ`, 'green') : '—'}</td>
-      <td>${a.pruefdatum || '—'}</td>
+      <td>${datumDeutsch(a.pruefdatum) || '—'}</td>
       <td class="actions"><button type="button" class="btn btn-small btn-danger" title="Löschen" data-del="${a.id}" data-aktion="adv.loeschen">✕</button></td></tr>`;
   });
   return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>ID</th><th>Name</th><th>Vertrag</th><th>Drittland</th><th>Zusicherungen</th><th>Verkn.</th><th>Prüfdatum</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>

@@ -1,9 +1,9 @@
 'use strict';
 /* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
-   db, dirty: writable, DSFA_AMPEL, DSFA_STATUS, entwurfAnlegen, exportDsfaReport, exportFehler,
-   feldWert, formFeld, getSetPath, html, istObjekt, karte, liste, MASSNAHMEN_KATALOG, neueId,
-   render, saveDbMitMeldung, schrittLeiste, SCHWELLW_KRITERIEN, setPath, statusTag, toast, today,
-   vvzName, zeilenLink */
+   datumDeutsch, db, dirty: writable, DSFA_AMPEL, DSFA_STATUS, entwurfAnlegen, exportDsfaReport,
+   exportFehler, feldWert, formFeld, getSetPath, html, istObjekt, karte, liste, MASSNAHMEN_KATALOG,
+   neueId, render, saveDbMitMeldung, schrittLeiste, SCHWELLW_KRITERIEN, setPath, statusTag, toast,
+   today, vvzName, zeilenLink */
 // Offers: DSFA_SCHRITTE, dsfaIdQuellen, nextDsfaId, dsfaZeitId, dsfaErsteller, leereDsfa,
 //   dsfaOeffnen, neueDsfa, dsfaAusVerarbeitung, dsfaLoeschen, dsfaStatusTag, dsfaVerarbeitungName,
 //   renderDsfaList, dsfaSchritt, dsfaImEditor, dsfaFeld, DSFA_STATUS_OPTIONEN, renderDsfaEditor,
@@ -106,7 +106,7 @@ function renderDsfaList(c) {
   const zeilen = alle.map((d) => {
     const name = dsfaVerarbeitungName(d);
     return html`<tr class="clickable" data-id="${d.id}" data-aktion="dsfa.oeffnen"><td>${zeilenLink(d.titel || d.id, 'dsfa.oeffnen', { id: d.id })}
-      <div class="note">${name && html`${name} · `}${d.erstellt_am || '—'} ${dsfaStatusTag(d.status)}</div></td>
+      <div class="note">${name && html`${name} · `}${datumDeutsch(d.erstellt_am) || '—'} ${dsfaStatusTag(d.status)}</div></td>
       <td class="actions"><button type="button" class="btn btn-small btn-danger" data-del="${d.id}" data-aktion="dsfa.loeschen">Löschen</button></td></tr>`;
   });
   const inhalt = alle.length === 0

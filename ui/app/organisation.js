@@ -1,8 +1,8 @@
 'use strict';
 /* global adresseZeile, aktionenAnmelden, ANREDEN, AUFSICHTSBEHOERDEN_KATALOG, BRANCHEN,
-   BUNDESLAENDER, db, dirty: writable, DSB_TYPEN, feldWert, formFeld, getSetPath, hookAufrufen,
-   hookVorhanden, html, karte, linkOeffnen, neueId, RECHTSFORMEN, render, saveDbMitMeldung, setPath,
-   tabLeiste, toast, WEITERE_ROLLEN */
+   BUNDESLAENDER, datumDeutsch, db, dirty: writable, DSB_TYPEN, feldWert, formFeld, getSetPath,
+   hookAufrufen, hookVorhanden, html, karte, linkOeffnen, neueId, RECHTSFORMEN, render,
+   saveDbMitMeldung, setPath, tabLeiste, toast, WEITERE_ROLLEN */
 // Offers: organisationTab, ORGANISATION_TABS, validateUstId, getAufsichtsbehoerdeById,
 //   getAufsichtsbehoerdeByBundesland, formatBehoerdeAdresse, behoerdeKopie, behoerdeZuweisen,
 //   applyAufsichtsbehoerde, effectiveAufsichtsbehoerde, organisationFehlendePflicht,
@@ -200,7 +200,7 @@ function organisationTabDsb() {
     : html`<div class="form-grid">${k('Kanzlei / Firmenname', 'dsb.name')}${k('Anrede', 'dsb.anrede', { optionen: ANREDEN })}${k('Ansprechpartner *', 'dsb.ansprechpartner')}
       ${k('Fachkunde-Nachweis', 'dsb.fachkunde_nachweis')}${k('Anschrift', 'dsb.anschrift')}${k('E-Mail *', 'dsb.email', { typ: 'email' })}${k('Telefon', 'dsb.telefon', { typ: 'tel' })}</div>
       ${d.bestellung_am
-    ? html`<p class="val-ok">DSB seit ${d.bestellung_am} bestellt. Die Bestellungsurkunde erzeugen Sie unter „Vorlagen“ mit der Vorlage „Bestellung DSB“.</p>`
+    ? html`<p class="val-ok">DSB seit ${datumDeutsch(d.bestellung_am)} bestellt. Die Bestellungsurkunde erzeugen Sie unter „Vorlagen“ mit der Vorlage „Bestellung DSB“.</p>`
     : html`<p class="note">Bitte zuerst das Bestelldatum eintragen; danach lässt sich die Bestellungsurkunde unter „Vorlagen“ erzeugen.</p>`}`;
   const a = f.aufsichtsbehoerde || {};
   const meldung = a.name

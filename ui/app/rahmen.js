@@ -33,10 +33,9 @@ function zweistellig(n) {
   return String(n).padStart(2, '0');
 }
 
-/** A date as YYYY-MM-DD; with `mitZeit`, local time HH:MM:SS follows after a blank. */
-function datumText(d, { mitZeit = false } = {}) {
-  const tag = `${d.getFullYear()}-${zweistellig(d.getMonth() + 1)}-${zweistellig(d.getDate())}`;
-  return mitZeit ? `${tag} ${zweistellig(d.getHours())}:${zweistellig(d.getMinutes())}:${zweistellig(d.getSeconds())}` : tag;
+/** A local date as YYYY-MM-DD. */
+function datumText(d) {
+  return `${d.getFullYear()}-${zweistellig(d.getMonth() + 1)}-${zweistellig(d.getDate())}`;
 }
 
 function today() {
@@ -51,11 +50,11 @@ function nowStamp() {
   return nowIso().replace(/[:.]/g, '-').replace('Z', '');
 }
 
-// A stored UTC time stamp as local date and time; other text as it is.
+// A stored UTC time stamp as local date and time ("TT.MM.JJJJ HH:MM"); other text as it is.
 function ortszeit(ts) {
   const d = new Date(String(ts || ''));
   if (!ts || Number.isNaN(d.getTime())) return String(ts || '');
-  return datumText(d, { mitZeit: true });
+  return `${zweistellig(d.getDate())}.${zweistellig(d.getMonth() + 1)}.${d.getFullYear()} ${zweistellig(d.getHours())}:${zweistellig(d.getMinutes())}`;
 }
 
 /**

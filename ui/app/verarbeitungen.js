@@ -1,11 +1,11 @@
 'use strict';
 /* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
-   db, dirty: writable, dsfaOeffnen, dsfaPflichtig, entwurfAnlegen, exportFehler, exportVvzReport,
-   feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte, kiEntwurfTag, liste,
-   listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render, roh,
-   saveDbMitMeldung, setPath, spaet, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste, today,
-   VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel,
-   weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
+   datumDeutsch, db, dirty: writable, dsfaOeffnen, dsfaPflichtig, entwurfAnlegen, exportFehler,
+   exportVvzReport, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte,
+   kiEntwurfTag, liste, listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render,
+   roh, saveDbMitMeldung, setPath, spaet, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste,
+   today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN,
+   vvzLabel, weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
 // Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung,
 //   vvzSensibel, vvzName, VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien,
 //   vvzRechtsgrundlageKurz, VVZ_STATUS, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
@@ -161,7 +161,7 @@ function vvzTabelle(alle, treffer) {
     <td>${zeilenLink(v.bezeichnung || '(ohne Titel)', 'vvz.oeffnen', { id: v.id })}${v.kategorie && html`<div class="note">${v.kategorie}</div>`}</td>
     <td>${vvzRechtsgrundlageKurz(v)}</td><td>${vvzStatusTag(v.status)}</td>
     <td>${dsfaPflichtig(v) ? statusTag('Pflicht', 'red') : 'nein'}</td>
-    <td>${v['geprüft_am'] || '—'}</td>
+    <td>${datumDeutsch(v['geprüft_am']) || '—'}</td>
     <td class="actions"><button type="button" class="btn btn-small" title="Duplizieren" data-dup="${v.id}" data-aktion="vvz.duplizieren">⧉</button><button type="button" class="btn btn-small btn-danger" title="Löschen" data-del="${v.id}" data-aktion="vvz.loeschen">✕</button></td></tr>`);
   return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Nr.</th><th>Bezeichnung</th><th>Rechtsgrundlage</th><th>Status</th><th>DSFA</th><th>Zuletzt geprüft</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>
     ${weitereTreffer('vvzWeitere', treffer.length)}`;
