@@ -81,3 +81,60 @@ describe('date fields', () => {
     page.close();
   });
 });
+
+describe('the calendar of a date field', () => {
+  const taste = (page, el, key, mehr = {}) => el.dispatchEvent(new page.window.KeyboardEvent('keydown', { key, bubbles: true, cancelable: true, ...mehr }));
+  const tage = (page) => [...page.document.querySelectorAll('#kalenderDialog tbody tr')].map((tr) => [...tr.cells].map((td) => td.textContent).join(' ').trim());
+
+  it('shows the month of the date from Monday, puts the picked day into the record and gives the focus back', async () => {
+    const { page, feld } = await imEditor('mitarbeiter', { type: 'mitarbeiter', id: 'ma-0001' }, 'f_eintritt');
+    feld.closest('.datum-feld').querySelector('.datum-knopf').click();
+    const dialog = page.document.getElementById('kalenderDialog');
+    assert.match(dialog.querySelector('.kalender-kopf').textContent, /März 2025/);
+    // 1 March 2025 is a Saturday: five empty days before it; the month ends on a Monday.
+    assert.deepEqual(tage(page)[0].split(/\s+/), ['1', '2']);
+    assert.equal(page.document.querySelectorAll('#kalenderDialog tbody tr:first-child td:empty').length, 5);
+    assert.equal(tage(page).at(-1), '31');
+    assert.equal(page.document.activeElement.dataset.iso, '2025-03-01', 'the focus on the stored day');
+    assert.equal(page.document.activeElement.getAttribute('aria-pressed'), 'true');
+
+    page.document.querySelector('[data-aktion="datum.blaettern"][data-schritt="-1"]').click();
+    assert.match(page.text('#kalenderDialog .kalender-kopf'), /Februar 2025/);
+    assert.equal(page.document.activeElement.dataset.schritt, '-1', 'the focus stays on the button');
+    page.document.querySelector('[data-iso="2025-02-14"]').click();
+    assert.equal(page.document.getElementById('kalenderDialog'), null);
+    assert.equal(page.json('db.mitarbeiter[0].eintritt_am'), '2025-02-14');
+    assert.equal(page.get('dirty'), true);
+    const wieder = page.document.getElementById('f_eintritt');
+    assert.equal(wieder.value, '14.02.2025');
+    assert.equal(page.document.activeElement, wieder, 'the focus back in the field');
+    page.close();
+  });
+
+  it('opens with Alt+↓, moves by day and week across months, and leaves the field as it was on Escape', async () => {
+    const { page, feld } = await imEditor('mitarbeiter', { type: 'mitarbeiter', id: 'ma-0001' }, 'f_austritt');
+    feld.focus();
+    taste(page, feld, 'ArrowDown', { altKey: true });
+    const heute = page.get('today')();
+    assert.equal(page.document.activeElement.dataset.iso, heute, 'an empty field starts on today');
+    const erster = `${heute.slice(0, 8)}01`;
+    page.document.querySelector(`[data-iso="${erster}"]`).focus();
+    taste(page, page.document.activeElement, 'ArrowLeft');
+    const vortag = new Date(`${erster}T00:00:00Z`);
+    vortag.setUTCDate(0);
+    assert.equal(page.document.activeElement.dataset.iso, vortag.toISOString().slice(0, 10), 'the last day of the month before');
+    taste(page, page.document.activeElement, 'ArrowDown');
+    taste(page, page.document.activeElement, 'ArrowUp');
+    assert.equal(page.document.activeElement.dataset.iso, vortag.toISOString().slice(0, 10), 'a week on and back');
+    taste(page, page.document.activeElement, 'Escape');
+    assert.equal(page.document.getElementById('kalenderDialog'), null);
+    assert.equal(page.document.activeElement, feld);
+    assert.equal(page.json('db.mitarbeiter[0].austritt_am ?? ""'), '');
+    assert.equal(page.get('dirty'), false);
+
+    taste(page, feld, 'ArrowDown', { altKey: true });
+    page.document.querySelector('[data-aktion="datum.heute"]').click();
+    assert.equal(page.json('db.mitarbeiter[0].austritt_am'), heute);
+    page.close();
+  });
+});

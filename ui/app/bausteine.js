@@ -104,8 +104,10 @@ function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAe
   if (optionen) control = html`<select${merkmale}>${auswahlOptionen(optionen, text)}</select>`;
   else if (zeilen) control = html`<textarea rows="${zeilen}"${merkmale}${placeholder && html` placeholder="${placeholder}"`}>${text}</textarea>`;
   else if (typ === 'date') {
-    // A text field, not the engine's date input, whose format follows the system's language.
-    control = html`<input type="text" data-datum inputmode="numeric" autocomplete="off" maxlength="10" placeholder="TT.MM.JJJJ"${merkmale} value="${datumDeutsch(text)}">`;
+    // A text field, not the engine's date input, whose format follows the system's language. The
+    // calendar button is for the mouse; the keyboard opens the calendar with Alt+↓.
+    const feld = html`<input type="text" data-datum inputmode="numeric" autocomplete="off" maxlength="10" placeholder="TT.MM.JJJJ" aria-keyshortcuts="Alt+ArrowDown"${merkmale} value="${datumDeutsch(text)}">`;
+    control = nurLesen ? feld : html`<span class="datum-feld">${feld}<button type="button" class="datum-knopf" data-aktion="datum.kalender" tabindex="-1" aria-hidden="true" title="Kalender (Alt+↓)"></button></span>`;
   } else if (typ === 'datetime-local') {
     control = html`<input type="text" data-datum="zeit" autocomplete="off" maxlength="20" placeholder="TT.MM.JJJJ HH:MM"${merkmale} value="${zeitDeutsch(text)}">`;
   } else control = html`<input type="${typ}"${merkmale} value="${text}"${placeholder && html` placeholder="${placeholder}"`}${maxlength > 0 && html` maxlength="${maxlength}"`}${min !== null && html` min="${min}"`}${max !== null && html` max="${max}"`}>`;

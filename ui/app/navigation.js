@@ -1,9 +1,9 @@
 'use strict';
 /* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db,
    entwurfPruefen, fokusMerken, fokusWiederherstellen, gefuellt, hinweise, hookAufrufen,
-   hookVorhanden, html, istObjekt, kachel, karte, leer, leitlinie, manuellSpeichern, ortszeit,
-   RISIKO_KATEGORIE_LABEL, saveDbMitMeldung, sicherungAngebot, spaet, SPAETE_NAMEN, START_STOERUNG,
-   TOM_KATALOG, toms, ungespeichertAnzeigen */
+   hookVorhanden, html, istObjekt, kachel, kalenderTaste, karte, leer, leitlinie, manuellSpeichern,
+   ortszeit, RISIKO_KATEGORIE_LABEL, saveDbMitMeldung, sicherungAngebot, spaet, SPAETE_NAMEN,
+   START_STOERUNG, TOM_KATALOG, toms, ungespeichertAnzeigen */
 // Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData,
 //   ersteAlternative, liste, verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt,
 //   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, tastenkuerzel, renderSidebar,
@@ -195,8 +195,13 @@ function sidebarItem(m) {
   return html`<button type="button" class="${klassen.join(' ')}" data-modul="${m.key}" data-aktion="nav.modul"${kuerzel}${m.key === currentModule ? html` aria-current="page"` : ''}><span class="sb-nr">${m.nr}</span><span class="sb-label">${m.label}</span></button>`;
 }
 
-// Ctrl+S saves, Ctrl+P prints what is on screen, Alt+0 … Alt+9 open the module of that number.
+// Ctrl+S saves, Ctrl+P prints what is on screen, Alt+0 … Alt+9 open the module of that number;
+// the calendar of a date field has keys of its own.
 function tastenkuerzel(e) {
+  if (kalenderTaste(e)) {
+    e.preventDefault();
+    return;
+  }
   const strg = (e.ctrlKey || e.metaKey) && !e.altKey;
   const taste = String(e.key || '').toLowerCase();
   if (strg && taste === 's') {
