@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 #include <webkit/webkit.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +172,23 @@ void use_data_file_extension(AppState& state, WebKitWebContext* context) {
   webkit_web_context_add_path_to_sandbox(context, state.extensions.c_str(), TRUE);
 }
 
+// The usual size, made smaller where the first monitor is smaller (a 1366 × 768 laptop), with
+// room for the desktop's bars; never below the smallest size the page is made for.
+std::pair<int, int> first_window_size() {
+  int width = config::kWindowWidth;
+  int height = config::kWindowHeight;
+  GdkDisplay* display = gdk_display_get_default();
+  GListModel* monitors = display != nullptr ? gdk_display_get_monitors(display) : nullptr;
+  if (monitors != nullptr && g_list_model_get_n_items(monitors) > 0) {
+    GObjectPtr<GdkMonitor> monitor(GDK_MONITOR(g_list_model_get_item(monitors, 0)));
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor.get(), &area);
+    width = std::clamp(area.width - 64, config::kMinimumWidth, config::kWindowWidth);
+    height = std::clamp(area.height - 96, config::kMinimumHeight, config::kWindowHeight);
+  }
+  return {width, height};
+}
+
 void on_activate(GtkApplication* app, gpointer data) {
   auto& state = *static_cast<AppState*>(data);
   // A second start of the program activates this one: it shows the window it has, since a
@@ -222,7 +240,8 @@ void on_activate(GtkApplication* app, gpointer data) {
   gtk_widget_set_name(window, "main");
   gtk_window_set_title(GTK_WINDOW(window), config::kWindowTitle);
   g_signal_connect(state.view, "notify::title", G_CALLBACK(on_title_changed), window);
-  gtk_window_set_default_size(GTK_WINDOW(window), config::kWindowWidth, config::kWindowHeight);
+  const auto [width, height] = first_window_size();
+  gtk_window_set_default_size(GTK_WINDOW(window), width, height);
   gtk_window_set_resizable(GTK_WINDOW(window), TRUE);
   gtk_widget_set_size_request(GTK_WIDGET(state.view), config::kMinimumWidth,
                               config::kMinimumHeight);

@@ -17,6 +17,7 @@ const DATEN = {
   schulungen: [{ id: 'sch-0001', datum: '2026-05-04', thema: 'Grundschulung', teilnehmer_ids: ['ma-0001'] }],
   auskunftsanfragen: [{ id: 'ba-0001', art: 'auskunft', status: 'in_bearbeitung', eingegangen_am: '2026-12-01', absender: { name: 'Ayşe Yılmaz' } }],
   vorfaelle: [{ id: 'vf-0001', art: 'Fehlversand', beschreibung: 'Fehlversand einer E-Mail', status: 'in_bearbeitung', entdeckt_am: '2026-12-10T08:00:00.000Z' }],
+  cookie_config: { kategorien: [{ key: 'notwendig', label: 'Notwendig', beschreibung: 'Für den Betrieb der Website nötig.', cookies: [{ name: 'sitzung', zweck: 'Anmeldung', laufzeit: 'Sitzung', anbieter: 'eigene' }] }] },
 };
 
 const EDITOREN = [['verarbeitungen', 'verarbeitung', 'v-0001'], ['adv', 'av', 'av-0001'], ['dsfa', 'dsfa', 'dsfa-0001'], ['mitarbeiter', 'mitarbeiter', 'ma-0001'],
@@ -43,8 +44,8 @@ function passtNicht() {
   return funde;
 }
 
-// Draws each module page, each tab of six editors and three dialogs in turn; `pruefen(name)`
-// looks at each.
+// Draws each module page, each tab of six editors and each kind of dialog in turn;
+// `pruefen(name)` looks at each.
 async function jedeAnsicht(app, pruefen) {
   const module = await app.run(() => [...document.querySelectorAll('#sidebar [data-modul]')].map((b) => b.dataset.modul));
   const gezeichnet = () => app.waitFor(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(true)))), 'the view drawn');
@@ -65,19 +66,27 @@ async function jedeAnsicht(app, pruefen) {
       await pruefen(`${modul} (${type}, ${tab})`);
     }
   }
-  // The page's dialogs: a confirmation, the question about unsaved edits, a form dialog.
-  for (const [name, oeffnen, schliessen] of [
-    ['confirmation', "bestaetigen('Verarbeitung „Lohn“ wirklich löschen?', 'Löschen'); return true;", '#bestaetigenDialog [data-wahl="abbrechen"]'],
-    ['unsaved question', 'schliessenFragen(); return true;', '#schliessenDialog [data-wahl="abbrechen"]'],
-    ['cookie provider', "go('hinweise'); cookieVendorDialog(); return true;", '#hwDialog [data-aktion="hinw.dialogZu"]'],
+  // The page's dialogs, each closed with Escape as a user would leave it.
+  for (const [name, oeffnen] of [
+    ['confirmation', "bestaetigen('Verarbeitung „Lohn“ wirklich löschen?', 'Löschen');"],
+    ['unsaved question', 'schliessenFragen();'],
+    ['calendar', "go('mitarbeiter'); currentEditor = { type: 'mitarbeiter', id: 'ma-0001' }; render(); kalenderOeffnen(document.getElementById('f_eintritt'));"],
+    ['guideline responsibility', "go('leitlinien'); leitVerantwDialog();"],
+    ['consent', "go('hinweise'); einwilligungDialog();"],
+    ['cookie category', "go('hinweise'); cookieKatDialog(0);"],
+    ['cookie provider', "go('hinweise'); cookieVendorDialog();"],
+    ['document record choice', "vorlageDatensatzWaehlen('Vorlage „Auskunft“', 'Für welche Anfrage?', [{ id: 'ba-0001' }], (d) => d.id);"],
+    ['new client', 'masterNeuDialog();'],
+    ['client import', 'masterImportDialog();'],
   ]) {
-    await app.driver.executeScript(oeffnen);
+    await app.driver.executeScript(`${oeffnen} return true;`);
     await app.element('.modal-backdrop');
     await gezeichnet();
     await pruefen(`dialog: ${name}`);
-    await app.click(schliessen);
-    await app.waitFor(() => !document.querySelector('.modal-backdrop'), 'the dialog to close');
+    await app.driver.executeScript("document.querySelector('.modal-backdrop').dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })); return true;");
+    await app.waitFor(() => !document.querySelector('.modal-backdrop'), `the dialog "${name}" to close on Escape`);
   }
+  await app.driver.executeScript('currentEditor = null; render(); return true;');
 }
 
 const AXE = readFileSync(path.join(import.meta.dirname, '../../node_modules/axe-core/axe.min.js'), 'utf8');
@@ -99,6 +108,24 @@ describe('every page and editor', () => {
       await app.screenshot(`passform-${ansicht.replace(/\W+/g, '-')}`);
     });
     assert.deepEqual(funde, []);
+  });
+
+  it("shrinks to 1024 × 640, which a 1366 × 768 laptop has below GNOME's bars, with every module in reach", async () => {
+    await app.driver.manage().window().setRect({ width: 1024, height: 640 });
+    await app.waitFor(() => window.innerHeight === 640, 'the window at 640 pixels high');
+    await app.click('#sidebar [data-modul="dashboard"]');
+    const funde = await app.run(passtNicht);
+    // The module list scrolls where it is longer than the window.
+    const unerreichbar = await app.run(() => {
+      const sidebar = document.getElementById('sidebar');
+      const letzter = [...sidebar.querySelectorAll('[data-modul]')].at(-1);
+      const rollt = ['auto', 'scroll'].includes(getComputedStyle(sidebar).overflowY);
+      return !rollt && letzter.getBoundingClientRect().bottom > window.innerHeight;
+    });
+    await app.driver.manage().window().setRect({ width: 1024, height: 700 });
+    await app.waitFor(() => window.innerHeight === 700, 'the window back at 700 pixels high');
+    assert.deepEqual(funde, []);
+    assert.equal(unerreichbar, false, 'the last module is in reach');
   });
 
   it('has no serious or critical accessibility violation', async () => {

@@ -120,6 +120,30 @@ describe('record of processing report', () => {
     page.close();
   });
 
+  it('names work that runs longer than a second at the bottom of the window, but not behind a dialog', async () => {
+    const page = await seite({ firma: FIRMA });
+    // A button whose work ends when the test says so, and one that asks.
+    page.window.eval(`window.probeFertig = [];
+      aktionenAnmelden('probe', { lang: () => new Promise((r) => probeFertig.push(r)), frage: () => bestaetigen('Wirklich?', 'Ja') });
+      document.getElementById('content').insertAdjacentHTML('beforeend', '<button type="button" class="btn" id="probeLang" data-aktion="probe.lang">VVZ als PDF</button><button type="button" class="btn" id="probeFrage" data-aktion="probe.frage">Löschen</button>');`);
+    const fortschritt = page.document.getElementById('fortschritt');
+    page.document.getElementById('probeLang').click();
+    assert.equal(fortschritt.hidden, true, 'nothing at first');
+    await bis(() => !fortschritt.hidden, 'the notice after a second');
+    assert.equal(page.text('#fortschritt'), '„VVZ als PDF“ läuft … bitte warten');
+    page.window.probeFertig.shift()();
+    await bis(() => fortschritt.hidden, 'the notice to go when the work ends');
+    assert.equal(page.get('langeArbeiten').size, 0);
+
+    page.document.getElementById('probeFrage').click();
+    const frage = page.get('langeArbeiten').get(page.document.getElementById('probeFrage'));
+    await bis(() => frage.timer === null, 'a second with the question open');
+    page.document.querySelector('#bestaetigenDialog [data-wahl="abbrechen"]').click();
+    await bis(() => page.get('langeArbeiten').size === 0, 'the question answered');
+    assert.equal(fortschritt.hidden, true, 'a question is no work to wait for');
+    page.close();
+  });
+
   it('refuses without company or without unarchived records', async () => {
     for (const [daten, meldung] of [
       [{ verarbeitungen: [RECORD] }, 'Bitte zuerst die Firma-Stammdaten in Modul Organisation ausfüllen.'],

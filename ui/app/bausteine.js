@@ -6,8 +6,9 @@
 //   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
 //   dialogEinzeilig, dialogFokusHalten, dialogSchliessen, dialogFrage, bestaetigen,
 //   ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden,
-//   aktionAusfuehren, knopfBeschaeftigt, feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden,
-//   fokusMerken, fokusWiederherstellen, dokumentAusEditor, exportFehler, saveDbMitMeldung.
+//   aktionAusfuehren, knopfBeschaeftigt, LANGE_ARBEIT_MS, langeArbeiten, langeArbeit,
+//   fortschrittZeigen, feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken,
+//   fokusWiederherstellen, dokumentAusEditor, exportFehler, saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
 // A module page is markup from `html` and these blocks, plus an action table: a control names
 // its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
@@ -366,6 +367,39 @@ function knopfBeschaeftigt(knopf, beschaeftigt) {
     knopf.removeAttribute('aria-busy');
     knopf.removeAttribute('aria-disabled');
   }
+  langeArbeit(knopf, beschaeftigt);
+}
+
+// Work that goes on for more than a second says so at the bottom of the window, with a moving
+// bar, since a button's own mark is easily missed. Not while a dialog is open: then the work is
+// a question the user answers. `langeArbeiten` holds each busy button's timer and whether it
+// is shown.
+const LANGE_ARBEIT_MS = 1000;
+const langeArbeiten = new Map();
+
+function langeArbeit(knopf, beschaeftigt) {
+  const bisher = langeArbeiten.get(knopf);
+  if (bisher) clearTimeout(bisher.timer);
+  langeArbeiten.delete(knopf);
+  if (beschaeftigt) {
+    const lauf = { sichtbar: false };
+    lauf.timer = setTimeout(() => {
+      lauf.timer = null;
+      lauf.sichtbar = !document.querySelector('.modal-backdrop');
+      fortschrittZeigen();
+    }, LANGE_ARBEIT_MS);
+    langeArbeiten.set(knopf, lauf);
+  }
+  fortschrittZeigen();
+}
+
+function fortschrittZeigen() {
+  const el = document.getElementById('fortschritt');
+  if (!el) return;
+  const sichtbar = [...langeArbeiten].filter(([, lauf]) => lauf.sichtbar).map(([knopf]) => knopf);
+  el.hidden = sichtbar.length === 0;
+  const name = sichtbar.length ? (sichtbar.at(-1).getAttribute('aria-label') || sichtbar.at(-1).textContent).trim() : '';
+  el.querySelector('.fortschritt-text').textContent = name ? `„${name}“ läuft … bitte warten` : '';
 }
 
 /** A field's value: checked for a check box, the ISO date of a date field, a number for number fields when `zahlen`. */

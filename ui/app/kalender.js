@@ -1,8 +1,8 @@
 'use strict';
 /* global aktionenAnmelden, datumAusText, datumDeutsch, dialogSchliessen, dialogZeigen, html, today,
    zweistellig */
-// Offers: MONATE, WOCHENTAGE, kalenderFeld, kalenderMonat, kalenderTage, kalenderInhalt,
-//   kalenderZeigen, kalenderOeffnen, kalenderUebernehmen, kalenderTaste.
+// Offers: MONATE, WOCHENTAGE, kalenderFeld, kalenderMonat, kalenderTage, kalenderTagName,
+//   kalenderInhalt, kalenderZeigen, kalenderOeffnen, kalenderUebernehmen, kalenderTaste.
 // The calendar of a date field: one month of day buttons in the page's dialog. A day picked
 // goes into the field as if it had been typed. From the keyboard, Alt+↓ in the field opens it
 // and the arrow keys move between the days.
@@ -23,13 +23,18 @@ function kalenderTage(jahr, monat) {
   return Array.from({ length: tage.length / 7 }, (_, w) => tage.slice(w * 7, w * 7 + 7));
 }
 
+// A day's name for screen readers, holding the number it shows: "3. Dezember 2026".
+function kalenderTagName(iso) {
+  return `${Number(iso.slice(8))}. ${MONATE[Number(iso.slice(5, 7)) - 1]} ${iso.slice(0, 4)}`;
+}
+
 function kalenderInhalt(gewaehlt) {
   const { jahr, monat } = kalenderMonat;
   const heute = today();
   const tag = (iso) => {
     if (!iso) return html`<td></td>`;
     const klasse = `kalender-tag${iso === gewaehlt ? ' gewaehlt' : ''}${iso === heute ? ' heute' : ''}`;
-    return html`<td><button type="button" class="${klasse}" data-aktion="datum.waehlen" data-iso="${iso}" aria-label="${datumDeutsch(iso)}"${iso === gewaehlt && html` aria-pressed="true"`}>${Number(iso.slice(8))}</button></td>`;
+    return html`<td><button type="button" class="${klasse}" data-aktion="datum.waehlen" data-iso="${iso}" aria-label="${kalenderTagName(iso)}"${iso === gewaehlt && html` aria-pressed="true"`}>${Number(iso.slice(8))}</button></td>`;
   };
   return html`<div class="kalender-kopf">
       <button type="button" class="btn btn-small" data-aktion="datum.blaettern" data-schritt="-1" aria-label="Voriger Monat" title="Voriger Monat">‹</button>
