@@ -78,6 +78,20 @@ export function homeMitDaten(inhalt) {
   return { home, dataDir };
 }
 
+/**
+ * The environment of a system language such as "de_DE.UTF-8", compiled once into the build
+ * folder (a fresh machine has no locale but C), so that the window runs as under that language.
+ */
+export function systemSprache(sprache) {
+  const ordner = path.join(BUILD_DIR, 'locale');
+  if (!existsSync(path.join(ordner, sprache))) {
+    const [name, zeichensatz] = sprache.split('.');
+    mkdirSync(ordner, { recursive: true });
+    execFileSync('localedef', ['-i', name, '-f', zeichensatz, path.join(ordner, sprache)], { stdio: 'ignore' });
+  }
+  return { LOCPATH: ordner, LANG: sprache, LC_ALL: sprache };
+}
+
 // A session bus of its own, with an unlocked GNOME keyring as Secret Service or without one.
 export function privaterBus({ mitSchluesselbund }) {
   const ordner = mkdtempSync(path.join(tmpdir(), 'privanto-keyring-'));

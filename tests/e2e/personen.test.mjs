@@ -3,30 +3,38 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
-import { homeMitDaten, startApp, until } from './harness.mjs';
+import { homeMitDaten, startApp, systemSprache, until } from './harness.mjs';
 
 const kacheln = (app) => app.run(() => [...document.querySelectorAll('.tile-value')].map((t) => t.textContent));
 
 describe('employees and requests in the real window', () => {
-  it('shows and takes dates as TT.MM.JJJJ under an English system language', async () => {
-    const { home } = homeMitDaten({ firma: { name: 'Datum GmbH' }, mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2025-03-01' }] });
-    const app = await startApp({ home, env: { LANG: 'en_US.UTF-8', LC_ALL: 'en_US.UTF-8' } });
-    try {
-      await app.started();
-      await app.click('[data-modul="mitarbeiter"]');
-      await app.click('[data-aktion="ma.bearbeiten"]');
-      await app.element('#f_eintritt');
-      assert.deepEqual(await app.run(() => [document.querySelector('#f_eintritt').value, document.querySelector('#f_austritt').value]), ['01.03.2025', '']);
-      await app.type('#f_eintritt', '31.02.2026');
-      await app.waitText('label:has(#f_eintritt) [data-datum-fehler]', /^Den 31\.02\.2026 gibt es nicht/);
-      assert.equal(await app.run(() => db.mitarbeiter[0].eintritt_am), '2025-03-01');
-      await app.type('#f_eintritt', '02.01.2026');
-      assert.equal(await app.run(() => db.mitarbeiter[0].eintritt_am), '2026-01-02');
-      await app.screenshot('datumsfeld');
-    } finally {
-      await app.stop();
-    }
-  });
+  // Whatever the system language, the date fields read and write TT.MM.JJJJ.
+  for (const sprache of ['en_US.UTF-8', 'de_DE.UTF-8']) {
+    it(`shows and takes dates as TT.MM.JJJJ under ${sprache}`, async () => {
+      const { home } = homeMitDaten({ firma: { name: 'Datum GmbH' }, mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2025-03-01' }] });
+      const app = await startApp({ home, env: systemSprache(sprache) });
+      try {
+        await app.started();
+        await app.click('[data-modul="mitarbeiter"]');
+        await app.click('[data-aktion="ma.bearbeiten"]');
+        await app.element('#f_eintritt');
+        assert.deepEqual(await app.run(() => [document.querySelector('#f_eintritt').value, document.querySelector('#f_austritt').value]), ['01.03.2025', '']);
+        await app.type('#f_eintritt', '31.02.2026');
+        await app.waitText('label:has(#f_eintritt) [data-datum-fehler]', /^Den 31\.02\.2026 gibt es nicht/);
+        assert.equal(await app.run(() => db.mitarbeiter[0].eintritt_am), '2025-03-01');
+        await app.type('#f_eintritt', '02.01.2026');
+        assert.equal(await app.run(() => db.mitarbeiter[0].eintritt_am), '2026-01-02');
+        // The calendar opens on the field's month; the day picked is stored.
+        await app.click('label:has(#f_eintritt) .datum-knopf');
+        await app.click('#kalenderDialog [data-iso="2026-01-15"]');
+        await app.waitFor(() => db.mitarbeiter[0].eintritt_am === '2026-01-15', 'the picked day in the record');
+        assert.equal(await app.run(() => document.querySelector('#f_eintritt').value), '15.01.2026');
+        await app.screenshot(`datumsfeld-${sprache}`);
+      } finally {
+        await app.stop();
+      }
+    });
+  }
 
   it('keeps an employee with a training and a request handled in five steps across a restart', async () => {
     const { home, dataDir } = homeMitDaten({
