@@ -12,12 +12,19 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
+
 #include "shell/data_file_messages.h"
+#include "shell/gobject_ptr.h"
 
 namespace {
 
 namespace msg = privanto::data_file_messages;
+using privanto::shell::GBytesPtr;
+using privanto::shell::GCharPtr;
+using privanto::shell::GErrorPtr;
+using privanto::shell::GObjectPtr;
 
 constexpr const char* kAppPrefix = "privanto://app/";
 
@@ -31,36 +38,69 @@ struct Save {
 
 Save current;
 
+// The two functions that settle a promise the page waits for.
 struct Pending {
-  JSCValue* resolve = nullptr;
-  JSCValue* reject = nullptr;
+  GObjectPtr<JSCValue> resolve;
+  GObjectPtr<JSCValue> reject;
 };
+
+// Owned by whoever settles the promise: the page call, then the callback of its message.
+using PendingPtr = std::unique_ptr<Pending>;
 
 void keep_settlers(JSCValue* resolve, JSCValue* reject, gpointer data) {
   auto* pending = static_cast<Pending*>(data);
-  pending->resolve = JSC_VALUE(g_object_ref(resolve));
-  pending->reject = JSC_VALUE(g_object_ref(reject));
+  pending->resolve.reset(JSC_VALUE(g_object_ref(resolve)));
+  pending->reject.reset(JSC_VALUE(g_object_ref(reject)));
 }
 
-void settle_with(Pending* pending, bool ok, JSCValue* value) {
-  JSCValue* result = jsc_value_function_call(ok ? pending->resolve : pending->reject,
-                                             JSC_TYPE_VALUE, value, G_TYPE_NONE);
-  if (result) g_object_unref(result);
-  g_object_unref(pending->resolve);
-  g_object_unref(pending->reject);
-  delete pending;
+// A new promise for the page; `pending` settles it.
+JSCValue* new_promise(JSCContext* context, PendingPtr& pending) {
+  pending = std::make_unique<Pending>();
+  return jsc_value_new_promise(context, keep_settlers, pending.get());
+}
+
+void settle_with(PendingPtr pending, bool ok, JSCValue* value) {
+  GObjectPtr<JSCValue> result(jsc_value_function_call(
+      ok ? pending->resolve.get() : pending->reject.get(), JSC_TYPE_VALUE, value, G_TYPE_NONE));
 }
 
 // Settles with a text, or with null when `text` is null.
-void settle(Pending* pending, bool ok, const char* text) {
-  JSCContext* context = jsc_value_get_context(pending->resolve);
-  JSCValue* value = text ? jsc_value_new_string(context, text) : jsc_value_new_null(context);
-  settle_with(pending, ok, value);
-  g_object_unref(value);
+void settle(PendingPtr pending, bool ok, const char* text) {
+  JSCContext* context = jsc_value_get_context(pending->resolve.get());
+  GObjectPtr<JSCValue> value(text ? jsc_value_new_string(context, text)
+                                  : jsc_value_new_null(context));
+  settle_with(std::move(pending), ok, value.get());
+}
+
+// The host's answer to a message, with the error of a message that got none.
+struct Answer {
+  GObjectPtr<WebKitUserMessage> message;
+  GErrorPtr error;
+  const char* name() const { return message ? webkit_user_message_get_name(message.get()) : ""; }
+};
+
+Answer answer_of(GObject* source, GAsyncResult* result) {
+  GError* error = nullptr;
+  WebKitUserMessage* message =
+      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
+  return Answer{GObjectPtr<WebKitUserMessage>(message), GErrorPtr(error)};
+}
+
+// Sends `message` (which the call takes) to the host; `done` gets `pending` back.
+void send(WebKitUserMessage* message, GAsyncReadyCallback done, PendingPtr pending) {
+  webkit_web_page_send_message_to_view(current.page, message, nullptr, done, pending.release());
+}
+
+// The page's directory argument as a message parameter.
+GVariant* dir_parameter(JSCValue* dir) {
+  GCharPtr text(jsc_value_is_string(dir) ? jsc_value_to_string(dir) : g_strdup(""));
+  return g_variant_new_string(text.get());
 }
 
 // A failed answer's text: the host's German reason, or the message layer's own.
-std::string answer_fault(WebKitUserMessage* answer, GError* error) {
+std::string answer_fault(const Answer& reply) {
+  WebKitUserMessage* answer = reply.message.get();
+  const GError* error = reply.error.get();
   if (!answer) return std::string("Keine Antwort vom Hauptprogramm: ") + error->message;
   GVariant* parameters = webkit_user_message_get_parameters(answer);
   if (parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_STRING)) {
@@ -75,23 +115,19 @@ void close_descriptor() {
 }
 
 void on_opened(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<Pending*>(data);
-  GError* error = nullptr;
-  WebKitUserMessage* answer =
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
-  bool opened = answer && std::strcmp(webkit_user_message_get_name(answer), msg::kOpened) == 0;
+  PendingPtr pending(static_cast<Pending*>(data));
+  Answer answer = answer_of(source, result);
+  bool opened = std::strcmp(answer.name(), msg::kOpened) == 0;
   if (opened) {
-    GUnixFDList* fds = webkit_user_message_get_fd_list(answer);
+    GUnixFDList* fds = webkit_user_message_get_fd_list(answer.message.get());
     current.fd =
         fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
     current.written = 0;
     current.fault.clear();
     opened = current.fd >= 0;
   }
-  std::string fault = opened ? "" : answer_fault(answer, error);
-  if (answer) g_object_unref(answer);
-  if (error) g_error_free(error);
-  settle(pending, opened, opened ? "" : fault.c_str());
+  std::string fault = opened ? "" : answer_fault(answer);
+  settle(std::move(pending), opened, fault.c_str());
 }
 
 // Reads everything behind `fd` from `offset` on; sets `fault` on an error.
@@ -115,17 +151,16 @@ void read_all(int fd, off_t offset, std::string& text, std::string& fault) {
 }
 
 void on_lent_for_reading(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<Pending*>(data);
-  GError* error = nullptr;
-  WebKitUserMessage* answer =
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
-  const char* name = answer ? webkit_user_message_get_name(answer) : "";
+  PendingPtr pending(static_cast<Pending*>(data));
+  Answer answer = answer_of(source, result);
   std::string fault;
-  if (std::strcmp(name, msg::kNoFile) == 0) {
-    settle(pending, true, nullptr);
-  } else if (std::strcmp(name, msg::kOpened) == 0) {
-    GUnixFDList* fds = webkit_user_message_get_fd_list(answer);
-    GVariant* parameters = webkit_user_message_get_parameters(answer);
+  if (std::strcmp(answer.name(), msg::kNoFile) == 0) {
+    settle(std::move(pending), true, nullptr);
+    return;
+  }
+  if (std::strcmp(answer.name(), msg::kOpened) == 0) {
+    GUnixFDList* fds = webkit_user_message_get_fd_list(answer.message.get());
+    GVariant* parameters = webkit_user_message_get_parameters(answer.message.get());
     int fd = fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
     off_t skip = parameters && g_variant_is_of_type(parameters, G_VARIANT_TYPE_UINT64)
                      ? static_cast<off_t>(g_variant_get_uint64(parameters))
@@ -139,45 +174,34 @@ void on_lent_for_reading(GObject* source, GAsyncResult* result, gpointer data) {
     }
     if (fault.empty()) {
       // By length: a NUL byte in the file must reach JSON.parse, not cut the text short.
-      GBytes* bytes = g_bytes_new_static(text.data(), text.size());
-      JSCValue* value =
-          jsc_value_new_string_from_bytes(jsc_value_get_context(pending->resolve), bytes);
-      settle_with(pending, true, value);
-      g_object_unref(value);
-      g_bytes_unref(bytes);
+      GBytesPtr bytes(g_bytes_new_static(text.data(), text.size()));
+      GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(
+          jsc_value_get_context(pending->resolve.get()), bytes.get()));
+      settle_with(std::move(pending), true, value.get());
+      return;
     }
   } else {
-    fault = answer_fault(answer, error);
+    fault = answer_fault(answer);
   }
-  if (!fault.empty()) settle(pending, false, fault.c_str());
-  if (answer) g_object_unref(answer);
-  if (error) g_error_free(error);
+  settle(std::move(pending), false, fault.c_str());
 }
 
 JSCValue* load(JSCValue* dir, gpointer) {
-  JSCContext* context = jsc_context_get_current();
-  auto* pending = new Pending;
-  JSCValue* promise = jsc_value_new_promise(context, keep_settlers, pending);
-  char* text = jsc_value_is_string(dir) ? jsc_value_to_string(dir) : g_strdup("");
-  WebKitUserMessage* message = webkit_user_message_new(msg::kLoad, g_variant_new_string(text));
-  g_free(text);
-  webkit_web_page_send_message_to_view(current.page, message, nullptr, on_lent_for_reading,
-                                       pending);
+  PendingPtr pending;
+  JSCValue* promise = new_promise(jsc_context_get_current(), pending);
+  send(webkit_user_message_new(msg::kLoad, dir_parameter(dir)), on_lent_for_reading,
+       std::move(pending));
   return promise;
 }
 
 JSCValue* begin(JSCValue* dir, gpointer) {
-  JSCContext* context = jsc_context_get_current();
-  auto* pending = new Pending;
-  JSCValue* promise = jsc_value_new_promise(context, keep_settlers, pending);
+  PendingPtr pending;
+  JSCValue* promise = new_promise(jsc_context_get_current(), pending);
   if (current.fd >= 0) {
-    settle(pending, false, "Es läuft bereits eine Speicherung.");
+    settle(std::move(pending), false, "Es läuft bereits eine Speicherung.");
     return promise;
   }
-  char* text = jsc_value_is_string(dir) ? jsc_value_to_string(dir) : g_strdup("");
-  WebKitUserMessage* message = webkit_user_message_new(msg::kSaveBegin, g_variant_new_string(text));
-  g_free(text);
-  webkit_web_page_send_message_to_view(current.page, message, nullptr, on_opened, pending);
+  send(webkit_user_message_new(msg::kSaveBegin, dir_parameter(dir)), on_opened, std::move(pending));
   return promise;
 }
 
@@ -188,9 +212,9 @@ JSCValue* piece(JSCValue* text, gpointer) {
     jsc_context_throw(context, "Keine Speicherung offen.");
     return jsc_value_new_undefined(context);
   }
-  GBytes* bytes = jsc_value_to_string_as_bytes(text);
+  GBytesPtr bytes(jsc_value_to_string_as_bytes(text));
   gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   // A non-empty piece that yields no bytes held half of a surrogate pair.
   if (size == 0 && current.fault.empty()) current.fault = "Die Daten enthalten ungültigen Text.";
   while (size > 0 && current.fault.empty()) {
@@ -204,7 +228,6 @@ JSCValue* piece(JSCValue* text, gpointer) {
     size -= static_cast<gsize>(n);
     current.written += static_cast<std::uint64_t>(n);
   }
-  g_bytes_unref(bytes);
   if (!current.fault.empty()) {
     jsc_context_throw(context, current.fault.c_str());
     return jsc_value_new_undefined(context);
@@ -213,15 +236,11 @@ JSCValue* piece(JSCValue* text, gpointer) {
 }
 
 void on_committed(GObject* source, GAsyncResult* result, gpointer data) {
-  auto* pending = static_cast<Pending*>(data);
-  GError* error = nullptr;
-  WebKitUserMessage* answer =
-      webkit_web_page_send_message_to_view_finish(WEBKIT_WEB_PAGE(source), result, &error);
-  bool saved = answer && std::strcmp(webkit_user_message_get_name(answer), msg::kSaved) == 0;
-  std::string fault = saved ? "" : answer_fault(answer, error);
-  if (answer) g_object_unref(answer);
-  if (error) g_error_free(error);
-  settle(pending, saved, fault.c_str());
+  PendingPtr pending(static_cast<Pending*>(data));
+  Answer answer = answer_of(source, result);
+  bool saved = std::strcmp(answer.name(), msg::kSaved) == 0;
+  std::string fault = saved ? "" : answer_fault(answer);
+  settle(std::move(pending), saved, fault.c_str());
 }
 
 void drop_on_host() {
@@ -230,22 +249,20 @@ void drop_on_host() {
 }
 
 JSCValue* commit(gpointer) {
-  JSCContext* context = jsc_context_get_current();
-  auto* pending = new Pending;
-  JSCValue* promise = jsc_value_new_promise(context, keep_settlers, pending);
+  PendingPtr pending;
+  JSCValue* promise = new_promise(jsc_context_get_current(), pending);
   if (current.fd < 0) {
-    settle(pending, false, "Keine Speicherung offen.");
+    settle(std::move(pending), false, "Keine Speicherung offen.");
     return promise;
   }
   close_descriptor();
   if (!current.fault.empty()) {
     drop_on_host();
-    settle(pending, false, current.fault.c_str());
+    settle(std::move(pending), false, current.fault.c_str());
     return promise;
   }
-  WebKitUserMessage* message =
-      webkit_user_message_new(msg::kSaveFinish, g_variant_new_uint64(current.written));
-  webkit_web_page_send_message_to_view(current.page, message, nullptr, on_committed, pending);
+  send(webkit_user_message_new(msg::kSaveFinish, g_variant_new_uint64(current.written)),
+       on_committed, std::move(pending));
   return promise;
 }
 
@@ -260,12 +277,12 @@ JSCValue* drop(gpointer) {
 
 void add_function(JSCContext* context, JSCValue* object, const char* name, GCallback callback,
                   guint parameters) {
-  JSCValue* fn = parameters == 0 ? jsc_value_new_function(context, name, callback, nullptr, nullptr,
-                                                          JSC_TYPE_VALUE, 0, G_TYPE_NONE)
-                                 : jsc_value_new_function(context, name, callback, nullptr, nullptr,
-                                                          JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE);
-  jsc_value_object_set_property(object, name, fn);
-  g_object_unref(fn);
+  GObjectPtr<JSCValue> fn(parameters == 0
+                              ? jsc_value_new_function(context, name, callback, nullptr, nullptr,
+                                                       JSC_TYPE_VALUE, 0, G_TYPE_NONE)
+                              : jsc_value_new_function(context, name, callback, nullptr, nullptr,
+                                                       JSC_TYPE_VALUE, 1, JSC_TYPE_VALUE));
+  jsc_value_object_set_property(object, name, fn.get());
 }
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
@@ -279,16 +296,14 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     drop_on_host();
   }
   current.page = page;
-  JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* object = jsc_value_new_object(context, nullptr, nullptr);
-  add_function(context, object, "laden", G_CALLBACK(load), 1);
-  add_function(context, object, "beginnen", G_CALLBACK(begin), 1);
-  add_function(context, object, "teil", G_CALLBACK(piece), 1);
-  add_function(context, object, "abschliessen", G_CALLBACK(commit), 0);
-  add_function(context, object, "abbrechen", G_CALLBACK(drop), 0);
-  jsc_context_set_value(context, "__PRIVANTO_DATENDATEI__", object);
-  g_object_unref(object);
-  g_object_unref(context);
+  GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
+  GObjectPtr<JSCValue> object(jsc_value_new_object(context.get(), nullptr, nullptr));
+  add_function(context.get(), object.get(), "laden", G_CALLBACK(load), 1);
+  add_function(context.get(), object.get(), "beginnen", G_CALLBACK(begin), 1);
+  add_function(context.get(), object.get(), "teil", G_CALLBACK(piece), 1);
+  add_function(context.get(), object.get(), "abschliessen", G_CALLBACK(commit), 0);
+  add_function(context.get(), object.get(), "abbrechen", G_CALLBACK(drop), 0);
+  jsc_context_set_value(context.get(), "__PRIVANTO_DATENDATEI__", object.get());
 }
 
 }  // namespace

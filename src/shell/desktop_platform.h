@@ -1,8 +1,13 @@
-// The platform of a desktop session: XDG Documents folder, GIO's default handlers with
-// xdg-open as fallback, and GTK's save dialog for the application window.
+// The platform of a desktop session: XDG Documents folder and GTK's file dialogs for the
+// application window here, the opener (GIO's default handlers with xdg-open as fallback) in
+// opener.cpp, the keyring in secret_store.cpp.
 #pragma once
 
 #include <gtk/gtk.h>
+
+#include <functional>
+#include <optional>
+#include <string>
 
 #include "host/posix_platform.h"
 
@@ -30,5 +35,10 @@ class DesktopPlatform : public PosixPlatform {
 // Hands a URL (http, https, mailto, tel, file) to the desktop's default handler, falling back
 // to xdg-open; false when neither could be started.
 bool open_uri_with_desktop(const std::string& uri);
+
+// Asks for a folder in GTK's dialog over `parent`; `done` gets its path, or nothing when the
+// user cancelled.
+void choose_folder(GtkWindow* parent, const std::string& title,
+                   std::function<void(std::optional<std::string>)> done);
 
 }  // namespace privanto::shell

@@ -20,4 +20,17 @@ struct GFree {
 
 using GCharPtr = std::unique_ptr<char, GFree>;
 
+struct GErrorFree {
+  void operator()(GError* error) const { g_error_free(error); }
+};
+
+// An error a GLib call handed over.
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct GBytesUnref {
+  void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
+
+using GBytesPtr = std::unique_ptr<GBytes, GBytesUnref>;
+
 }  // namespace privanto::shell

@@ -1,26 +1,16 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText, pdfText, tabellenzeilen } from './dokumente-lesen.mjs';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, datei, eingeben, fakeHost, gespeichert, loadPage } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 
 async function seite(daten, { vendor = false, bestaetigen = true } = {}) {
   const page = await loadPage({ host: fakeHost({ files: datei(daten) }), vendor, antwort: bestaetigen ? 'ja' : 'abbrechen' });
   return page;
 }
 
-const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 const zeilenIds = (page) => [...page.document.querySelectorAll('#avTabelle tbody tr')].map((tr) => tr.dataset.id);
 
-function eingeben(page, selektor, wert, ereignis = 'input') {
-  const el = page.document.querySelector(selektor);
-  assert.ok(el, selektor);
-  if (el.type === 'checkbox') el.checked = wert;
-  else el.value = wert;
-  el.dispatchEvent(new page.window.Event(ereignis, { bubbles: true }));
-  return el;
-}
 
 describe('processor logic', () => {
   it('hands out ids above every number ever used or still linked', async () => {

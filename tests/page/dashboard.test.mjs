@@ -1,8 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, loadPage, ruhe } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const iso = (d) => `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 
 function vorTagen(tage, monate = 0) {
@@ -120,8 +119,7 @@ describe('dashboard', () => {
       const box = page.document.getElementById('dsbReady');
       box.checked = !box.checked;
       box.dispatchEvent(new page.window.Event('change', { bubbles: true }));
-      await page.get('letzteSpeicherung');
-      await new Promise((r) => setTimeout(r, 0));
+      await ruhe(page);
     };
     await schalten();
     assert.equal(page.text('#dsbBadge'), 'DSB-freigegeben');

@@ -1,9 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { fakeHost, loadPage, ruhe } from './harness.mjs';
 
 const GEMEINSAM = '/mnt/netz/datenschutz';
-const warte = (ms = 0) => new Promise((r) => setTimeout(r, ms));
 const firmaIn = (text) => JSON.parse(text).firma.name;
 
 // Two workstations on one shared data directory: both pages talk to the same host files.
@@ -28,10 +27,10 @@ describe('two workstations on one data file', () => {
     assert.equal(b.text('#toast'), 'Nur-Lese-Modus: Wiederherstellung ist nicht möglich. anna bearbeitet die Datei gerade.');
 
     b.get('go')('einstellungen');
-    await warte(10);
+    await ruhe(b);
     const backupsVorher = host.calls.filter((c) => c.cmd === 'db_backup').length;
     b.document.getElementById('sysJetztSichern').click();
-    await warte(10);
+    await ruhe(b);
     assert.equal(host.calls.filter((c) => c.cmd === 'db_backup').length, backupsVorher);
     assert.match(b.text('#toast'), /^Nur-Lese-Modus: Sicherung wurde nicht angelegt\./);
     a.get('sysHeartbeatStoppen')();
@@ -46,7 +45,7 @@ describe('two workstations on one data file', () => {
     assert.equal(await a.get('saveDb')('Firma geändert'), true);
 
     b.document.querySelector('#sysLockBanner button').click();
-    await warte(10);
+    await ruhe(b);
     assert.equal(b.get('SYS_LOCK').held, true);
     assert.equal(b.get('db').firma.name, 'Neu GmbH', 'the taker sees what A saved');
     assert.equal(b.text('#toast'), 'Sie haben die Bearbeitung übernommen.');
@@ -92,10 +91,15 @@ describe('record ids', () => {
 
   it('never give a new record of processing the id of a deleted one', async () => {
     const page = await loadPage({ host: fakeHost(), antwort: 'ja' });
-    await page.get('neueVerarbeitung')();
-    await page.get('neueVerarbeitung')();
+    // Each new record kept by a save.
+    const neu = () => {
+      page.get('neueVerarbeitung')();
+      return page.get('saveDb')();
+    };
+    await neu();
+    await neu();
     await page.get('vvzLoeschen')('v-0002', 'Löschen?');
-    await page.get('neueVerarbeitung')();
+    await neu();
     assert.deepEqual(page.db().verarbeitungen.map((x) => x.id), ['v-0001', 'v-0003']);
     // The mark is saved with the data, so a restart does not forget it either.
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).meta.id_hoechststand.v, 3);
@@ -112,7 +116,7 @@ describe('closing and unsaved changes', () => {
 
     const antwort = async (wahl) => {
       const offen = schliessen();
-      await warte(0);
+      await ruhe(page);
       const knopf = page.document.querySelector(`#schliessenDialog [data-wahl="${wahl}"]`);
       assert.ok(knopf, `the question offers "${wahl}"`);
       knopf.click();
@@ -146,7 +150,7 @@ describe('closing and unsaved changes', () => {
     feld.dispatchEvent(new page.window.Event('input', { bubbles: true }));
     assert.equal(page.document.getElementById('ungespeichert').hidden, false);
     page.document.dispatchEvent(new page.window.KeyboardEvent('keydown', { key: 's', ctrlKey: true, bubbles: true }));
-    await warte(10);
+    await ruhe(page);
     assert.ok(host.calls.some((c) => c.cmd === 'save_db'));
     assert.equal(page.document.getElementById('ungespeichert').hidden, true);
     page.close();
@@ -167,7 +171,7 @@ describe('drawing after host calls', () => {
     page.get('go')('einstellungen');
     page.get('go')('dashboard');
     freigeben();
-    await warte(10);
+    await ruhe(page);
     assert.equal(page.text('#content').includes('Metadaten'), false);
     assert.equal(page.text('#content').includes('Kunden-ID'), false);
     page.close();

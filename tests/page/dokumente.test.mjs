@@ -2,10 +2,9 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import JSZip from 'jszip';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, datei, fakeHost, loadPage } from './harness.mjs';
 
 const PNG_1x1 = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 
 const FIRMA = { name: 'Müller & Söhne GmbH', anschrift: { strasse: 'Hauptstraße 5', plz: '80331', ort: 'München' }, verantwortlicher: { name: 'Eva Groß', funktion: 'Geschäftsführerin' }, dsb: { name: 'DSB Kanzlei', email: 'dsb@kanzlei.de' } };
 const RECORD = {

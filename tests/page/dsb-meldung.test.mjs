@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage, ruhe } from './harness.mjs';
 import { absaetze, libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 
 const FIRMA = {
@@ -18,12 +18,6 @@ function aendern(page, pfad, wert) {
   const el = page.document.querySelector(`[data-dm="${pfad}"]`);
   el.value = wert;
   el.dispatchEvent(new page.window.Event('change', { bubbles: true }));
-}
-
-async function fertig(page) {
-  await new Promise((r) => setTimeout(r, 0));
-  await page.get('letzteSpeicherung');
-  await new Promise((r) => setTimeout(r, 0));
 }
 
 describe('paths into a record', () => {
@@ -53,12 +47,12 @@ describe('officer notifications', () => {
     const page = await seite({ firma: { ...FIRMA, dsb: { ...FIRMA.dsb, ansprechpartner: '' } } });
     tabOeffnen(page);
     page.document.getElementById('btnDsbMeldungNeu').click();
-    await fertig(page);
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'Bitte zuerst den DSB im Tab „Datenschutzbeauftragter" hinterlegen.');
     assert.deepEqual(page.db().dsb_meldungen, []);
     page.window.eval("db.firma.dsb.ansprechpartner = 'Dana Datenschutz'");
     page.document.getElementById('btnDsbMeldungNeu').click();
-    await fertig(page);
+    await ruhe(page);
     const m = page.db().dsb_meldungen[0];
     assert.deepEqual([m.id, m.art, m.status, m.gesetzlicher_vertreter, m.datum_bestellung, m.erstellt_von, m.dsb_vorher_snapshot], ['dsbmeld-0001', 'erstmeldung', 'entwurf', 'Vera Chefin', '2026-01-15', 'dsb@recht.de', null]);
     assert.deepEqual(m.dsb_snapshot, { typ: 'extern', name: 'Kanzlei Recht', ansprechpartner: 'Dana Datenschutz', anschrift: '', email: 'dsb@recht.de', telefon: '', fachkunde: 'Zertifikat' });
@@ -68,16 +62,16 @@ describe('officer notifications', () => {
 
     assert.equal(page.document.getElementById('dsbVorher'), null);
     aendern(page, 'art', 'wechsel');
-    await fertig(page);
+    await ruhe(page);
     assert.ok(page.document.getElementById('dsbVorher'), 'the previous officer appears at once');
     aendern(page, 'dsb_vorher_snapshot.email', 'alt@recht.de');
-    await fertig(page);
+    await ruhe(page);
     assert.deepEqual(page.json('db.dsb_meldungen[0].dsb_vorher_snapshot'), { ansprechpartner: '', email: 'alt@recht.de', bestellt_am: '' });
     assert.equal(page.db().audit_log.at(-1).action, 'DSB-Meldung geändert (dsbmeld-0001)');
 
     page.antworten('ja');
     page.document.querySelector('#dsbMeldungen [data-aktion="dsbm.loeschen"]').click();
-    await fertig(page);
+    await ruhe(page);
     assert.deepEqual([page.db().dsb_meldungen.length, page.document.getElementById('dsbMeldEditor')], [0, null]);
     assert.equal(page.db().audit_log.at(-1).action, 'DSB-Meldung gelöscht (dsbmeld-0001)');
     page.close();
@@ -93,15 +87,15 @@ describe('officer notifications', () => {
       const page = await seite({ firma: FIRMA }, { vendor: true });
       tabOeffnen(page);
       page.document.getElementById('btnDsbMeldungNeu').click();
-      await fertig(page);
+      await ruhe(page);
       aendern(page, 'art', art);
-      await fertig(page);
+      await ruhe(page);
       page.document.querySelector('#dsbMeldEditor [data-aktion="dsbm.docx"]').click();
-      for (let i = 0; i < 200 && !Object.keys(page.host.files).some((n) => n.startsWith('exports/')); i++) await new Promise((r) => setTimeout(r, 10));
-      await fertig(page);
+      await bis(() => Object.keys(page.host.files).some((n) => n.startsWith('exports/')), 'the letter in exports/');
+      await ruhe(page);
       for (const status of statusFolge) {
         aendern(page, 'status', status);
-        await fertig(page);
+        await ruhe(page);
       }
       const gespeichert = JSON.parse(page.host.files['privanto-data.json']);
       assert.equal(gespeichert.firma.dsb_meldung_status, erwartet, was);

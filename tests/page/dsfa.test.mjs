@@ -1,9 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, datei, eingeben, fakeHost, loadPage } from './harness.mjs';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 
 async function seite(daten = {}, { vendor = false, fail = {} } = {}) {
   return loadPage({ host: fakeHost({ files: datei(daten), fail }), vendor });
@@ -14,12 +13,6 @@ function editor(page, id, schritt) {
   page.window.eval(`db.dsfa.find((d) => d.id === ${JSON.stringify(id)}).wizard_step = ${schritt}; currentModule = 'dsfa'; currentEditor = { type: 'dsfa', id: ${JSON.stringify(id)} }; render()`);
 }
 
-function eingeben(page, selektor, wert) {
-  const el = page.document.querySelector(selektor);
-  if (el.type === 'checkbox') el.checked = wert;
-  else el.value = wert;
-  el.dispatchEvent(new page.window.Event(el.type === 'checkbox' || el.tagName === 'SELECT' ? 'change' : 'input', { bubbles: true }));
-}
 
 const dsfa = (id, extra = {}) => ({ id, titel: `DSFA ${id}`, status: 'entwurf', erstellt_am: '2026-01-10', ...extra });
 
@@ -231,7 +224,7 @@ describe('impact assessment report', () => {
     const heute = page.get('today')();
     const name = `exports/DSFA_Video_Lager_${heute}`;
     page.document.getElementById('btnDsfaDocx').click();
-    for (let i = 0; i < 300 && !page.host.files[`${name}.docx`]; i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.host.files[`${name}.docx`], 'the Word report');
     assert.equal(page.text('#toast'), `DSFA-Report exportiert: DSFA_Video_Lager_${heute}.docx`);
     await page.get('letzteSpeicherung');
     assert.equal(page.db().audit_log.length, vorher, 'the Word path writes no audit entry');
@@ -258,7 +251,7 @@ describe('impact assessment report', () => {
     assert.equal(zeilen.at(-1), 'Datenschutzbeauftragter |  | Geschäftsführung', 'a line to sign for each, side by side');
 
     page.document.getElementById('btnDsfaPdf').click();
-    for (let i = 0; i < 500 && !page.host.files[`${name}.pdf`]; i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.host.files[`${name}.pdf`], 'the PDF report');
     await page.get('letzteSpeicherung');
     assert.equal(page.db().audit_log.at(-1).action, 'DSFA-Report exportiert (PDF)');
     const pdf = pdfText(page.host.files[`${name}.pdf`]).text;
@@ -271,7 +264,7 @@ describe('impact assessment report', () => {
     const page = await seite(daten, { vendor: true, fail: { write_export: 'Permission denied (os error 13)' } });
     editor(page, 'dsfa-0001', 6);
     page.document.getElementById('btnDsfaDocx').click();
-    for (let i = 0; i < 300 && !/fehlgeschlagen/.test(page.text('#toast')); i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => /fehlgeschlagen/.test(page.text('#toast')), 'the failure notice');
     assert.equal(page.text('#toast'), 'Export fehlgeschlagen: Permission denied (os error 13)');
     assert.ok(page.document.getElementById('toast').classList.contains('error'));
     page.close();

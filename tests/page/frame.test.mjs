@@ -1,8 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, datei, fakeHost, loadPage, ruhe } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 
 describe('loading, completion and migrations', () => {
   const faelle = [
@@ -183,7 +182,7 @@ describe('loading, completion and migrations', () => {
     assert.match(text, /\/\/server\/freigabe\/datenschutz/);
     assert.match(text, /No such device \(os error 19\)/);
     page.document.getElementById('btnSave').click();
-    await new Promise((r) => setTimeout(r, 10));
+    await ruhe(page);
     assert.equal(host.calls.some((c) => c.cmd === 'save_db'), false);
     page.close();
   });

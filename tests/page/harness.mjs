@@ -1,5 +1,6 @@
 // Loads the real page into jsdom: index.html's markup and its program scripts in their load
 // order (read from index.html), with a fake host or none (plain browser mode).
+import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { after } from 'node:test';
@@ -109,6 +110,49 @@ const offeneSeiten = new Set();
 after(() => {
   for (const window of offeneSeiten) window.close();
 });
+
+/** The files of a fake host whose data file holds `daten`. */
+export const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
+
+/** What the page last wrote to its data file. */
+export const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
+
+/**
+ * Types `wert` into the field `selektor` as a user does: a check box is ticked or not, and the
+ * event its change fires follows ("change" for check boxes and selects, "input" for text unless
+ * `ereignis` says otherwise). Returns the field.
+ */
+export function eingeben(page, selektor, wert, ereignis) {
+  const el = page.document.querySelector(selektor);
+  assert.ok(el, selektor);
+  if (el.type === 'checkbox') el.checked = wert;
+  else el.value = wert;
+  const auswahl = el.type === 'checkbox' || el.tagName === 'SELECT';
+  el.dispatchEvent(new page.window.Event(ereignis || (auswahl ? 'change' : 'input'), { bubbles: true }));
+  return el;
+}
+
+/**
+ * Resolves once the page has nothing left to do: the tasks it queued have run and every save
+ * it started has reached the host, also saves that those started.
+ */
+export async function ruhe(page) {
+  for (let bisher = null; ;) {
+    await new Promise((r) => setTimeout(r, 0));
+    const lauf = page.get('letzteSpeicherung');
+    if (lauf === bisher) return;
+    await lauf;
+    bisher = lauf;
+  }
+}
+
+/** Clicks `selektor` and waits until the page is at rest again. */
+export async function klick(page, selektor) {
+  const el = page.document.querySelector(selektor);
+  assert.ok(el, selektor);
+  el.click();
+  await ruhe(page);
+}
 
 /** Waits until `bedingung()` holds, as a user waits for the page; fails naming `was` after 10 s. */
 export async function bis(bedingung, was) {

@@ -1,9 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, loadPage } from './harness.mjs';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten = {}, opt = {}) => loadPage({ host: fakeHost({ files: datei(daten), fail: opt.fail || {} }), vendor: opt.vendor || false });
 
 // Measures rated so that the maturity is exactly `pct`: 50 rated, 3 not applicable.

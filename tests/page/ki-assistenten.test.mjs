@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage, ruhe } from './harness.mjs';
 
 const DSB = { name: 'Dana Datenschutz', email: 'dsb@muster.de' };
 
@@ -89,8 +89,14 @@ describe('assistant buttons', () => {
   it('stand after their anchors only while a provider is configured', async () => {
     const { page } = await seite({ provider: 'none', daten: { verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Lohn' }] } });
     const go = page.get('go');
+    // To show a button is not there, wait until the decorator has looked at the last change.
+    page.window.eval('window.kiaLaeufe = 0; const dekorieren = kiaDecorate; kiaDecorate = (root) => { kiaLaeufe += 1; return dekorieren(root); };');
+    const dekoriert = () => {
+      const vorher = page.window.kiaLaeufe;
+      return bis(() => page.window.kiaLaeufe > vorher, 'the decorator to run after the change');
+    };
     go('verarbeitungen');
-    await new Promise((r) => setTimeout(r, 150));
+    await dekoriert();
     assert.equal(page.document.getElementById('kiaBtn_verarbeitung'), null, 'no button without a provider');
 
     // A provider set later shows the buttons on the next drawing.
@@ -101,14 +107,15 @@ describe('assistant buttons', () => {
       await bis(() => page.document.getElementById(knopf), knopf);
       assert.equal(page.document.getElementById(anker).nextElementSibling.id, knopf, `${knopf} directly after its anchor`);
       assert.equal(page.text(`#${knopf}`), text);
+      const nochmal = dekoriert();
       page.get('render')();
-      await bis(() => page.document.getElementById(knopf), `${knopf} after a redraw`);
-      await new Promise((r) => setTimeout(r, 150));
+      await nochmal;
       assert.equal(page.document.querySelectorAll(`#${knopf}`).length, 1, 'one button per anchor');
     }
     // The assistants that complete a record have no code yet: their anchors stay bare.
+    const editor = dekoriert();
     page.window.eval("currentModule = 'verarbeitungen'; currentEditor = { type: 'verarbeitung', id: 'v-0001' }; vvzEditorTab = 'sicherheit'; render()");
-    await new Promise((r) => setTimeout(r, 150));
+    await editor;
     assert.ok(page.document.getElementById('kiaAnkerLoeschfrist'));
     assert.equal(page.document.querySelector('.kia-btn'), null);
 
@@ -285,7 +292,7 @@ describe('the assistant dialog', () => {
     page.set('toastTimer', null);
     page.document.getElementById('toast').textContent = '';
     freigeben({ text: JSON.stringify(VORSCHLAG), error: null });
-    await new Promise((r) => setTimeout(r, 20));
+    await ruhe(page);
     assert.equal(page.document.getElementById('kiaEingabe').value, 'Neu getippt', 'the late answer changes nothing');
     assert.equal(page.document.querySelector('[data-kia-feld]'), null);
     assert.equal(page.text('#toast'), '');

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, gespeichert, loadPage, ruhe } from './harness.mjs';
 import { absaetze, libreOfficeText, pdfText } from './dokumente-lesen.mjs';
 
 const FIRMA = {
@@ -10,12 +10,6 @@ const FIRMA = {
 };
 
 const seite = (daten, opt = {}) => loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(daten) }, fail: opt.fail }), vendor: opt.vendor || false });
-
-async function fertig(page) {
-  for (let i = 0; i < 3; i++) await new Promise((r) => setTimeout(r, 0));
-  await page.get('letzteSpeicherung');
-  await new Promise((r) => setTimeout(r, 0));
-}
 
 function oeffnen(page, modul, tab) {
   if (tab) page.set('hinweiseTab', tab);
@@ -29,14 +23,13 @@ function aendern(page, el, wert) {
   for (const art of ['input', 'change']) el.dispatchEvent(new page.window.Event(art, { bubbles: true }));
 }
 
-const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 const letzteAktion = (page) => gespeichert(page).audit_log.at(-1).action;
 
 // The paragraphs of document parts as plain text.
 const ueberschriften = (zeilen, muster = /^\d+\. /) => zeilen.filter((z) => muster.test(z));
 
 async function exportDatei(page, praefix) {
-  for (let i = 0; i < 300 && !Object.keys(page.host.files).some((n) => n.startsWith(`exports/${praefix}`)); i++) await new Promise((r) => setTimeout(r, 10));
+  await bis(() => Object.keys(page.host.files).some((n) => n.startsWith(`exports/${praefix}`)), 'the document in exports/');
   const name = Object.keys(page.host.files).find((n) => n.startsWith(`exports/${praefix}`));
   assert.ok(name, `${praefix} was written`);
   return { name, bytes: page.host.files[name] };
@@ -111,14 +104,14 @@ describe('guideline page', () => {
     const gestern = page.get('addDaysIso')(heute, -1);
     for (const [datum, klasse] of [[gestern, 'val-crit'], [heute, 'val-ok']]) {
       aendern(page, page.document.getElementById('leitGueltig'), datum);
-      await fertig(page);
+      await ruhe(page);
       assert.ok(page.document.querySelectorAll('#leitKennzahlen .tile-value')[3].classList.contains(klasse), `${datum}: ${klasse}`);
     }
     aendern(page, page.document.getElementById('leitFreigDatum'), '2026-03-01');
-    await fertig(page);
+    await ruhe(page);
     assert.equal(page.text('#leitFreigabe'), 'Freigegeben am 01.03.2026');
     aendern(page, page.document.getElementById('leitFreigName'), 'Eva Chef');
-    await fertig(page);
+    await ruhe(page);
     assert.equal(page.text('#leitFreigabe'), 'Freigegeben am 01.03.2026 durch Eva Chef');
     assert.equal(letzteAktion(page), 'Leitlinien-Grunddaten aktualisiert');
     assert.deepEqual(gespeichert(page).firma.leitlinien, {
@@ -135,7 +128,7 @@ describe('guideline page', () => {
     const zielPunkt = () => page.json('dashFortschritt()')[1].erledigt;
     assert.equal(zielPunkt(), 1, 'the unknown active goal');
     page.document.getElementById('btnZieleKeine').click();
-    await fertig(page);
+    await ruhe(page);
     let ziele = gespeichert(page).firma.leitlinien.ziele;
     assert.equal(ziele.length, 13);
     assert.ok(ziele.slice(0, 12).every((z) => z.aktiv === false && z.text_custom === ''));
@@ -148,16 +141,16 @@ describe('guideline page', () => {
     assert.equal(page.get('moduleHasData')('leitlinien'), false);
 
     aendern(page, page.document.querySelector('input[data-ziel="transparenz"]'), true);
-    await fertig(page);
+    await ruhe(page);
     aendern(page, page.document.querySelector('#leitZiele textarea[data-key="transparenz"]'), 'Wir informieren klar.');
-    await fertig(page);
+    await ruhe(page);
     ziele = gespeichert(page).firma.leitlinien.ziele;
     assert.deepEqual(ziele[3], { key: 'transparenz', aktiv: true, text_custom: 'Wir informieren klar.' });
     assert.ok(page.document.querySelector('#leitZiele textarea[data-key="transparenz"]').closest('details').open, 'a custom text stays in view');
     assert.equal(page.text('#leitKennzahlen .tile-value'), '1/12');
 
     page.document.getElementById('btnGrundsaetzeAlle').click();
-    await fertig(page);
+    await ruhe(page);
     const grundsaetze = gespeichert(page).firma.leitlinien.grundsaetze;
     assert.deepEqual(grundsaetze.map((g) => [g.key.startsWith('gs_'), g.aktiv]), Array(7).fill([true, true]));
     assert.equal(letzteAktion(page), 'Grundsätze aktualisiert');
@@ -181,7 +174,7 @@ describe('guideline page', () => {
     dialog().querySelector('#lvFunktion').value = ' IT-Leiterin ';
     for (const b of ['tom', 'vvz']) dialog().querySelector(`input[data-bereich="${b}"]`).checked = true;
     dialog().querySelector('#lvSpeichern').click();
-    await fertig(page);
+    await ruhe(page);
     assert.equal(dialog(), null);
     assert.deepEqual(gespeichert(page).firma.leitlinien.verantwortlichkeiten, [{ rolle_key: 'it', name: 'Ida Admin', funktion: 'IT-Leiterin', verantwortet_fuer: ['vvz', 'tom'] }]);
     assert.equal(letzteAktion(page), 'Verantwortlichkeit hinzugefügt');
@@ -192,14 +185,14 @@ describe('guideline page', () => {
     assert.equal(page.text('#leitDialogTitel'), 'Verantwortlichkeit bearbeiten');
     dialog().querySelector('input[data-bereich="vvz"]').checked = false;
     dialog().querySelector('#lvSpeichern').click();
-    await fertig(page);
+    await ruhe(page);
     assert.deepEqual(gespeichert(page).firma.leitlinien.verantwortlichkeiten[0].verantwortet_fuer, ['tom']);
     assert.equal(letzteAktion(page), 'Verantwortlichkeit geändert');
 
     page.host.fail.save_db = 'Datenträger voll';
     page.document.getElementById('btnRolleZuweisen').click();
     dialog().querySelector('#lvSpeichern').click();
-    await fertig(page);
+    await ruhe(page);
     assert.ok(dialog(), 'the dialog stays open after a failed save');
     assert.equal(page.json('db.firma.leitlinien.verantwortlichkeiten').length, 1, 'the new assignment is taken back');
     assert.match(page.text('#toast'), /Datenträger voll/);
@@ -208,7 +201,7 @@ describe('guideline page', () => {
 
     page.antworten('ja');
     page.document.querySelector('[data-aktion="leit.verantwLoeschen"]').click();
-    await fertig(page);
+    await ruhe(page);
     assert.deepEqual(gespeichert(page).firma.leitlinien.verantwortlichkeiten, []);
     assert.equal(letzteAktion(page), 'Verantwortlichkeit gelöscht');
     page.close();
@@ -322,7 +315,7 @@ describe('notices tab', () => {
       ['Allgemeine Hinweise (3)', 'Datenerfassung (2)', 'Ihre Rechte (3)', 'Sicherheit (1)', 'Server / Log (1)', 'Formulare (1)', 'Cookies (1)', 'Bewerbung (1)', 'Kunden / Vertrag (1)']);
     assert.equal(page.get('moduleHasData')('hinweise'), false);
     aendern(page, page.document.querySelector('input[data-baustein="hb_ssl"]'), false);
-    await fertig(page);
+    await ruhe(page);
     const h = gespeichert(page).datenschutzhinweise;
     assert.equal(Object.keys(h.bausteine).length, 14);
     assert.deepEqual(h.bausteine.hb_ssl, { aktiv: false, text_custom: '' });
@@ -333,13 +326,13 @@ describe('notices tab', () => {
     assert.equal(page.get('moduleHasData')('hinweise'), true);
 
     aendern(page, page.document.querySelector('input[data-baustein="hb_bewerber"]'), true);
-    await fertig(page);
+    await ruhe(page);
     page.document.getElementById('btnNurStandard').click();
-    await fertig(page);
+    await ruhe(page);
     assert.equal(page.text('#hwKennzahlen .tile-value'), '12/14');
 
     aendern(page, page.document.getElementById('hwIntro'), 'Willkommen bei {{firma.name}}.');
-    await fertig(page);
+    await ruhe(page);
     assert.equal(gespeichert(page).datenschutzhinweise.website_intro, 'Willkommen bei {{firma.name}}.');
     assert.equal(letzteAktion(page), 'Datenschutzhinweise-Freitext aktualisiert');
     page.close();
@@ -449,7 +442,7 @@ describe('consents', () => {
     oeffnen(page, 'hinweise', 'einwilligungen');
     assert.match(page.text('#hwKeineEinwilligung'), /^Noch keine Einwilligung\./);
     page.document.querySelector('[data-typ="ew_foto_video"]').click();
-    await fertig(page);
+    await ruhe(page);
     let e = gespeichert(page).einwilligungen[0];
     assert.deepEqual({ ...e, id: undefined }, {
       id: undefined, art: 'ew_foto_video', titel: 'Einwilligung Foto- und Videoaufnahmen', rechtsgrundlage: 'Art. 6 Abs. 1 lit. a DSGVO, § 22 KUG',
@@ -464,7 +457,7 @@ describe('consents', () => {
     assert.deepEqual(zellen.slice(1, 4), ['Einwilligung Foto- und Videoaufnahmen', 'Art. 6 Abs. 1 lit. a DSGVO, § 22 KUG', 'aktiv']);
 
     page.document.getElementById('btnNeueEinwilligung').click();
-    await fertig(page);
+    await ruhe(page);
     const dialog = page.document.getElementById('hwDialog');
     assert.equal(page.text('#hwDialogTitel'), 'Neue Einwilligung');
     assert.deepEqual(['#eArt', '#eRg', '#eWid'].map((s) => dialog.querySelector(s).value), ['ew_newsletter', 'Art. 6 Abs. 1 lit. a DSGVO', '']);
@@ -476,7 +469,7 @@ describe('consents', () => {
     assert.match(dialog.querySelector('#eText').value, /^Ich willige ausdrücklich in die Verarbeitung meiner Gesundheitsdaten/);
     dialog.querySelector('#eAktiv').checked = false;
     dialog.querySelector('#eSpeichern').click();
-    await fertig(page);
+    await ruhe(page);
     assert.equal(page.document.getElementById('hwDialog'), null);
     e = gespeichert(page).einwilligungen[1];
     assert.deepEqual([e.art, e.titel, e.aktiv, e.widerruf_hinweis], ['ew_gesundheitsdaten', 'Gesundheitsdaten Praxis', false, '']);
@@ -484,16 +477,16 @@ describe('consents', () => {
     assert.equal(page.document.querySelectorAll('#hwEinwilligungen tbody tr')[1].querySelectorAll('td')[3].textContent, 'inaktiv');
 
     page.document.querySelectorAll('[data-aktion="hinw.einwBearbeiten"]')[1].click();
-    await fertig(page);
+    await ruhe(page);
     page.document.querySelector('#hwDialog #eTitel').value = '  Praxis  ';
     page.document.querySelector('#hwDialog #eSpeichern').click();
-    await fertig(page);
+    await ruhe(page);
     assert.deepEqual(gespeichert(page).einwilligungen.map((x) => [x.id, x.titel]), [[gespeichert(page).einwilligungen[0].id, 'Einwilligung Foto- und Videoaufnahmen'], [e.id, 'Praxis']]);
     assert.equal(letzteAktion(page), 'Einwilligung geändert');
 
     page.antworten('ja');
     page.document.querySelector('[data-aktion="hinw.einwLoeschen"]').click();
-    await fertig(page);
+    await ruhe(page);
     assert.deepEqual(gespeichert(page).einwilligungen.map((x) => x.titel), ['Praxis']);
     assert.equal(letzteAktion(page), 'Einwilligung gelöscht');
     page.close();
@@ -526,7 +519,7 @@ describe('cookie banner', () => {
     assert.equal(page.document.querySelectorAll('#hwKategorien .leit-eintrag.aktiv').length, 1);
     assert.match(page.text('#hwKategorien .leit-eintrag'), /Cookies \(0\): — keine erfasst —/);
     aendern(page, page.document.getElementById('cbText'), 'Neuer Bannertext');
-    await fertig(page);
+    await ruhe(page);
     assert.equal(letzteAktion(page), 'Cookie-Banner-Grunddaten aktualisiert');
     assert.deepEqual([gespeichert(page).cookie_config.banner_text, gespeichert(page).cookie_config.kategorien.length], ['Neuer Bannertext', 4]);
     page.close();
@@ -550,7 +543,7 @@ describe('cookie banner', () => {
     assert.equal(page.text('#kCookiesTitel'), 'Einzelne Cookies (2)');
     dialog.querySelector('#kBeschr').value = 'Noch eigener';
     dialog.querySelector('#kSpeichern').click();
-    await fertig(page);
+    await ruhe(page);
     let kat = gespeichert(page).cookie_config.kategorien;
     assert.deepEqual(kat[0].cookies, [{ name: 'sid', zweck: 'Sitzung', laufzeit: '', anbieter: '' }]);
     assert.equal(kat[0].beschreibung, 'Noch eigener');
@@ -560,7 +553,7 @@ describe('cookie banner', () => {
     page.antworten('ja');
     page.document.getElementById('btnKatalogNeu').click();
     await bis(() => page.fragen.length === 1 && !page.document.getElementById('bestaetigenDialog'), 'the question');
-    await fertig(page);
+    await ruhe(page);
     assert.equal(page.fragen[0], 'Katalog neu laden? Eigene Beschreibungen bleiben erhalten.');
     kat = gespeichert(page).cookie_config.kategorien;
     assert.deepEqual(kat.map((k) => k.key), ['notwendig', 'funktional', 'analyse', 'marketing']);
@@ -592,12 +585,12 @@ describe('cookie banner', () => {
     const dialog = page.document.getElementById('hwDialog');
     assert.deepEqual([dialog.querySelector('#vKat').value, dialog.querySelector('#vLand').value], ['analyse', 'DE']);
     dialog.querySelector('#vSpeichern').click();
-    await fertig(page);
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'Bitte den Namen des Anbieters angeben.');
     dialog.querySelector('#vName').value = ' Matomo ';
     dialog.querySelector('#vUrl').value = 'https://matomo.org/privacy-policy/';
     dialog.querySelector('#vSpeichern').click();
-    await fertig(page);
+    await ruhe(page);
     assert.deepEqual(gespeichert(page).cookie_config.vendoren[1], { name: 'Matomo', kategorie_key: 'analyse', land: 'DE', datenschutz_url: 'https://matomo.org/privacy-policy/' });
     assert.equal(letzteAktion(page), 'Anbieter angelegt');
     assert.deepEqual([...page.document.querySelectorAll('#hwVendoren tbody tr')[1].querySelectorAll('td')].slice(0, 3).map((td) => td.textContent), ['Matomo', 'Analyse / Statistik', 'DE']);
@@ -610,7 +603,7 @@ describe('cookie banner', () => {
 
     page.antworten('ja');
     page.document.querySelector('[data-aktion="hinw.vendorLoeschen"]').click();
-    await fertig(page);
+    await ruhe(page);
     assert.deepEqual(gespeichert(page).cookie_config.vendoren.map((v) => v.name), ['Matomo']);
     assert.equal(letzteAktion(page), 'Anbieter gelöscht');
     assert.equal(page.window.__boese, undefined);

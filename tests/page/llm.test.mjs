@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage, ruhe } from './harness.mjs';
 
 const datei = (meta) => ({ 'privanto-data.json': JSON.stringify({ meta }) });
 
@@ -133,7 +133,7 @@ describe('assistant settings card', () => {
   async function karte(fail = {}) {
     const { page } = await seite({}, ok({ message: { content: '<b>fett</b>' } }), { fail });
     page.get('go')('einstellungen');
-    for (let i = 0; i < 50 && !page.document.getElementById('llmKarte'); i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.document.getElementById('llmKarte'), 'the assistant card');
     return page;
   }
 
@@ -148,11 +148,11 @@ describe('assistant settings card', () => {
     waehlen(page, 'mistral');
     assert.equal(page.document.getElementById('llmEndpoint').value, 'https://api.mistral.ai/v1/chat/completions');
     assert.equal(page.document.getElementById('llmModell').value, 'mistral-small-latest');
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     assert.match(page.text('#llmKarte'), /Datenschutz bei Mistral La Plateforme/);
     page.document.getElementById('llmSchluessel').value = 'sk-geheim-4711';
     page.document.getElementById('btnLlmSpeichern').click();
-    for (let i = 0; i < 50 && page.text('#llmErgebnis') === ''; i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.text('#llmErgebnis') !== '', 'the result');
     assert.equal(page.text('#llmErgebnis'), '✔ Gespeichert.');
     assert.equal(page.host.secrets.llm_api_key, 'sk-geheim-4711');
     for (const [name, inhalt] of Object.entries(page.host.files)) assert.ok(!String(inhalt).includes('sk-geheim-4711'), `${name} holds no key`);
@@ -160,9 +160,9 @@ describe('assistant settings card', () => {
     assert.ok(!page.warnings.some((w) => w.includes('sk-geheim-4711')));
 
     waehlen(page, 'ollama');
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     page.document.getElementById('btnLlmTesten').click();
-    for (let i = 0; i < 50 && !/Antwort/.test(page.text('#llmErgebnis')); i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => /Antwort/.test(page.text('#llmErgebnis')), 'the answer');
     assert.match(page.text('#llmErgebnis'), /^✔ Antwort: „<b>fett<\/b>" — 0 Tokens/);
     assert.equal(page.document.querySelector('#llmErgebnis b'), null, 'a reply is text, not markup');
     page.close();
@@ -187,10 +187,10 @@ describe('assistant settings card', () => {
   it('says so when no keyring answers and writes the key nowhere', async () => {
     const page = await karte({ secret_set: 'Kein Schlüsselbund erreichbar' });
     waehlen(page, 'mistral');
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     page.document.getElementById('llmSchluessel').value = 'sk-nur-hier';
     page.document.getElementById('btnLlmSpeichern').click();
-    for (let i = 0; i < 50 && page.text('#llmErgebnis') === ''; i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.text('#llmErgebnis') !== '', 'the result');
     assert.equal(page.text('#llmErgebnis'), '✘ Kein Schlüsselbund erreichbar – der API-Key wurde nicht gespeichert.');
     for (const [name, inhalt] of Object.entries(page.host.files)) assert.ok(!String(inhalt).includes('sk-nur-hier'), `${name} holds no key`);
     assert.equal(page.get('llmSettingsGet')().api_key, 'sk-nur-hier', 'kept for this session');
@@ -200,9 +200,9 @@ describe('assistant settings card', () => {
   it('saves a local provider without a keyring: there is no key to keep', async () => {
     const page = await karte({ secret_set: 'Kein Schlüsselbund erreichbar', secret_delete: 'Kein Schlüsselbund erreichbar' });
     waehlen(page, 'ollama');
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     page.document.getElementById('btnLlmSpeichern').click();
-    for (let i = 0; i < 50 && page.text('#llmErgebnis') === ''; i++) await new Promise((r) => setTimeout(r, 10));
+    await bis(() => page.text('#llmErgebnis') !== '', 'the result');
     assert.equal(page.text('#llmErgebnis'), '✔ Gespeichert.');
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).meta.llm_provider, 'ollama');
     page.close();

@@ -1,11 +1,9 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, eingeben, fakeHost, gespeichert, loadPage } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten, vendor = false) => loadPage({ host: fakeHost({ files: datei(daten) }), vendor });
-const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 
 // Two 10-year rules and a 6-year rule of the catalogue.
 const ZEHN = 'lr_buchungsbelege';
@@ -13,12 +11,6 @@ const ZEHN_B = 'lr_handelsbuecher';
 const SECHS = 'lr_geschaeftsbriefe_zugegangene_und_kopien_';
 const FUENF = 'lr_e_mail_verfahren_interne_kommunikation';
 
-function eingeben(page, selektor, wert, ereignis = 'input') {
-  const el = page.document.querySelector(selektor);
-  assert.ok(el, selektor);
-  el.value = wert;
-  el.dispatchEvent(new page.window.Event(ereignis, { bubbles: true }));
-}
 
 describe('retention rule catalogue', () => {
   it('holds 143 rules in ten groups with keys from their names', async () => {

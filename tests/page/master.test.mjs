@@ -3,10 +3,9 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, datei, fakeHost, loadPage, ruhe } from './harness.mjs';
 import { sofficeKonvertieren } from './dokumente-lesen.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten = {}, opt = {}) => loadPage({ host: fakeHost({ files: datei(daten), ...opt }) });
 
 // Noon local time, so that day arithmetic does not touch midnight.
@@ -110,7 +109,7 @@ describe('clients and snapshots', () => {
     const feld = page.document.getElementById('masterDatei');
     Object.defineProperty(feld, 'files', { configurable: true, value: [new page.window.File([inhalt], 'privanto-data.json', { type: 'application/json' })] });
     feld.dispatchEvent(new page.window.Event('change', { bubbles: true }));
-    for (let i = 0; i < 100 && page.text('#masterVorschau') === ''; i++) await new Promise((r) => setTimeout(r, 5));
+    await bis(() => page.text('#masterVorschau') !== '', 'the preview');
   }
 
   it('adds a client, imports its data file, shows it as text and removes it from the file on disk', async () => {
@@ -120,7 +119,7 @@ describe('clients and snapshots', () => {
     page.antworten('ja');
 
     page.document.getElementById('btnMandantNeu').click();
-    for (let i = 0; i < 100 && !page.document.getElementById('masterNeuId'); i++) await new Promise((r) => setTimeout(r, 5));
+    await bis(() => page.document.getElementById('masterNeuId'), 'the new-client dialog');
     assert.match(page.document.getElementById('masterNeuId').value, /^[0-9a-f]{8}$/, 'prefilled from a fresh id');
     page.document.getElementById('masterNeuName').value = '  ';
     page.document.getElementById('masterNeuSpeichern').click();
@@ -132,7 +131,7 @@ describe('clients and snapshots', () => {
     assert.deepEqual(page.json('db.master_config.mandanten'), [{ id: 'kunde1', name: 'Kunde Eins', ansprechpartner: '', email: '', letzter_import: '' }]);
     assert.equal(page.db().audit_log.at(-1).action, 'Mandant angelegt');
     page.document.getElementById('btnMandantNeu').click();
-    for (let i = 0; i < 100 && !page.document.getElementById('masterNeuId'); i++) await new Promise((r) => setTimeout(r, 5));
+    await bis(() => page.document.getElementById('masterNeuId'), 'the new-client dialog');
     page.document.getElementById('masterNeuId').value = 'kunde1';
     page.document.getElementById('masterNeuName').value = 'Doppelt';
     page.document.getElementById('masterNeuSpeichern').click();
@@ -187,7 +186,7 @@ describe('clients and snapshots', () => {
     await dateiWaehlen(page, JSON.stringify({ firma: { name: 'Neu' } }));
     page.document.getElementById('masterImportieren').click();
     await page.get('letzteSpeicherung');
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'Speichern fehlgeschlagen: No space left on device (os error 28)');
     assert.ok(page.document.getElementById('masterDialog'), 'the dialog stays open');
     assert.deepEqual([page.json('db.master_snapshots.k.firma.name'), page.json('db.master_config.mandanten[0].letzter_import')], ['Alt', '2026-01-01']);
@@ -198,16 +197,16 @@ describe('clients and snapshots', () => {
     const page = await seite();
     page.antworten('ja');
     page.get('go')('einstellungen');
-    for (let i = 0; i < 100 && !page.document.getElementById('masterKarte'); i++) await new Promise((r) => setTimeout(r, 5));
+    await bis(() => page.document.getElementById('masterKarte'), 'the client card');
     assert.match(page.text('#masterKarte'), /Standalone \(Einzelkunde\)/);
     page.document.getElementById('btnMasterSchalter').click();
     await page.get('letzteSpeicherung');
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     assert.equal(page.get('currentModule'), 'master_dashboard');
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).meta.product_edition, 'master');
     page.document.getElementById('btnMasterAus').click();
     await page.get('letzteSpeicherung');
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     assert.equal(page.get('currentModule'), 'dashboard');
     const gespeichert = JSON.parse(page.host.files['privanto-data.json']);
     assert.deepEqual([gespeichert.meta.product_edition, gespeichert.audit_log.map((e) => e.action)], ['standalone', ['Master-Edition aktiviert', 'Master-Edition deaktiviert']]);
@@ -244,7 +243,7 @@ describe('meta report', () => {
     });
     page.document.getElementById('btnMetaReport').click();
     const name = `exports/DSB-Meta-Report_${page.get('today')()}.xls`;
-    for (let i = 0; i < 100 && page.text('#toast') === ''; i++) await new Promise((r) => setTimeout(r, 5));
+    await bis(() => page.text('#toast') !== '', 'a notice');
     assert.equal(page.text('#toast'), 'Meta-Report exportiert.');
     const xml = Buffer.from(page.host.files[name]).toString('utf8');
     assert.ok(xml.includes('O&apos;Brien') && xml.includes('&quot;&lt;GmbH&gt;&quot;'));

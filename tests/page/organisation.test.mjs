@@ -1,9 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, eingeben, fakeHost, loadPage, ruhe } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
-const warte = (ms = 0) => new Promise((r) => setTimeout(r, ms));
 
 async function organisation(daten = {}, before = null) {
   const page = await loadPage({ host: fakeHost({ files: datei(daten) }), before });
@@ -12,13 +10,6 @@ async function organisation(daten = {}, before = null) {
 }
 
 // Changes a bound control the way a user does.
-function eingeben(page, selector, wert) {
-  const el = page.document.querySelector(selector);
-  if (el.type === 'checkbox') el.checked = wert;
-  else el.value = wert;
-  const auswahl = el.tagName === 'SELECT' || el.type === 'checkbox';
-  el.dispatchEvent(new page.window.Event(auswahl ? 'change' : 'input', { bubbles: true }));
-}
 
 describe('organisation', () => {
   it('validates VAT numbers without blocking', async () => {
@@ -90,23 +81,23 @@ describe('organisation', () => {
     page.set('organisationTab', 'rollen');
     page.get('render')();
     page.document.getElementById('btnOrgSpeichern').click();
-    await warte(5);
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'Pflichtfelder fehlen: Firmenname, Straße, PLZ, Ort, Verantwortlicher (Name)');
     assert.equal(page.host.calls.some((c) => c.cmd === 'save_db'), false);
 
     page.document.getElementById('btnRolleHinzu').click();
-    await warte(5);
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'Bitte Name eingeben.');
     page.document.getElementById('rolleName').value = ' <i>Iris</i> ';
     page.document.getElementById('btnRolleHinzu').click();
-    await warte(5);
+    await ruhe(page);
     const gespeichert = JSON.parse(page.host.files['privanto-data.json']);
     assert.equal(gespeichert.firma.weitere_rollen[0].name, '<i>Iris</i>');
     assert.match(gespeichert.firma.weitere_rollen[0].id, /^rolle-\d+$/);
     assert.equal(gespeichert.audit_log.at(-1).action, 'Rolle hinzugefügt: Datenschutz-Koordinator');
     assert.equal(page.document.querySelector('#content i'), null);
     page.document.querySelector('[data-rolle-entfernen]').click();
-    await warte(5);
+    await ruhe(page);
     assert.deepEqual(JSON.parse(page.host.files['privanto-data.json']).firma.weitere_rollen, []);
     page.close();
   });
@@ -114,7 +105,7 @@ describe('organisation', () => {
   it('saves complete master data with the back-filled authority', async () => {
     const page = await organisation({ firma: { name: 'Muster GmbH', anschrift: { strasse: 'Weg 1', plz: '80331', ort: 'München', bundesland: 'BY' }, verantwortlicher: { name: 'Eva' }, aufsichtsbehoerde: { name: '' } } });
     page.document.getElementById('btnOrgSpeichern').click();
-    await warte(5);
+    await ruhe(page);
     const db = JSON.parse(page.host.files['privanto-data.json']);
     assert.equal(db.firma.aufsichtsbehoerde_id, 'baylda-by');
     assert.equal(db.audit_log.at(-1).action, 'Firma-Stammdaten geändert (Tab firma)');
@@ -124,17 +115,17 @@ describe('organisation', () => {
   it('saves and removes an override without the required-field check', async () => {
     const page = await organisation();
     page.document.getElementById('btnOverrideSpeichern').click();
-    await warte(5);
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'Bitte den Namen der Behörde angeben oder die abweichende Behörde entfernen.');
     page.document.getElementById('ovName').value = '  Eigene Stelle ';
     page.document.getElementById('ovOrt').value = 'Köln';
     page.document.getElementById('btnOverrideSpeichern').click();
-    await warte(5);
+    await ruhe(page);
     let db = JSON.parse(page.host.files['privanto-data.json']);
     assert.deepEqual(db.firma.aufsichtsbehoerde_override.anschrift, { strasse: '', plz: '', ort: 'Köln' });
     assert.equal(db.firma.aufsichtsbehoerde_override.name, 'Eigene Stelle');
     page.document.getElementById('btnOverrideLoeschen').click();
-    await warte(5);
+    await ruhe(page);
     db = JSON.parse(page.host.files['privanto-data.json']);
     assert.equal(db.firma.aufsichtsbehoerde_override, null);
     assert.deepEqual(db.audit_log.map((e) => e.action), ['Abweichende Aufsichtsbehörde gesetzt', 'Abweichende Aufsichtsbehörde entfernt']);

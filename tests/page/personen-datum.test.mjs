@@ -167,7 +167,7 @@ if (!process.env.PRIVANTO_TZ_LAUF) {
       const utcZuerst = Date.parse('2026-03-28T09:15:00.000Z') > new Date(2026, 2, 28, 9, 30).getTime();
       assert.deepEqual(reihe.slice(0, 2), utcZuerst ? ['vf-0001', 'vf-0002'] : ['vf-0002', 'vf-0001']);
       const silvester = new Date(alt);
-      const tag = `${silvester.getFullYear()}-${String(silvester.getMonth() + 1).padStart(2, '0')}-${String(silvester.getDate()).padStart(2, '0')}`;
+      const tag = `${String(silvester.getDate()).padStart(2, '0')}.${String(silvester.getMonth() + 1).padStart(2, '0')}.${silvester.getFullYear()}`;
       assert.equal(page.document.querySelector('tr[data-id="vf-0003"] td').textContent, tag);
       // The old notified incident is red and counted; the closed one is neither.
       assert.deepEqual([...page.document.querySelectorAll('.tile-value')].map((t) => t.textContent), ['4', '3', '3', '0']);

@@ -1,11 +1,9 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, gespeichert, klick, loadPage } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten, { vendor = false, before } = {}) => loadPage({ host: fakeHost({ files: datei(daten) }), vendor, before, antwort: 'ja' });
-const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 
 // Types into the fields as a user does: the value, then the events typing fires.
 function setzen(page, werte) {
@@ -18,13 +16,6 @@ function setzen(page, werte) {
   }
 }
 
-async function klick(page, selektor) {
-  const el = page.document.querySelector(selektor);
-  assert.ok(el, selektor);
-  el.click();
-  await page.get('letzteSpeicherung');
-  await new Promise((r) => setTimeout(r, 0));
-}
 
 describe('employee and request ids', () => {
   it('count only their own form and never hand out a deleted number again', async () => {

@@ -1,8 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, loadPage, ruhe } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten = {}) => loadPage({ host: fakeHost({ files: datei(daten) }) });
 
 const ILLEGZ = ['tom_zutr_01', 'tom_zutr_02', 'tom_zug_01', 'tom_zug_03', 'tom_zug_06', 'tom_zugr_01', 'tom_zugr_02', 'tom_zugr_04', 'tom_wg_01', 'tom_wg_02'];
@@ -53,7 +52,7 @@ describe('risk proposal', () => {
   async function vorschlagen(page) {
     page.document.getElementById('btnRisikoVorschlag').click();
     await page.get('letzteSpeicherung');
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     return page.db().risiko_register;
   }
 

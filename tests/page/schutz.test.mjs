@@ -1,10 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText } from './dokumente-lesen.mjs';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, loadPage, ruhe } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
-const warte = (ms = 0) => new Promise((r) => setTimeout(r, ms));
 
 // db.toms with the first `n` measures set to `status`, the rest to `rest` (or unrated).
 function bewertung(page, verteilung) {
@@ -109,10 +107,10 @@ describe('editing', () => {
     assert.equal(page.json('db.klassifizierungen.kat_adresse').schutzklasse, 1, 'with a reason the entry stays');
 
     page.document.getElementById('btnKlassReset').click();
-    await warte(5);
+    await ruhe(page);
     assert.equal(Object.keys(page.json('db.klassifizierungen')).length, 2, 'a cancelled reset keeps the overrides');
     page.document.getElementById('btnKlassSpeichern').click();
-    await warte(5);
+    await ruhe(page);
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).audit_log.at(-1).action, 'Klassifizierung aktualisiert (2 eigene Einstufungen)');
     page.close();
   });
@@ -126,7 +124,7 @@ describe('editing', () => {
     changeEvent(page, page.document.querySelector('select[data-tom="tom_zutr_01"]'), 'vollstaendig');
     assert.match(page.text('.card .pill[title="Reifegrad"]'), /^20% \(2\/10\)$/);
     page.document.getElementById('btnTomSpeichern').click();
-    await warte(5);
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'TOM gespeichert (2)');
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).audit_log.at(-1).action, 'TOM-Katalog aktualisiert (2 Einträge)');
     assert.ok(page.document.getElementById('kiaAnkerTom'));

@@ -1,8 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, loadPage, ruhe } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const seite = (daten = {}) => loadPage({ host: fakeHost({ files: datei(daten) }) });
 const ids = (von, bis) => Array.from({ length: bis - von + 1 }, (_, i) => `sc-${String(von + i).padStart(2, '0')}`);
 const antworten = (...gruppen) => Object.fromEntries(gruppen.flatMap(([von, bis, wert]) => ids(von, bis).map((id) => [id, wert])));
@@ -63,7 +62,7 @@ describe('self-check history', () => {
     const page = await seite();
     selbstcheckTab(page);
     page.document.getElementById('btnScArchivieren').click();
-    await new Promise((r) => setTimeout(r, 0));
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'Keine Antworten vorhanden — nichts zu archivieren.');
     assert.equal(page.host.calls.some((c) => c.cmd === 'save_db'), false);
 
@@ -71,8 +70,7 @@ describe('self-check history', () => {
     voll.antworten('ja');
     selbstcheckTab(voll);
     voll.document.getElementById('btnScZuruecksetzen').click();
-    await new Promise((r) => setTimeout(r, 0));
-    await voll.get('letzteSpeicherung');
+    await ruhe(voll);
     const sc = JSON.parse(voll.host.files['privanto-data.json']).selbstcheck;
     assert.equal(sc.historie.length, 60);
     assert.equal(sc.historie[0].score_gesamt, 1, 'the oldest is dropped');

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { bis, fakeHost, loadPage, ruhe } from './harness.mjs';
 
 const GEMEINSAM = '/mnt/netz/datenschutz';
 const sperre = (owner, alterMs, clientId = 'fremd-1') => JSON.stringify({ owner, clientId, since: Date.now() - alterMs, beat: Date.now() - alterMs });
@@ -18,7 +18,6 @@ function gemeinsameSeite({ lock, files = {}, before, antwort = null } = {}) {
   });
 }
 
-const warte = (ms = 0) => new Promise((r) => setTimeout(r, ms));
 
 describe('pure helpers', () => {
   it('compares versions part by part', async () => {
@@ -105,13 +104,13 @@ describe('multi-user lock', () => {
 
     // Saving in read-only mode writes nothing and names the owner.
     frisch.document.getElementById('btnSave').click();
-    await warte(10);
+    await ruhe(frisch);
     assert.equal(frisch.host.calls.some((c) => c.cmd === 'save_db'), false);
     assert.equal(frisch.text('#toast'), 'Nur-Lese-Modus: Änderung wurde nicht gespeichert. <b>Bert</b> bearbeitet die Datei gerade.');
     // A module's own success notice must not replace the refusal.
     frisch.get('go')('risiko_tom');
     frisch.document.getElementById('btnTomSpeichern').click();
-    await warte(10);
+    await ruhe(frisch);
     assert.match(frisch.text('#toast'), /^Nur-Lese-Modus/);
     assert.equal(await frisch.get('saveDb')('x'), false);
     frisch.close();
@@ -135,13 +134,12 @@ describe('multi-user lock', () => {
     const lock = page.get('SYS_LOCK');
     lock.heartbeatMs = 20;
     page.document.querySelector('#sysLockBanner button').click();
-    await warte(5);
+    await ruhe(page);
     assert.equal(lock.held, true);
     assert.equal(page.document.getElementById('sysLockBanner'), null);
     assert.equal(page.text('#toast'), 'Sie haben die Bearbeitung übernommen.');
     const vorher = page.host.calls.filter((c) => c.cmd === 'write_lock').length;
-    await warte(70);
-    assert.ok(page.host.calls.filter((c) => c.cmd === 'write_lock').length >= vorher + 2, 'heartbeats rewrite the record');
+    await bis(() => page.host.calls.filter((c) => c.cmd === 'write_lock').length >= vorher + 2, 'heartbeats to rewrite the record');
     await page.get('sysLockFreigeben')();
     assert.equal(page.host.files['privanto-data.lock'], undefined);
     assert.equal(lock.timer, null);
@@ -153,10 +151,10 @@ describe('backups on the settings page', () => {
   it('answers "Jetzt sichern" twice and lists the files as text', async () => {
     const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': '{}', 'privanto-backup-<i>x</i>.json': 'abc' } }) });
     page.get('go')('einstellungen');
-    await warte(10);
+    await ruhe(page);
     const sichern = async () => {
       page.document.getElementById('sysJetztSichern').click();
-      await warte(10);
+      await ruhe(page);
       return page.text('#toast');
     };
     // The start-up already took today's backup.
@@ -172,9 +170,9 @@ describe('backups on the settings page', () => {
   it('refuses a backup without a data file', async () => {
     const page = await loadPage({ host: fakeHost() });
     page.get('go')('einstellungen');
-    await warte(10);
+    await ruhe(page);
     page.document.getElementById('sysJetztSichern').click();
-    await warte(10);
+    await ruhe(page);
     assert.equal(page.text('#toast'), 'Sicherung nicht möglich: Es gibt noch keine gespeicherte Datendatei.');
     assert.match(page.text('#sysPanel'), /Noch keine vorhanden\./);
     page.close();
@@ -185,9 +183,9 @@ describe('backups on the settings page', () => {
     const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': '{}' }, fail: { db_backup: grund } }) });
     assert.equal(page.text('.alert-warn'), `Die tägliche Sicherung konnte nicht angelegt werden: ${grund}`);
     page.get('go')('einstellungen');
-    await warte(10);
+    await ruhe(page);
     page.document.getElementById('sysJetztSichern').click();
-    await warte(10);
+    await ruhe(page);
     assert.equal(page.text('#toast'), `Sicherung nicht möglich: ${grund}`);
     page.close();
   });

@@ -1,9 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText } from './dokumente-lesen.mjs';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, loadPage } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const FIRMA = { name: 'Müller GmbH', anschrift: { strasse: 'Hauptstraße 5', plz: '80331', ort: 'München' } };
 
 describe('document XML', () => {

@@ -226,10 +226,14 @@ describe('new records', () => {
     page.get('go')('verarbeitungen');
     page.document.querySelector('#btnNeueVerarbeitung').click();
     await bis(() => page.get('currentEditor'), 'the editor');
+    // A second new record while the first is untouched takes the first one's place.
+    page.get('neueVerarbeitung')();
+    assert.deepEqual(page.json('db.verarbeitungen.map((v) => v.id)'), ['v-0001', 'v-0003']);
     page.document.querySelector('#btnVvzSpeichern').click();
     const gespeichert = () => JSON.parse(host.files['privanto-data.json']);
     await bis(() => gespeichert().verarbeitungen.length === 2, 'the saved record');
-    assert.deepEqual(gespeichert().audit_log.slice(-2).map((e) => e.action), ['Verarbeitung angelegt: v-0002', 'Verarbeitung geändert: v-0002']);
+    assert.deepEqual(gespeichert().verarbeitungen.map((v) => v.id), ['v-0001', 'v-0003']);
+    assert.deepEqual(gespeichert().audit_log.slice(-2).map((e) => e.action), ['Verarbeitung angelegt: v-0003', 'Verarbeitung geändert: v-0003']);
     page.close();
   });
 });

@@ -1,9 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, loadPage, ruhe } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
-const warte = (ms = 0) => new Promise((r) => setTimeout(r, ms));
 
 async function liste(verarbeitungen, extra = {}) {
   const page = await loadPage({ host: fakeHost({ files: datei({ verarbeitungen, ...extra }) }), antwort: 'ja' });
@@ -105,7 +103,7 @@ describe('creating, duplicating and editing', () => {
     };
     const page = await liste([original]);
     page.document.querySelector('[data-dup="v-0004"]').click();
-    await warte(5);
+    await ruhe(page);
     const [alt, kopie] = JSON.parse(page.host.files['privanto-data.json']).verarbeitungen;
     assert.deepEqual(alt, original);
     assert.deepEqual(kopie, {
@@ -137,7 +135,7 @@ describe('creating, duplicating and editing', () => {
     name.value = 'Betriebsarzt <b>';
     name.dispatchEvent(new page.window.Event('input', { bubbles: true }));
     page.document.getElementById('btnVvzGeprueft').click();
-    await warte(5);
+    await ruhe(page);
     const v = JSON.parse(page.host.files['privanto-data.json']).verarbeitungen[0];
     assert.equal(v.bezeichnung, 'Betriebsarzt <b>');
     assert.equal(v['geprüft_am'], page.get('today')());

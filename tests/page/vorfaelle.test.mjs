@@ -1,9 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
-import { bis, fakeHost, loadPage } from './harness.mjs';
+import { bis, datei, fakeHost, loadPage } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const zeilenVon = (text) => text.split('\n').map((z) => z.trim()).filter(Boolean);
 
 function inReihe(zeilen, reihe) {

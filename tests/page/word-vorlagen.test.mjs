@@ -4,9 +4,8 @@ import path from 'node:path';
 import JSZip from 'jszip';
 import { packTemplate } from '../../tools/pack-template.mjs';
 import { libreOfficeText } from './dokumente-lesen.mjs';
-import { fakeHost, loadPage } from './harness.mjs';
+import { datei, fakeHost, gespeichert, loadPage } from './harness.mjs';
 
-const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 const TEMPLATES = path.resolve(import.meta.dirname, '../../ui/templates');
 
 const FIRMA = {
@@ -22,7 +21,6 @@ async function seite(daten, { vendor = true, fail = {}, before } = {}) {
 }
 
 const exporte = (page) => Object.keys(page.host.files).filter((n) => n.startsWith('exports/'));
-const gespeichert = (page) => JSON.parse(page.host.files['privanto-data.json']);
 
 describe('filling placeholders', () => {
   it('merges split placeholders and fills each once, escaped and literally', async () => {

@@ -386,11 +386,12 @@ function langeArbeit(knopf, beschaeftigt) {
     lauf.timer = setTimeout(() => {
       lauf.timer = null;
       lauf.sichtbar = !document.querySelector('.modal-backdrop');
-      fortschrittZeigen();
+      if (lauf.sichtbar) fortschrittZeigen();
     }, LANGE_ARBEIT_MS);
     langeArbeiten.set(knopf, lauf);
+  } else if (bisher && bisher.sichtbar) {
+    fortschrittZeigen();
   }
-  fortschrittZeigen();
 }
 
 function fortschrittZeigen() {

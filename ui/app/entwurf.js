@@ -20,7 +20,7 @@ function entwurfStand(satz) {
  * editor. Returns the record.
  */
 function entwurfAnlegen(sammlung, satz, notiz) {
-  entwurfPruefen();
+  entwurfPruefen(true);
   if (!sammlung.includes(satz)) sammlung.push(satz);
   offenerEntwurf = { sammlung, satz, notiz, stand: entwurfStand(satz) };
   return satz;
@@ -35,12 +35,12 @@ function entwurfBehalten() {
 }
 
 /**
- * At every redraw: once the draft's editor is no longer shown, an untouched draft is taken out
- * and an edited one kept (unsaved, so closing asks).
+ * At every redraw: once the draft's editor is no longer shown (or, with `jetzt`, at once), an
+ * untouched draft is taken out and an edited one kept (unsaved, so closing asks).
  */
-function entwurfPruefen() {
+function entwurfPruefen(jetzt = false) {
   const entwurf = offenerEntwurf;
-  if (!entwurf || (currentEditor && currentEditor.id === entwurf.satz.id)) return;
+  if (!entwurf || (!jetzt && currentEditor && currentEditor.id === entwurf.satz.id)) return;
   if (entwurfStand(entwurf.satz) !== entwurf.stand) {
     entwurfBehalten();
     dirty = true;
