@@ -41,10 +41,12 @@ describe('application window', () => {
     await until(() => titel() === '• Kalvera Privanto — Organisation — Muster GmbH', 'the unsaved mark in the window title');
     await app.click('#btnSave');
     await until(() => titel() === 'Kalvera Privanto — Organisation — Muster GmbH', 'the mark to go after saving');
-    assert.deepEqual(await app.run(() => [window.innerWidth, window.innerHeight]), [1320, 880]);
+    // 1320 × 880, or less on a smaller screen, with room for the desktop's bars.
+    assert.deepEqual(await app.run(() => [window.innerWidth, window.innerHeight]),
+      await app.run(() => [Math.min(1320, window.screen.width - 64), Math.min(880, window.screen.height - 96)]));
     await app.driver.manage().window().setRect({ width: 800, height: 500 });
     const [width, height] = await app.waitFor(() => window.innerWidth !== 1320 && [window.innerWidth, window.innerHeight], 'the window to change its size');
-    assert.ok(width >= 1024 && height >= 700, `inner size ${width} × ${height}`);
+    assert.deepEqual([width, height], [1024, 640], 'the smallest size');
     await app.screenshot('window');
   });
 

@@ -179,6 +179,8 @@ export async function loadPage({ host = null, before = null, vendor = false, ant
   // JSZip schedules its work with setImmediate, which jsdom's window lacks (browsers it
   // serves through postMessage, which jsdom does not deliver the way the library expects).
   window.setImmediate = (fn, ...args) => window.setTimeout(fn, 0, ...args);
+  // jsdom has no MessageChannel; Node's serves the page's yields.
+  window.MessageChannel = MessageChannel;
   // The page reads the PDF fonts and the Word templates from its own assets; here the fonts
   // come from node_modules and the templates are packed as the build packs them.
   if (vendor) {

@@ -6,7 +6,7 @@
 // Offers: neueId, ID_FORM, idHoechststandErgaenzen, erweiterungFehltGemeldet,
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
 //   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
-//   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK,
+//   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK, FREIGABE_NACH_MS,
 //   ereignisschleifeFreigeben, datenSchreiben, snapshotTexte, snapshotText, datenTeile,
 //   saveDbJetzt, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
 //   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
@@ -259,12 +259,22 @@ async function schreibenErlaubt(was) {
   return !grund;
 }
 
-// Pieces of the data file's text that the page writes through the lent descriptor; between
-// two the page yields, so that a large save does not freeze the window.
+// Pieces of the data file's text that the page writes through the lent descriptor. Once the
+// page has held the main thread for about a frame, it yields before the next piece, so that a
+// large save neither freezes the window nor idles.
 const SPEICHER_STUECK = 1 << 20;
+const FREIGABE_NACH_MS = 8;
 
+// A turn of the event loop through a message: a zero timeout is clamped to 4 ms and would idle.
 function ereignisschleifeFreigeben() {
-  return new Promise((resolve) => setTimeout(resolve, 0));
+  return new Promise((resolve) => {
+    const kanal = new MessageChannel();
+    kanal.port1.onmessage = () => {
+      kanal.port1.close();
+      resolve();
+    };
+    kanal.port2.postMessage(null);
+  });
 }
 
 /**
@@ -282,8 +292,9 @@ async function datenSchreiben(text) {
   }
   await seite.beginnen(dbDirArg().dir || '');
   try {
-    // Room left in the current piece; a full piece lets the window breathe before the next.
+    // Room left in the current piece, and when the page last let the window breathe.
     let platz = SPEICHER_STUECK;
+    let freigegeben = performance.now();
     for (const teil of teile) {
       for (let start = 0; start < teil.length;) {
         let ende = Math.min(start + platz, teil.length);
@@ -296,7 +307,10 @@ async function datenSchreiben(text) {
         start = ende;
         if (voll || platz <= 0) {
           platz = SPEICHER_STUECK;
-          await ereignisschleifeFreigeben();
+          if (performance.now() - freigegeben >= FREIGABE_NACH_MS) {
+            await ereignisschleifeFreigeben();
+            freigegeben = performance.now();
+          }
         }
       }
     }
