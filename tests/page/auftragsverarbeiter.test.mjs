@@ -126,7 +126,7 @@ describe('processor register', () => {
     const zeile = page.document.querySelector('tr[data-id="av-0002"]').cells;
     assert.deepEqual([...zeile].slice(1, 7).map((td) => td.textContent), ['Cloud Inc.Seattle', '—', 'Ja (USA)', '—', '1 VVZ', '—']);
     assert.deepEqual([...page.document.querySelector('tr[data-id="av-0001"]').cells].slice(4, 6).map((td) => td.textContent), ['2 TOM', '2 VVZ']);
-    assert.deepEqual([...page.document.querySelector('tr[data-id="av-0003"]').cells].slice(1, 3).map((td) => td.textContent), ['(ohne Name)', '2020-01-01 bis 2024-12-31']);
+    assert.deepEqual([...page.document.querySelector('tr[data-id="av-0003"]').cells].slice(1, 3).map((td) => td.textContent), ['(ohne Name)', '01.01.2020 bis 31.12.2024']);
 
     const suche = page.document.getElementById('avSuche');
     suche.focus();

@@ -1,7 +1,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { libreOfficeText, pdfText } from './dokumente-lesen.mjs';
-import { datei, fakeHost, gespeichert, klick, loadPage } from './harness.mjs';
+import { datei, eingeben, fakeHost, gespeichert, klick, loadPage } from './harness.mjs';
 
 const seite = (daten, { vendor = false, before } = {}) => loadPage({ host: fakeHost({ files: datei(daten) }), vendor, before, antwort: 'ja' });
 
@@ -81,6 +81,30 @@ describe('employee and training editors', () => {
     page.window._maTab = 'kalender';
     page.get('render')();
     assert.deepEqual([...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.cells[0].textContent), ['Ben Neu']);
+    page.close();
+  });
+
+  it("offer a large company's participants a page at a time, chosen ones first, narrowed by a search", async () => {
+    const mitarbeiter = Array.from({ length: 250 }, (_, i) => ({ id: `ma-${String(i + 1).padStart(4, '0')}`, vorname: 'Kim', name: `Muster ${i + 1}` }));
+    const page = await seite({ mitarbeiter, schulungen: [{ id: 'sch-0001', datum: '2026-05-04', thema: 'Grundlagen', teilnehmer_ids: ['ma-0200', 'ma-0005'] }] });
+    page.get('go')('mitarbeiter');
+    page.set('currentEditor', { type: 'schulung', id: 'sch-0001' });
+    page.get('render')();
+    const boxen = () => [...page.document.querySelectorAll('#teilnehmerAuswahl input[type="checkbox"]')];
+    assert.equal(boxen().length, 100, 'one page of boxes');
+    assert.deepEqual(boxen().slice(0, 3).map((b) => [b.value, b.checked]), [['ma-0005', true], ['ma-0200', true], ['ma-0001', false]]);
+    assert.equal(page.text('#teilnehmerWeitere'), '… und 150 weitere (Suche eingrenzen)');
+    assert.equal(page.text('#teilnehmerZahl'), '2 Teilnehmer gewählt');
+
+    eingeben(page, '#s_suche', 'muster 12');
+    assert.deepEqual(boxen().map((b) => b.value), ['ma-0012', ...Array.from({ length: 10 }, (_, i) => `ma-0${120 + i}`)]);
+    assert.equal(page.get('dirty'), false, 'a search is no edit');
+    eingeben(page, '#teilnehmerAuswahl input[value="ma-0123"]', true);
+    assert.deepEqual(page.json('db.schulungen[0].teilnehmer_ids'), ['ma-0200', 'ma-0005', 'ma-0123']);
+    assert.equal(page.text('#teilnehmerZahl'), '3 Teilnehmer gewählt');
+    assert.equal(page.get('dirty'), true);
+    eingeben(page, '#s_suche', 'niemand');
+    assert.match(page.text('#teilnehmerAuswahl'), /Kein aktiver Mitarbeiter passt zur Suche/);
     page.close();
   });
 

@@ -122,6 +122,19 @@ describe('a search that keeps up', () => {
     page.get('go')('verarbeitungen');
     assert.equal(page.document.querySelectorAll('#content tbody tr').length, 100);
     assert.equal(page.text('#vvzWeitere'), '… und 150 weitere (Suche oder Filter eingrenzen)');
+    // The pages after it, up to the last record; the buttons say where the end is.
+    const ids = () => [...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.dataset.id);
+    const blaettern = (schritt) => page.document.querySelector(`[data-aktion="liste.blaettern"][data-schritt="${schritt}"]`);
+    assert.equal(blaettern(-1).disabled, true);
+    blaettern(1).click();
+    assert.deepEqual([ids()[0], ids().at(-1), ids().length], ['v-0101', 'v-0200', 100]);
+    assert.match(page.text('.listen-fuss'), /Einträge 101–200 von 250/);
+    assert.equal(page.document.activeElement, blaettern(1), 'the focus stays on the button');
+    blaettern(1).click();
+    assert.deepEqual([ids()[0], ids().at(-1)], ['v-0201', 'v-0250'], 'the last page reaches the last record');
+    assert.equal(blaettern(1).disabled, true);
+    assert.equal(page.document.activeElement, blaettern(-1), 'at the end the focus goes to the other button');
+    assert.equal(page.text('#vvzWeitere'), '… und 200 weitere (Suche oder Filter eingrenzen)');
     const tippen = (text) => {
       const suche = page.document.getElementById('vvzSuche');
       suche.value = text;
@@ -129,6 +142,7 @@ describe('a search that keeps up', () => {
     };
     tippen('lohn');
     assert.equal(page.document.querySelectorAll('#content tbody tr').length, 100);
+    assert.equal(ids()[0], 'v-0001', 'a new search starts on the first page');
     assert.equal(page.text('#vvzWeitere'), '… und 25 weitere (Suche oder Filter eingrenzen)');
     tippen('lohn 24');
     assert.deepEqual([...page.document.querySelectorAll('#content tbody tr')].map((tr) => tr.dataset.id), ['v-0025', 'v-0241', 'v-0243', 'v-0245', 'v-0247', 'v-0249']);

@@ -3,10 +3,9 @@
    currentEditor: writable, currentModule: writable, datumDeutsch, datumText, daysBetween, db,
    dokumentAusEditor, effectiveAufsichtsbehoerde, entwurfAnlegen, exportFehler, firmaFuerBericht,
    fmtDate, h2, h3, html, istObjekt, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
-   loeschFristText, neueId, nowIso, p, personenEreignisseEnsureSchema, personenFeld,
+   listenSeite, loeschFristText, neueId, nowIso, p, personenEreignisseEnsureSchema, personenFeld,
    personMitFunktion, render, saveDbMitMeldung, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX,
-   today, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, writeDocx,
-   ZEILEN_JE_SEITE */
+   today, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, weitereTreffer, writeDocx */
 // Offers: BETROFFENENRECHTE_ARTEN, ANFRAGE_STATUS, ANFRAGE_SCHRITTE, anfrageStatusMeta, anfrageArt,
 //   anfrageOffen, anfrageGesetzlicheFrist, neueAnfrage, anfrageWirksameFrist, anfrageFrist,
 //   anfrageFristTag, anfrageStatusTag, renderAuskunft, anfrageSchrittInhalt, anfrageSchritt,
@@ -114,13 +113,13 @@ function renderAuskunft(c) {
   const tabelle = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Anfragen</h4><p class="note">Erfassen Sie hier eingehende Auskunfts-, Berichtigungs-, Löschungs-, Einschränkungs-, Übertragungs- oder Widerspruchsanträge.</p></div>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Eingang</th><th>Absender</th><th>Recht</th><th>Frist</th><th>Status</th><th></th></tr></thead>
-      <tbody>${sortiert.slice(0, ZEILEN_JE_SEITE).map((a) => {
+      <tbody>${listenSeite('anfrWeitere', sortiert).map((a) => {
         const art = anfrageArt(a.art);
         const absender = istObjekt(a.absender) ? a.absender : {};
         return html`<tr><td class="nowrap">${datumDeutsch(eingang(a)) || '—'}</td><td><b>${absender.name || '—'}</b>${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
           <td>${statusTag(art.artikel, 'blue')} ${art.label}</td><td>${anfrageFristTag(a, jetzt)}</td><td>${anfrageStatusTag(a.status)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${a.id}" data-aktion="anfr.bearbeiten">Bearbeiten</button></td></tr>`;
-      })}</tbody></table></div>${sortiert.length > ZEILEN_JE_SEITE && html`<p class="note">… und ${sortiert.length - ZEILEN_JE_SEITE} weitere</p>`}`;
+      })}</tbody></table></div>${weitereTreffer('anfrWeitere', sortiert.length, '')}`;
   c.innerHTML = String(html`<div class="page-head"><h2>Betroffenenrechte</h2>
     <p>Modul 9 — 6 Rechte nach Art. 15–21 DSGVO. Frist: 1 Monat (Art. 12 Abs. 3 DSGVO), Verlängerung auf 3 Monate möglich.</p></div>
     ${(kritisch > 0 || abgelaufen > 0) && html`<div class="alert alert-error"><b>Fristen-Alarm</b>

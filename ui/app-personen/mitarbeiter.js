@@ -2,17 +2,16 @@
 /* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
    currentEditor: writable, datumDeutsch, datumText, daysBetween, db, dirty: writable,
    entwurfAnlegen, exportFehler, exportFromTemplate, feldWert, fmtDate, formFeld, getSetPath, html,
-   istObjekt, kachel, kalenderTag, karte, leer, liste, listeUmschalten, mitAnrede, neueId,
-   personenEreignisseEnsureSchema, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
-   tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer,
-   ZEILEN_JE_SEITE */
+   istObjekt, kachel, kalenderTag, karte, leer, liste, listenSeite, listeUmschalten, mitAnrede,
+   neueId, personenEreignisseEnsureSchema, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
+   tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer */
 // Offers: MA_SUCHFELDER, maSuchtreffer, maName, neuerMitarbeiter, neueSchulung, mitarbeiterAktiv,
 //   spaetereSchulung, letzteSchulungen, mitLetztenSchulungen, letzteSchulungFuerMa, maIntervall,
 //   naechsteSchulung, schulungFaellig, verpflichtungOffen, maSchulungTag, maTabelle,
 //   schulungenNeuesteZuerst, maTabSchulungen, schulungsKalender, maTabKalender, renderMitarbeiter,
-//   mitarbeiterSeite, renderMitarbeiterEditor, renderSchulungEditor, PERSONEN_EDITOREN,
-//   PERSONEN_ZAHLEN, personenSatzImEditor, personenFeld, verpflichtungErzeugen, maEditorSchliessen,
-//   listenSatzAktionen.
+//   mitarbeiterSeite, renderMitarbeiterEditor, teilnehmerSuche, teilnehmerAuswahl,
+//   renderSchulungEditor, PERSONEN_EDITOREN, PERSONEN_ZAHLEN, personenSatzImEditor, personenFeld,
+//   verpflichtungErzeugen, maEditorSchliessen, listenSatzAktionen.
 // Employees with their commitment to confidentiality, and the trainings they took part in.
 
 /* ------------------------------------------------------------------ Employees and trainings */
@@ -126,7 +125,7 @@ function maTabelle() {
   const treffer = alle.filter((ma) => !suche || maSuchtreffer(ma, suche));
   const jetzt = new Date();
   return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Name</th><th class="neben">Position</th><th class="neben">Abteilung</th><th>Eintritt</th><th>Verpflichtung</th><th>Schulung</th><th>Berechtigt</th><th></th></tr></thead>
-    <tbody>${treffer.slice(0, ZEILEN_JE_SEITE).map((ma) => html`<tr>
+    <tbody>${listenSeite('maWeitere', treffer).map((ma) => html`<tr>
       <td><b>${maName(ma) || '—'}</b>${!leer(ma.austritt_am) && html` ${statusTag(`ausgetreten ${datumDeutsch(ma.austritt_am)}`)}`}</td>
       <td class="neben">${ma.position || '—'}</td><td class="neben">${ma.abteilung || '—'}</td><td class="nowrap">${datumDeutsch(ma.eintritt_am) || '—'}</td>
       <td>${verpflichtungOffen(ma) ? statusTag('offen', 'red') : statusTag(datumDeutsch(ma.verpflichtung.unterschrieben_am), 'green')}</td>
@@ -145,9 +144,10 @@ function maTabSchulungen() {
   const inhalt = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Schulungen</h4><p class="note">Dokumentieren Sie Schulungen für Mitarbeiter mit Datum, Thema und Teilnehmerliste.</p></div>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datum</th><th>Thema</th><th>Teilnehmer</th><th>Dauer</th><th>Trainer</th><th>Nachweis</th><th></th></tr></thead>
-      <tbody>${schulungenNeuesteZuerst(alle).map((s) => html`<tr><td>${fmtDate(s.datum)}</td><td>${s.thema || '—'}</td><td>${Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids.length : 0}</td>
+      <tbody>${listenSeite('schulWeitere', schulungenNeuesteZuerst(alle)).map((s) => html`<tr><td>${fmtDate(s.datum)}</td><td>${s.thema || '—'}</td><td>${Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids.length : 0}</td>
         <td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td><td>${s.nachweis || '—'}</td>
-        <td class="actions"><button type="button" class="btn btn-small" data-id="${s.id}" data-aktion="schul.bearbeiten">Bearbeiten</button></td></tr>`)}</tbody></table></div>`;
+        <td class="actions"><button type="button" class="btn btn-small" data-id="${s.id}" data-aktion="schul.bearbeiten">Bearbeiten</button></td></tr>`)}</tbody></table></div>
+      ${weitereTreffer('schulWeitere', alle.length, '')}`;
   return karte('Schulungshistorie', inhalt, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeueSchulung" data-aktion="schul.neu">Neue Schulung</button>` });
 }
 
@@ -158,13 +158,15 @@ function schulungsKalender(jetzt = new Date()) {
 }
 
 function maTabKalender() {
-  const zeilen = schulungsKalender().map(({ ma, letzte, naechste, status }) => {
+  const kalender = schulungsKalender();
+  const zeilen = listenSeite('kalWeitere', kalender).map(({ ma, letzte, naechste, status }) => {
     const farbe = status.tage_ueber === null || status.tage_ueber < 0 ? 'red' : status.tage_ueber <= 30 ? 'yellow' : 'green';
     return html`<tr><td>${maName(ma) || ma.id}</td><td>${ma.position || '—'}</td>
       <td>${letzte ? [datumDeutsch(letzte.datum), letzte.thema].filter((t) => !leer(t)).join(' · ') : 'nie'}</td><td>${fmtDate(naechste)}</td><td>${statusTag(status.warum, farbe)}</td></tr>`;
   });
   return karte('Schulungs-Fälligkeit — chronologisch', html`<p class="note">Sortiert nach nächster Fälligkeit. Rot = überfällig, Gelb = fällig in ≤ 30 Tagen, Grün = OK.</p>
-    <div class="table-wrap"><table class="tbl"><thead><tr><th>Mitarbeiter</th><th>Position</th><th>Letzte Schulung</th><th>Nächste Fälligkeit</th><th>Status</th></tr></thead><tbody>${zeilen}</tbody></table></div>`);
+    <div class="table-wrap"><table class="tbl"><thead><tr><th>Mitarbeiter</th><th>Position</th><th>Letzte Schulung</th><th>Nächste Fälligkeit</th><th>Status</th></tr></thead><tbody>${zeilen}</tbody></table></div>
+    ${weitereTreffer('kalWeitere', kalender.length, '')}`);
 }
 
 function renderMitarbeiter(c) {
@@ -229,6 +231,24 @@ function renderMitarbeiterEditor(c, id) {
     <button type="button" class="btn btn-primary" id="btnMaSpeichern" data-id="${ma.id}" data-aktion="ma.speichern">Speichern</button></div>`);
 }
 
+// What the training editor's participant search holds, and for which training.
+const teilnehmerSuche = { fuer: '', text: '' };
+
+/**
+ * The participants to tick: those chosen first, then the other active employees, both narrowed
+ * by the search and drawn a page at a time, so that a large company is not thousands of boxes.
+ */
+function teilnehmerAuswahl(s) {
+  const teilnehmer = Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : [];
+  const suche = teilnehmerSuche.text.trim().toLowerCase();
+  const passend = mitarbeiterAktiv().filter((ma) => !suche || maSuchtreffer(ma, suche));
+  const zeilen = [...passend.filter((ma) => teilnehmer.includes(ma.id)), ...passend.filter((ma) => !teilnehmer.includes(ma.id))];
+  const gewaehlt = html`<p class="note" id="teilnehmerZahl">${teilnehmer.length} Teilnehmer gewählt</p>`;
+  if (zeilen.length === 0) return html`${gewaehlt}<p class="note">Kein aktiver Mitarbeiter passt zur Suche.</p>`;
+  return html`${gewaehlt}<div class="scroll-box">${listenSeite('teilnehmerWeitere', zeilen).map((ma) => html`<label class="check-row"><input type="checkbox" data-liste="teilnehmer_ids" data-eingabe="pers.listeWahl" value="${ma.id}"${teilnehmer.includes(ma.id) ? ' checked' : ''}><span>${maName(ma) || ma.id} <span class="note">${ma.position}</span></span></label>`)}</div>
+    ${weitereTreffer('teilnehmerWeitere', zeilen.length, ' (Suche eingrenzen)')}`;
+}
+
 function renderSchulungEditor(c, id) {
   personenEreignisseEnsureSchema();
   const s = liste(db.schulungen).find((x) => x.id === id);
@@ -236,16 +256,17 @@ function renderSchulungEditor(c, id) {
     c.innerHTML = String(html`<div class="card"><p>Schulung nicht gefunden.</p><button type="button" class="btn" data-aktion="ma.schliessen">Zurück</button></div>`);
     return;
   }
-  const teilnehmer = Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : [];
-  const aktiv = mitarbeiterAktiv();
+  if (teilnehmerSuche.fuer !== s.id) Object.assign(teilnehmerSuche, { fuer: s.id, text: '' });
+  maSuchtreffer = suchIndex(MA_SUCHFELDER);
   const feld = personenFeld(s);
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
     <div><h2>Schulung ${s.id}</h2></div></div>
     ${karte('Grunddaten', html`<div class="form-grid">${feld('Datum', 's_datum', 'datum', { typ: 'date' })}${feld('Thema', 's_thema', 'thema', { placeholder: 'z.B. DSGVO-Grundschulung, Phishing-Awareness' })}
       ${feld('Dauer (Stunden)', 's_dauer', 'dauer_stunden', { typ: 'number', min: 0 })}${feld('Trainer / Referent', 's_trainer', 'trainer')}
       ${feld('Nachweis / Zertifikat', 's_nachweis', 'nachweis', { placeholder: 'z.B. Ordner 4.Schulung/Zertifikat_2026-07.pdf' })}</div>${feld('Notiz', 's_notiz', 'notiz', { zeilen: 3 })}`)}
-    ${karte('Teilnehmer', aktiv.length === 0 ? html`<p class="note">Keine aktiven Mitarbeiter im System.</p>`
-      : html`<div class="scroll-box">${aktiv.map((ma) => html`<label class="check-row"><input type="checkbox" data-liste="teilnehmer_ids" data-eingabe="pers.listeWahl" value="${ma.id}"${teilnehmer.includes(ma.id) ? ' checked' : ''}><span>${maName(ma) || ma.id} <span class="note">${ma.position}</span></span></label>`)}</div>`)}
+    ${karte('Teilnehmer', mitarbeiterAktiv().length === 0 ? html`<p class="note">Keine aktiven Mitarbeiter im System.</p>`
+      : html`${formFeld({ label: 'Teilnehmer suchen', id: 's_suche', wert: teilnehmerSuche.text, placeholder: 'Name, Position, Abteilung…', eingabe: 'schul.suche' })}
+        <div id="teilnehmerAuswahl">${teilnehmerAuswahl(s)}</div>`)}
     <div class="form-footer"><button type="button" class="btn btn-danger" data-id="${s.id}" data-aktion="schul.loeschen">Löschen</button><span class="spacer"></span>
     <button type="button" class="btn btn-primary" id="btnSchulungSpeichern" data-id="${s.id}" data-aktion="schul.speichern">Speichern</button></div>`);
   document.getElementById('s_dauer').step = '0.5';
@@ -291,7 +312,10 @@ aktionenAnmelden('pers', {
   },
   listeWahl(el) {
     const satz = personenSatzImEditor();
-    if (satz) listeUmschalten(satz, el.dataset.liste, el);
+    if (!satz) return;
+    listeUmschalten(satz, el.dataset.liste, el);
+    const zahl = el.dataset.liste === 'teilnehmer_ids' && document.getElementById('teilnehmerZahl');
+    if (zahl) zahl.textContent = `${satz.teilnehmer_ids.length} Teilnehmer gewählt`;
   },
 });
 
@@ -364,6 +388,14 @@ aktionenAnmelden('ma', {
   }),
 });
 
-aktionenAnmelden('schul', listenSatzAktionen({
-  typ: 'schulung', sammlung: () => db.schulungen, anlegen: neueSchulung, name: 'Schulung', loeschFrage: 'Schulung wirklich löschen?',
-}));
+aktionenAnmelden('schul', {
+  ...listenSatzAktionen({
+    typ: 'schulung', sammlung: () => db.schulungen, anlegen: neueSchulung, name: 'Schulung', loeschFrage: 'Schulung wirklich löschen?',
+  }),
+  // The search redraws only the participants; it is no edit of the training.
+  suche(el) {
+    const satz = personenSatzImEditor();
+    teilnehmerSuche.text = el.value;
+    if (satz) tabelleNeuZeichnen('teilnehmerAuswahl', () => teilnehmerAuswahl(satz));
+  },
+});

@@ -1,10 +1,10 @@
 'use strict';
 /* global aktionenAnmelden, alsPdf, alsText, anfrageSchritt, behoerde, currentEditor, datumDeutsch,
    datumText, db, dokumentAusEditor, effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht,
-   fmtDate, h1, h2, h3, html, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste, neueId,
-   nowIso, NUR_DATUM, p, personenEreignisseEnsureSchema, personenFeld, personMitFunktion, render,
-   schrittEditorAktionen, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX, today,
-   VVZ_DATENKATEGORIEN, vvzLabel, vvzName, writeDocx, ZEILEN_JE_SEITE */
+   fmtDate, h1, h2, h3, html, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
+   listenSeite, neueId, nowIso, NUR_DATUM, p, personenEreignisseEnsureSchema, personenFeld,
+   personMitFunktion, render, schrittEditorAktionen, schrittLeiste, statusTag, tabelle,
+   TEMPLATES_INDEX, today, VVZ_DATENKATEGORIEN, vvzLabel, vvzName, weitereTreffer, writeDocx */
 // Offers: VORFALL_URSACHEN, VORFALL_SCHADEN, VORFALL_STATUS, VORFALL_MELDUNG_AUFSICHT,
 //   VORFALL_MELDUNG_BETROFFENE, vorfallMeldungKurz, VORFALL_SCHRITTE, STUNDE_MS, vorfallStatusMeta,
 //   vorfallOffen, zeitpunkt, lokalerZeitwert, vorfallCountdown, vorfallGemeldet,
@@ -184,12 +184,12 @@ function renderVorfaelle(c) {
   const tabelle = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Vorfälle</h4><p class="note">Erfassen Sie hier Datenschutzverletzungen — auch beinahe-Vorfälle sind sinnvoll zu dokumentieren.</p></div>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung Art. 33</th><th class="neben">Info Art. 34</th><th>Status</th><th></th></tr></thead>
-      <tbody>${vorfaelleSortiert().slice(0, ZEILEN_JE_SEITE).map((v) => {
+      <tbody>${listenSeite('vorfWeitere', vorfaelleSortiert()).map((v) => {
         const meta = vorfallStatusMeta(v.status);
         return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${alsText(v.beschreibung).slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
           <td>${vorfallMeldungKurz(v.meldung_aufsicht)}</td><td class="neben">${vorfallMeldungKurz(v.meldung_betroffene)}</td><td>${statusTag(meta.label, meta.klasse)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${v.id}" data-aktion="vorf.bearbeiten">Bearbeiten</button></td></tr>`;
-      })}</tbody></table></div>${alle.length > ZEILEN_JE_SEITE && html`<p class="note">… und ${alle.length - ZEILEN_JE_SEITE} weitere</p>`}`;
+      })}</tbody></table></div>${weitereTreffer('vorfWeitere', alle.length, '')}`;
   c.innerHTML = String(html`<div class="page-head"><h2>Datenschutz-Vorfälle</h2>
     <p>Modul 11 — Meldepflicht nach Art. 33 DSGVO (72 Stunden an Aufsichtsbehörde) und ggf. Art. 34 DSGVO (Benachrichtigung Betroffener bei hohem Risiko).</p></div>
     ${(rot > 0 || gelb > 0) && html`<div class="alert alert-error" id="vorfallAlarm"><b>72h-Frist</b>

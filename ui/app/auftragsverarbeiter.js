@@ -3,9 +3,9 @@
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, avKatalogLabel, bestaetigen,
    currentEditor: writable, currentModule: writable, datumDeutsch, db, dirty: writable,
    entwurfAnlegen, exportAvBericht, exportAvListe, exportFehler, feldWert, formFeld, getSetPath,
-   hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, liste, listeUmschalten, neueId,
-   render, saveDbMitMeldung, setPath, statusTag, suchIndex, tabelle, tabelleNeuZeichnen, tabLeiste,
-   today, vorZwoelfMonaten, vvzName, weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
+   hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, liste, listenSeite, listeUmschalten,
+   neueId, render, saveDbMitMeldung, setPath, statusTag, suchIndex, tabelle, tabelleNeuZeichnen,
+   tabLeiste, today, vorZwoelfMonaten, vvzName, weitereTreffer, zeilenLink */
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,
 //   emptyAv, avName, advVerknuepftMitVerarbeitungen, avVerknuepfungenJeAv, avPruefungFaellig,
 //   avPruefpunkteStand, avPruefpunkteText, avGefiltert, avOeffnen, neuerAv, avLoeschen,
@@ -129,13 +129,13 @@ function avTabelle(alle, treffer) {
     return html`<div class="empty"><h4>Kein Treffer im Filter</h4><p class="note">Filter anpassen oder neuen AV anlegen.</p></div>`;
   }
   const verknuepft = avVerknuepfungenJeAv();
-  const zeilen = treffer.slice(0, ZEILEN_JE_SEITE).map((a) => {
+  const zeilen = listenSeite('avWeitere', treffer).map((a) => {
     const zusicherungen = Array.isArray(a.tom_zusicherungen) ? a.tom_zusicherungen.length : 0;
     const vvz = verknuepft.get(a.id) || 0;
     return html`<tr class="clickable" data-id="${a.id}" data-aktion="adv.oeffnen">
       <td class="mono">${a.id}</td>
       <td>${zeilenLink(String(a.name || '').trim() || '(ohne Name)', 'adv.oeffnen', { id: a.id })}${a.anschrift && html`<div class="note">${a.anschrift}</div>`}</td>
-      <td>${a.vertrags_von || '—'}${a.vertrags_bis && ` bis ${a.vertrags_bis}`}</td>
+      <td>${datumDeutsch(a.vertrags_von) || '—'}${a.vertrags_bis && ` bis ${datumDeutsch(a.vertrags_bis)}`}</td>
       <td>${a.drittland ? statusTag(`Ja (${a.drittland_laender || '—'})`, 'orange') : 'Nein'}</td>
       <td>${zusicherungen ? statusTag(`${zusicherungen} TOM`, 'green') : '—'}</td>
       <td>${vvz ? statusTag(`${vvz} VVZ`, 'green') : '—'}</td>

@@ -1,14 +1,15 @@
 'use strict';
-/* global datumAusText, datumDeutsch, datumFeldPruefen, dirty: writable, esc, fehlerText, render,
-   saveDb, schreibSperre, START_STOERUNG, tabelle, toast, zeitAusText, zeitDeutsch */
+/* global datumAusText, datumDeutsch, datumFeldPruefen, dirty: writable, esc, fehlerText, liste,
+   render, saveDb, schreibSperre, START_STOERUNG, tabelle, toast, zeitAusText, zeitDeutsch */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
 //   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, zeilenLink, kachel, tabLeiste,
 //   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
 //   dialogEinzeilig, dialogFokusHalten, dialogSchliessen, dialogFrage, bestaetigen,
-//   ZEILEN_JE_SEITE, weitereTreffer, suchIndex, AKTIONEN, aktionenAnmelden, aktionFinden,
-//   aktionAusfuehren, knopfBeschaeftigt, LANGE_ARBEIT_MS, langeArbeiten, langeArbeit,
-//   fortschrittZeigen, feldWert, beiKlick, beiEingabe, seitenEreignisseAnmelden, fokusMerken,
-//   fokusWiederherstellen, dokumentAusEditor, exportFehler, saveDbMitMeldung.
+//   ZEILEN_JE_SEITE, listenSeiten, listenSeite, weitereTreffer, suchIndex, AKTIONEN,
+//   aktionenAnmelden, aktionFinden, aktionAusfuehren, knopfBeschaeftigt, LANGE_ARBEIT_MS,
+//   langeArbeiten, langeArbeit, fortschrittZeigen, feldWert, beiKlick, beiEingabe,
+//   seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen, dokumentAusEditor, exportFehler,
+//   saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
 // A module page is markup from `html` and these blocks, plus an action table: a control names
 // its action in `data-aktion` (clicks) or `data-eingabe` (typing, choosing), as "bereich.name",
@@ -300,11 +301,34 @@ async function bestaetigen(frage, ja, { titel = 'Bitte bestätigen', gefahr = tr
 // Such lists draw at most this many rows; more would make every keystroke slow.
 const ZEILEN_JE_SEITE = 100;
 
-/** The line under a list that names the matches not drawn, or nothing. */
-function weitereTreffer(id, anzahl) {
-  const weitere = anzahl - ZEILEN_JE_SEITE;
-  return weitere > 0 && html`<p class="note" id="${id}">… und ${weitere} weitere (Suche oder Filter eingrenzen)</p>`;
+// The page each long list shows, by the id of the line under it, with the number of rows it
+// was for: a list whose number changed (a search, a filter, a new record) starts on page one.
+const listenSeiten = new Map();
+
+/** The rows of the list whose line under it is `id` that its current page shows. */
+function listenSeite(id, zeilen) {
+  const stand = listenSeiten.get(id);
+  const letzte = Math.max(0, Math.ceil(zeilen.length / ZEILEN_JE_SEITE) - 1);
+  const seite = stand && stand.anzahl === zeilen.length ? Math.min(stand.seite, letzte) : 0;
+  listenSeiten.set(id, { seite, anzahl: zeilen.length });
+  return zeilen.slice(seite * ZEILEN_JE_SEITE, (seite + 1) * ZEILEN_JE_SEITE);
 }
+
+/**
+ * The line under a list drawn by pages (see `listenSeite`): the rows not drawn and the buttons
+ * to the pages before and after; nothing while the list fits on one page.
+ */
+function weitereTreffer(id, anzahl, rat = ' (Suche oder Filter eingrenzen)') {
+  if (anzahl <= ZEILEN_JE_SEITE) return '';
+  const { seite } = listenSeiten.get(id) || { seite: 0 };
+  const von = seite * ZEILEN_JE_SEITE + 1;
+  const bis = Math.min(anzahl, von + ZEILEN_JE_SEITE - 1);
+  const knopf = (schritt, text, aus) => html`<button type="button" class="btn btn-small" data-aktion="liste.blaettern" data-liste="${id}" data-schritt="${schritt}"${aus && html` disabled`}>${text}</button>`;
+  return html`<div class="row listen-fuss"><p class="note" id="${id}">… und ${anzahl - (bis - von + 1)} weitere${rat}</p>
+    <span class="spacer"></span><span class="note">Einträge ${von}–${bis} von ${anzahl}</span>
+    ${knopf(-1, '‹ Vorherige', seite === 0)}${knopf(1, 'Nächste ›', bis >= anzahl)}</div>`;
+}
+
 
 /**
  * A search over `felder` of records: the lower-case text of a record is made on first use and
@@ -337,6 +361,21 @@ function aktionFinden(el, merkmal) {
   const tabelle = AKTIONEN[bereich];
   return tabelle && typeof tabelle[name] === 'function' ? tabelle[name] : null;
 }
+
+// The buttons under a list drawn by pages.
+aktionenAnmelden('liste', {
+  blaettern(el) {
+    const { liste: id, schritt } = el.dataset;
+    const stand = listenSeiten.get(id);
+    if (!stand) return;
+    stand.seite = Math.max(0, stand.seite + Number(schritt));
+    render();
+    // The focus stays on the button pressed, or goes to the other one at the first or last page.
+    const knoepfe = [...document.querySelectorAll(`[data-aktion="liste.blaettern"][data-liste="${id}"]`)];
+    const ziel = knoepfe.find((k) => k.dataset.schritt === schritt && !k.disabled) || knoepfe.find((k) => !k.disabled);
+    if (ziel) ziel.focus();
+  },
+});
 
 // Runs at once (so that `dirty` is set before the event goes on); a failure, also a later one
 // of an async action, is a red notice. A button whose work goes on (a document, a save, a

@@ -2,10 +2,10 @@
 /* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
    datumDeutsch, db, dirty: writable, dsfaOeffnen, dsfaPflichtig, entwurfAnlegen, exportFehler,
    exportVvzReport, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte,
-   kiEntwurfTag, liste, listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective, neueId, render,
-   roh, saveDbMitMeldung, setPath, spaet, statusTag, suchIndex, tabelleNeuZeichnen, tabLeiste,
-   today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN,
-   vvzLabel, weitereTreffer, ZEILEN_JE_SEITE, zeilenLink */
+   kiEntwurfTag, liste, listenSeite, listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective,
+   neueId, render, roh, saveDbMitMeldung, setPath, spaet, statusTag, suchIndex, tabelleNeuZeichnen,
+   tabLeiste, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
+   VVZ_RECHTSGRUNDLAGEN, vvzLabel, weitereTreffer, zeilenLink */
 // Offers: vvzFilter, KI_ENTWURF_HINWEIS, vvzEditorTab, VVZ_TABS, nextVvzId, emptyVerarbeitung,
 //   vvzSensibel, vvzName, VVZ_SUCHFELDER, vvzSuchtreffer, vvzGefiltert, vvzKategorien,
 //   vvzRechtsgrundlageKurz, VVZ_STATUS, vvzStatusTag, vvzOeffnen, vvzEinfuegen, neueVerarbeitung,
@@ -156,7 +156,7 @@ function vvzTabelle(alle, treffer) {
   if (treffer.length === 0) {
     return html`<div class="empty"><h4>Kein Treffer im Filter</h4><p class="note">Filter zurücksetzen oder neue Verarbeitung anlegen.</p></div>`;
   }
-  const zeilen = treffer.slice(0, ZEILEN_JE_SEITE).map((v) => html`<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${v.id}" data-aktion="vvz.oeffnen">
+  const zeilen = listenSeite('vvzWeitere', treffer).map((v) => html`<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${v.id}" data-aktion="vvz.oeffnen">
     <td class="mono">${v.nummer || v.id}</td>
     <td>${zeilenLink(v.bezeichnung || '(ohne Titel)', 'vvz.oeffnen', { id: v.id })}${v.kategorie && html`<div class="note">${v.kategorie}</div>`}</td>
     <td>${vvzRechtsgrundlageKurz(v)}</td><td>${vvzStatusTag(v.status)}</td>
