@@ -186,3 +186,46 @@ describe('what each piece offers', () => {
     }
   });
 });
+
+// Every long list: its module, how it is shown, the id of the line under it, and its rows.
+describe('long lists', () => {
+  const n = (i) => String(i + 1).padStart(4, '0');
+  const viele = (f) => Array.from({ length: 150 }, (_, i) => f(i));
+  const DATEN = {
+    verarbeitungen: viele((i) => ({ id: `v-${n(i)}`, bezeichnung: `Verarbeitung ${i}` })),
+    avs: viele((i) => ({ id: `av-${n(i)}`, name: `AV ${i}` })),
+    mitarbeiter: viele((i) => ({ id: `ma-${n(i)}`, vorname: 'Kim', name: `Muster ${i}` })),
+    schulungen: viele((i) => ({ id: `sch-${n(i)}`, datum: '2026-05-04', thema: `Thema ${i}`, teilnehmer_ids: [] })),
+    auskunftsanfragen: viele((i) => ({ id: `ba-${n(i)}`, art: 'auskunft', status: 'neu', eingegangen_am: '2026-12-01', absender: { name: `Person ${i}` } })),
+    vorfaelle: viele((i) => ({ id: `vf-${n(i)}`, entdeckt_am: '2026-12-01T08:00:00.000Z', status: 'entdeckt', beschreibung: `Vorfall ${i}` })),
+    risiko_register: viele(() => ({ risiko_key: 'risk_disk', verarbeitung_id: '', wahrscheinlichkeit: 2, auswirkung: 3 })),
+  };
+  const LISTEN = [
+    ['records', 'verarbeitungen', '', 'vvzWeitere'],
+    ['processors', 'adv', '', 'avWeitere'],
+    ['employees', 'mitarbeiter', "window._maTab = 'mitarbeiter'", 'maWeitere'],
+    ['trainings', 'mitarbeiter', "window._maTab = 'schulungen'", 'schulWeitere'],
+    ['due calendar', 'mitarbeiter', "window._maTab = 'kalender'", 'kalWeitere'],
+    ['requests', 'auskunft', '', 'anfrWeitere'],
+    ['incidents', 'vorfaelle', '', 'vorfWeitere'],
+    ['risk register', 'risiko_tom', "risikoTomTab = 'register'", 'risikoWeitere'],
+    ['classification per record', 'klassifizierung', '', 'klassWeitere'],
+  ];
+
+  for (const [was, modul, zeigen, id] of LISTEN) {
+    it(`draw a page of rows and reach the last one: ${was}`, async () => {
+      const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': JSON.stringify(DATEN) } }) });
+      if (zeigen) page.window.eval(zeigen);
+      page.get('go')(modul);
+      const fuss = () => page.document.getElementById(id).closest('.listen-fuss');
+      const zeilen = () => fuss().previousElementSibling.querySelectorAll('tbody tr').length;
+      assert.equal(zeilen(), 100, 'the first page');
+      assert.equal(page.text(`#${id}`).startsWith('… und 50 weitere'), true);
+      fuss().querySelector('[data-schritt="1"]').click();
+      assert.equal(zeilen(), 50, 'the last page');
+      assert.match(fuss().textContent, /Einträge 101–150 von 150/);
+      assert.ok(page.document.querySelectorAll('#content input, #content select, #content button, #content textarea').length < 2000, 'fewer than 2,000 controls');
+      page.close();
+    });
+  }
+});

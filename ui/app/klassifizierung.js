@@ -1,6 +1,7 @@
 'use strict';
 /* global aktionenAnmelden, bestaetigen, db, dirty: writable, html, istObjekt, kachel, karte,
-   KLASSIFIZIERUNGS_KATALOG, liste, render, saveDbMitMeldung, SCHUTZKLASSEN, statusTag, today */
+   KLASSIFIZIERUNGS_KATALOG, liste, listenSeite, render, saveDbMitMeldung, SCHUTZKLASSEN, statusTag,
+   today, weitereTreffer */
 // Offers: schutzklasse, klassifizierungen, effectiveKlassifizierung, klassifizierungAggregate,
 //   klasseTag, klassifizierungKlasseSetzen, klassifizierungBegruendungSetzen, klassifizierungZeile,
 //   klassifizierungAggregatTabelle, renderKlassifizierung.
@@ -91,14 +92,15 @@ function klassifizierungZeile(e) {
 function klassifizierungAggregatTabelle() {
   const verarbeitungen = liste(db.verarbeitungen);
   if (verarbeitungen.length === 0) return html`<p class="note">Noch keine Verarbeitungen im VVZ hinterlegt.</p>`;
-  const zeilen = verarbeitungen.map((v) => {
+  const zeilen = listenSeite('klassWeitere', verarbeitungen).map((v) => {
     const a = klassifizierungAggregate(v);
     const beitraege = a.beitraege.length
       ? a.beitraege.map(([e, n]) => html`<span class="tag" title="SK ${n}">${e.label} (${n})</span> `)
       : html`<span class="note">keine klassifizierten Kategorien zugeordnet</span>`;
     return html`<tr><td><b>${v.bezeichnung || '(ohne Name)'}</b></td><td class="mono">${v.id}</td><td>${klasseTag(a.max || 1, `SK ${a.max || 1}`)}</td><td>${beitraege}</td></tr>`;
   });
-  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Verarbeitung</th><th>VVZ-ID</th><th>Max. SK</th><th>Beitragende Kategorien</th></tr></thead><tbody>${zeilen}</tbody></table></div>`;
+  return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Verarbeitung</th><th>VVZ-ID</th><th>Max. SK</th><th>Beitragende Kategorien</th></tr></thead><tbody>${zeilen}</tbody></table></div>
+    ${weitereTreffer('klassWeitere', verarbeitungen.length, '')}`;
 }
 
 function renderKlassifizierung(c) {

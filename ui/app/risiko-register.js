@@ -1,7 +1,8 @@
 'use strict';
-/* global aktionenAnmelden, db, dirty: writable, eigen, html, istObjekt, karte, liste, neueId,
-   render, RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS, risikoKategorieLabel,
-   saveDbMitMeldung, toast, TOM_KATALOG, TOM_RISIKO_MAP, tomEffective, vvzName */
+/* global aktionenAnmelden, db, dirty: writable, eigen, html, istObjekt, karte, liste, listenSeite,
+   neueId, render, RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS,
+   risikoKategorieLabel, saveDbMitMeldung, tabelle, toast, TOM_KATALOG, TOM_RISIKO_MAP,
+   tomEffective, vvzName, weitereTreffer */
 // Offers: risikoRegister, risikoKatalogEintrag, risikoSkalaTitel, risikoAmpel, TOM_KEYS,
 //   risikoMassnahmenPunkte, risikoBewertung, risikoEintragNeu, RISIKO_VORSCHLAG_REGELN,
 //   risikoVorschlaege, risikoMatrixZeilen, risikoTag, risikoSkalaOptionen, risikoSkalaAuswahl,
@@ -172,25 +173,23 @@ function renderRisikoTomTabRisiko(c) {
     verarbeitung_id: String(html`<option value="">(übergreifend)</option>${[...namen].map(([id, name]) => html`<option value="${id}">${name}</option>`)}`),
     wahrscheinlichkeit: risikoSkalaOptionen(RISIKO_SKALA_WS), auswirkung: risikoSkalaOptionen(RISIKO_SKALA_AW),
   });
-  const zeilen = [];
-  register.forEach((eintrag, index) => {
-    const b = risikoBewertung(eintrag);
-    if (!b) return;
-    zeilen.push(html`<tr data-index="${index}"><td><b>${b.risiko.label}</b><div class="note">Kategorie: ${risikoKategorieLabel(b.risiko.kategorie)}</div>
+  // Entries with a risk of the catalogue, a page of them drawn with their controls.
+  const bewertet = register.map((eintrag, index) => ({ eintrag, index, b: risikoBewertung(eintrag) })).filter((x) => x.b);
+  const zeilen = listenSeite('risikoWeitere', bewertet).map(({ eintrag, index, b }) => html`<tr data-index="${index}"><td><b>${b.risiko.label}</b><div class="note">Kategorie: ${risikoKategorieLabel(b.risiko.kategorie)}</div>
       ${eintrag.notiz && html`<div class="note"><i>${eintrag.notiz}</i></div>`}</td>
       <td><select data-index="${index}" data-feld="verarbeitung_id" data-eingabe="risiko.wert">${risikoVerarbeitungOptionen(eintrag, namen)}</select></td>
       <td>${risikoSkalaAuswahl(index, 'wahrscheinlichkeit', RISIKO_SKALA_WS, b.ws)}</td><td>${risikoSkalaAuswahl(index, 'auswirkung', RISIKO_SKALA_AW, b.aw)}</td>
       <td>${risikoTag(risikoAmpel(b.brutto), `Brutto ${b.brutto}`)}</td>
       <td>${risikoTag(risikoAmpel(b.netto), `Netto ${b.netto}`)}<div class="note small">Wirksamkeit ${b.wirksamkeit}%</div></td>
       <td class="actions"><button type="button" class="btn btn-small btn-danger" title="Entfernen" data-index="${index}" data-aktion="risiko.weg">×</button></td></tr>`);
-  });
   const skala = (titel, stufen) => html`<h4>${titel}</h4><ul>${stufen.map((s) => html`<li>${risikoSkalaTitel(stufen, s.n)}</li>`)}</ul>`;
   const kopf = html`<div class="row"><select id="risikoKatalogWahl"><option value="">-- Risiko aus Katalog wählen --</option>${RISIKO_KATALOG.map((r) => html`<option value="${r.key}">${r.label}</option>`)}</select>
     <button type="button" class="btn btn-primary" id="btnRisikoZumRegister" data-aktion="risiko.hinzu">Zum Register</button>
     <button type="button" class="btn" id="btnRisikoVorschlag" data-aktion="risiko.vorschlag" title="Legt die drei Schutzziele nach Art. 32 Abs. 1 lit. b an und ergänzt Risiken, die sich aus Ihren erfassten Verarbeitungen ergeben. Vorhandene Einträge bleiben unberührt.">Vorschlag aus dem Verzeichnis</button></div>`;
   const tabelle = zeilen.length === 0
     ? html`<div class="empty"><h4>Noch kein Risiko im Register</h4><p class="note">Wählen Sie oben ein Risiko aus dem Katalog oder lassen Sie mit „Vorschlag aus dem Verzeichnis“ die Risiken aus Ihren Verarbeitungen ableiten.</p></div>`
-    : html`<div class="table-wrap"><table class="tbl" id="risikoTabelle"><thead><tr><th>Risiko</th><th>Verarbeitung</th><th>WS 1-5</th><th>AW 1-5</th><th>Brutto</th><th>Netto (mit TOM)</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>`;
+    : html`<div class="table-wrap"><table class="tbl" id="risikoTabelle"><thead><tr><th>Risiko</th><th>Verarbeitung</th><th>WS 1-5</th><th>AW 1-5</th><th>Brutto</th><th>Netto (mit TOM)</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>
+      ${weitereTreffer('risikoWeitere', bewertet.length, '')}`;
   c.innerHTML = String(html`${karte('Risiko-Register', html`<details class="risiko-stufen"><summary>Was bedeuten die Stufen 1 bis 5?</summary>
       ${skala('Eintrittswahrscheinlichkeit (WS)', RISIKO_SKALA_WS)}${skala('Auswirkung (AW)', RISIKO_SKALA_AW)}
       <p class="note">Bewertet wird das Risiko für die Rechte und Freiheiten der betroffenen Personen (Art. 32 Abs. 1 DSGVO, Erwägungsgrund 76) — nicht der wirtschaftliche Schaden für das Unternehmen.</p></details>
