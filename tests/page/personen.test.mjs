@@ -163,6 +163,33 @@ describe('request deadlines', () => {
     ohne.close();
     page.close();
   });
+
+  it('give the same figures from their cache as a fresh count after each kind of change', async () => {
+    const page = await seite({});
+    const frist = page.get('anfrageFrist');
+    const a = { id: 'ba-0001', status: 'neu', eingegangen_am: '2026-12-01', frist_bis: '2027-01-01', frist_verlaengert_bis: '' };
+    const frisch = (jetzt) => frist(JSON.parse(JSON.stringify(a)), jetzt);
+    const heute = new Date(2026, 11, 16, 10);
+    const aenderungen = [
+      ['as it was', () => {}, heute],
+      ['answered', () => { a.status = 'beantwortet'; }, heute],
+      ['reopened', () => { a.status = 'in_bearbeitung'; }, heute],
+      ['deadline moved', () => { a.frist_bis = '2026-12-18'; }, heute],
+      ['answered when critical', () => { a.status = 'beantwortet'; }, heute],
+      ['reopened when critical', () => { a.status = 'neu'; }, heute],
+      ['extended', () => { a.frist_verlaengert_bis = '2027-02-01'; }, heute],
+      ['receipt changed', () => { a.eingegangen_am = '2026-10-01'; }, heute],
+      ['a later day', () => {}, new Date(2027, 0, 5, 10)],
+      ['later the same day', () => {}, new Date(2027, 0, 5, 23)],
+    ];
+    for (const [was, aendern, jetzt] of aenderungen) {
+      aendern();
+      const zuerst = frist(a, jetzt);
+      zuerst.kritisch = 'verändert';
+      assert.deepEqual(frist(a, jetzt), frisch(jetzt), was);
+    }
+    page.close();
+  });
 });
 
 describe('letters', () => {

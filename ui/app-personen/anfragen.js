@@ -7,10 +7,10 @@
    personMitFunktion, render, saveDbMitMeldung, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX,
    today, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, weitereTreffer, writeDocx */
 // Offers: BETROFFENENRECHTE_ARTEN, ANFRAGE_STATUS, ANFRAGE_SCHRITTE, anfrageStatusMeta, anfrageArt,
-//   anfrageOffen, anfrageGesetzlicheFrist, neueAnfrage, anfrageWirksameFrist, anfrageFrist,
-//   anfrageFristTag, anfrageStatusTag, renderAuskunft, anfrageSchrittInhalt, anfrageSchritt,
-//   renderAnfrageEditor, anfrageImEditor, vvzRechtsgrundlageText, anfrageAntwortTeile,
-//   exportAuskunftsantwort, schrittEditorAktionen.
+//   anfrageOffen, anfrageGesetzlicheFrist, neueAnfrage, anfrageWirksameFrist, anfrageFristen,
+//   anfrageFrist, anfrageFristTag, anfrageStatusTag, renderAuskunft, anfrageSchrittInhalt,
+//   anfrageSchritt, renderAnfrageEditor, anfrageImEditor, vvzRechtsgrundlageText,
+//   anfrageAntwortTeile, exportAuskunftsantwort, schrittEditorAktionen.
 // Requests of data subjects: the five-step editor, the one-month deadline and the answer letter;
 // the actions of step editors shared with incidents.
 
@@ -82,11 +82,22 @@ function anfrageWirksameFrist(a) {
   return { datum: verlaengert, begrenzt: false };
 }
 
+// Each request's deadline figures, kept for the calendar day and the values they come from: the
+// requests page counts the critical ones among thousands at every drawing.
+const anfrageFristen = new WeakMap();
+
 function anfrageFrist(a, jetzt = new Date()) {
+  const heute = datumText(jetzt);
+  const schluessel = [heute, a.status, a.eingegangen_am, a.eingang_datum, a.frist_bis, a.frist_verlaengert_bis].join('|');
+  const bekannt = anfrageFristen.get(a);
+  if (bekannt && bekannt.schluessel === schluessel) return { ...bekannt.frist };
   const { datum } = anfrageWirksameFrist(a);
-  if (!datum) return { tage_verbleibend: null, kritisch: false, abgelaufen: false };
-  const tage = daysBetween(datumText(jetzt), datum);
-  return { tage_verbleibend: tage, kritisch: tage < 5 && ['neu', 'in_bearbeitung', 'verlaengert'].includes(a.status), abgelaufen: tage < 0 };
+  const tage = datum ? daysBetween(heute, datum) : null;
+  const frist = datum
+    ? { tage_verbleibend: tage, kritisch: tage < 5 && ['neu', 'in_bearbeitung', 'verlaengert'].includes(a.status), abgelaufen: tage < 0 }
+    : { tage_verbleibend: null, kritisch: false, abgelaufen: false };
+  anfrageFristen.set(a, { schluessel, frist });
+  return { ...frist };
 }
 
 function anfrageFristTag(a, jetzt) {
