@@ -71,6 +71,28 @@ describe('key figures of a client snapshot', () => {
     page.close();
   });
 
+  it('keeps them for the day and moves the incident clock each minute, as a fresh count would', async () => {
+    const page = await seite();
+    const snapshot = {
+      auskunftsanfragen: [{ eingegangen_am: tageVorher(29), status: 'neu' }],
+      vorfaelle: [{ entdeckt_am: new Date(JETZT.getTime() - 71.99 * 3600000).toISOString(), status: 'entdeckt' }],
+    };
+    const aktuell = page.get('masterKennzahlenAktuell');
+    const frisch = (jetzt) => JSON.parse(JSON.stringify(page.get('mandantKennzahlen')(snapshot, jetzt)));
+    const spaeter = (ms) => new Date(JETZT.getTime() + ms);
+    for (const [was, jetzt, erwartet] of [
+      ['now', JETZT, { vorfAmpel: 'gelb', anfragenAmpel: 'gelb' }],
+      ['the same minute', spaeter(100), { vorfAmpel: 'gelb' }],
+      ['two minutes on: past 72 hours', spaeter(120000), { vorfAmpel: 'rot', vorf72hBald: 1, anfragenAmpel: 'gelb' }],
+      ['two days on: the request overdue', spaeter(2 * 86400000), { anfragenAmpel: 'rot', anfragenFristRot: 1 }],
+    ]) {
+      const k = JSON.parse(JSON.stringify(aktuell(snapshot, jetzt)));
+      assert.deepEqual(k, frisch(jetzt), was);
+      for (const [feld, wert] of Object.entries(erwartet)) assert.equal(k[feld], wert, `${was}: ${feld}`);
+    }
+    page.close();
+  });
+
   it('sums over the clients with a snapshot and averages only what they have', async () => {
     const page = await seite({
       meta: { product_edition: 'master' },

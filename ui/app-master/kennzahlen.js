@@ -4,8 +4,8 @@
 // Offers: masterMode, activeMandantId, ensureMasterSchema, detectMasterMode, masterMandanten,
 //   masterSnapshot, masterEditionSetzen, activateMasterMode, deactivateMasterMode, masterListe,
 //   masterAnfrageFrist, masterVorfallOffen, masterVorfallStunden, masterEingang, mandantKennzahlen,
-//   masterKennzahlenSpeicher, masterKennzahlenAktuell, masterZeilen, masterMittel,
-//   masterUebersicht, masterProzent.
+//   mandantVorfallWerte, mandantTageswerte, masterKennzahlenSpeicher, masterKennzahlenAktuell,
+//   masterZeilen, masterMittel, masterUebersicht, masterProzent.
 // Master mode: an external data protection officer's overview of the client companies they look
 // after. Each client's data file is imported as a snapshot into this file; nothing is written back.
 // Every value of a snapshot comes from outside and is shown as text. This piece: the edition, the
@@ -91,6 +91,26 @@ function masterEingang(a) {
 /** The figures of one client's snapshot; null without one. */
 function mandantKennzahlen(s, jetzt = new Date()) {
   if (!istObjekt(s)) return null;
+  return { ...mandantTageswerte(s, jetzt), ...mandantVorfallWerte(masterListe(s.vorfaelle).filter(masterVorfallOffen), jetzt) };
+}
+
+/** The open incidents' figures, which move on by the hour: the 72 hours of Art. 33 DSGVO. */
+function mandantVorfallWerte(offeneVorfaelle, jetzt) {
+  let vorfAmpel = 'gruen';
+  let vorf72hBald = 0;
+  for (const v of offeneVorfaelle) {
+    const stunden = masterVorfallStunden(v, jetzt);
+    if (stunden === null) continue;
+    if (stunden >= 72 && v.meldung_aufsicht !== 'ja') {
+      vorfAmpel = 'rot';
+      vorf72hBald += 1;
+    } else if (stunden >= 48 && vorfAmpel === 'gruen') vorfAmpel = 'gelb';
+  }
+  return { vorfOffen: offeneVorfaelle.length, vorfAmpel, vorf72hBald };
+}
+
+/** A snapshot's other figures, which change only with the calendar day. */
+function mandantTageswerte(s, jetzt) {
   const heute = datumText(jetzt);
   // A deadline of receipt + n days lies before today exactly when the receipt lies before
   // today − n, and at most 3 days ahead when the receipt is at most today + 3 − n: comparing
@@ -110,17 +130,6 @@ function mandantKennzahlen(s, jetzt = new Date()) {
       anfragenFristRot += 1;
     } else if (anfragenAmpel === 'gruen' && eingang <= grenze.gelb) anfragenAmpel = 'gelb';
   }
-  const offeneVorfaelle = masterListe(s.vorfaelle).filter(masterVorfallOffen);
-  let vorfAmpel = 'gruen';
-  let vorf72hBald = 0;
-  for (const v of offeneVorfaelle) {
-    const stunden = masterVorfallStunden(v, jetzt);
-    if (stunden === null) continue;
-    if (stunden >= 72 && v.meldung_aufsicht !== 'ja') {
-      vorfAmpel = 'rot';
-      vorf72hBald += 1;
-    } else if (stunden >= 48 && vorfAmpel === 'gruen') vorfAmpel = 'gelb';
-  }
   const toms = Array.isArray(s.toms) ? s.toms : istObjekt(s.toms) ? Object.values(s.toms) : [];
   const tomEintraege = toms.filter(istObjekt);
   const tomPunkte = tomEintraege.reduce((summe, t) => summe + (t.status === 'vollstaendig' ? 1 : t.status === 'teilweise' ? 0.5 : 0), 0);
@@ -138,9 +147,6 @@ function mandantKennzahlen(s, jetzt = new Date()) {
     anfragenOffen: offeneAnfragen.length,
     anfragenAmpel,
     anfragenFristRot,
-    vorfOffen: offeneVorfaelle.length,
-    vorfAmpel,
-    vorf72hBald,
     tomPct: tomEintraege.length ? Math.round((tomPunkte / tomEintraege.length) * 100) : null,
     tomAnzahl: tomEintraege.length,
     advCount: masterListe(s.avs).length,
@@ -153,18 +159,25 @@ function mandantKennzahlen(s, jetzt = new Date()) {
   };
 }
 
-// The figures of each snapshot, kept for the minute they were computed in: a snapshot is never
-// changed in place (an import replaces it), and the clocks move on by the minute at most.
+// The figures of each snapshot: those of the day kept for the calendar day, the incidents'
+// clock reckoned once a minute from the open incidents kept with them. A snapshot is never
+// changed in place (an import replaces it).
 const masterKennzahlenSpeicher = new WeakMap();
 
 function masterKennzahlenAktuell(s, jetzt) {
-  if (!s) return null;
+  if (!istObjekt(s)) return null;
+  const tag = datumText(jetzt);
   const minute = Math.floor(jetzt.getTime() / 60000);
-  const gemerkt = masterKennzahlenSpeicher.get(s);
-  if (gemerkt && gemerkt.minute === minute) return gemerkt.k;
-  const k = mandantKennzahlen(s, jetzt);
-  masterKennzahlenSpeicher.set(s, { minute, k });
-  return k;
+  let gemerkt = masterKennzahlenSpeicher.get(s);
+  if (!gemerkt || gemerkt.tag !== tag) {
+    gemerkt = { tag, werte: mandantTageswerte(s, jetzt), offene: masterListe(s.vorfaelle).filter(masterVorfallOffen), minute: null, k: null };
+    masterKennzahlenSpeicher.set(s, gemerkt);
+  }
+  if (gemerkt.minute !== minute) {
+    gemerkt.k = { ...gemerkt.werte, ...mandantVorfallWerte(gemerkt.offene, jetzt) };
+    gemerkt.minute = minute;
+  }
+  return gemerkt.k;
 }
 
 /** Each client with its figures (null without snapshot), in configuration order. */
