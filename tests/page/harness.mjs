@@ -170,7 +170,7 @@ export async function bis(bedingung, was) {
  * kept in `page.fragen`; `page.antworten(…)` changes the answer.
  */
 export async function loadPage({ host = null, before = null, vendor = false, antwort = null } = {}) {
-  const dom = new JSDOM(INDEX.replace(/<script[^>]*><\/script>/g, ''), { runScripts: 'dangerously', url: 'https://privanto.invalid/index.html' });
+  const dom = new JSDOM(INDEX.replace(/<script[^>]*><\/script>/g, ''), { runScripts: 'dangerously', pretendToBeVisual: true, url: 'https://privanto.invalid/index.html' });
   const { window } = dom;
   offeneSeiten.add(window);
   const warnings = [];

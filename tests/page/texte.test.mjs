@@ -109,15 +109,21 @@ describe('screen texts', () => {
     assert.equal(tag.className, 'tag ');
 
     const flaeche = page.document.querySelector('.main');
+    // The position is set before the next frame.
+    const bild = () => new Promise((r) => page.window.requestAnimationFrame(r));
     page.set('currentEditor', null);
     page.get('go')('verarbeitungen');
+    await bild();
     flaeche.scrollTop = 300;
     page.get('vvzOeffnen')('v-0001');
+    await bild();
     assert.equal(flaeche.scrollTop, 0, 'an editor opens at the top');
     page.set('currentEditor', null);
     page.get('render')();
+    await bild();
     assert.equal(flaeche.scrollTop, 300, 'back from the editor, the list is where it was');
     page.get('go')('klassifizierung');
+    await bild();
     assert.equal(flaeche.scrollTop, 0, 'another module starts at the top');
     page.close();
   });

@@ -352,8 +352,13 @@ function scrollStandMerken(flaeche, neu) {
 function scrollStandSetzen(flaeche, neu) {
   if (neu === letzteAnsicht) return;
   const zurueck = !currentEditor && letzteAnsicht.startsWith(`${currentModule}/`);
-  flaeche.scrollTop = zurueck ? (listenScrollStand[currentModule] || 0) : 0;
+  const ziel = zurueck ? (listenScrollStand[currentModule] || 0) : 0;
   letzteAnsicht = neu;
+  // Just before the next frame, which lays the new page out anyway: set now, the position would
+  // make the engine lay out a large page at once, and then again for the frame.
+  requestAnimationFrame(() => {
+    flaeche.scrollTop = ziel;
+  });
 }
 
 function seiteNochAktuell(lauf) {
