@@ -1,4 +1,4 @@
-/* global RISIKO_KATALOG, db, loeschKonfliktRadar, loeschPlan, loeschVerwendungNachRegel */
+/* global AKTIONEN, RISIKO_KATALOG, db, loeschKonfliktRadar, loeschPlan, loeschVerwendungNachRegel */
 // Figures of the real window: memory against a bare WebKitGTK window, saves through the lent
 // descriptor against the same POSIX sequence in C, the longest freeze of a save, start-up with
 // a large data file and typing in the records search. Medians; run through bench/run (under
@@ -427,9 +427,69 @@ async function jahresberichtFiguren() {
   console.log(`  Vierfache Daten (5.000 → 20.000): Kennzahlen ×${(zwanzig.figuren / fuenf.figuren).toFixed(2)}, Vorschau ×${(zwanzig.vorschau / fuenf.vorschau).toFixed(2)}, DOCX ×${(zwanzig.docx / fuenf.docx).toFixed(2)} (Ziel ≤ etwa 5)`);
 }
 
+// A large company (1,000 records and processors, 500 risk entries, 5,000 employees with 500
+// trainings, 10,000 requests), or a share of it.
+function grosseFirma(massstab) {
+  const n = (zahl) => Math.round(zahl * massstab);
+  const nr = (i) => String(i + 1).padStart(5, '0');
+  const datenbank = grosseDatenbank(0.2 * massstab);
+  datenbank.avs = Array.from({ length: n(1000) }, (_, i) => ({ id: `av-${nr(i)}`, name: `Dienstleister ${i + 1} GmbH`, status: 'aktiv' }));
+  datenbank.mitarbeiter = Array.from({ length: n(5000) }, (_, i) => ({ id: `ma-${nr(i)}`, vorname: 'Erika', name: `Muster ${i}`, position: 'Sachbearbeitung', eintritt_am: '2020-01-01', schulungsintervall_monate: 12 }));
+  datenbank.schulungen = Array.from({ length: n(500) }, (_, i) => ({ id: `sch-${nr(i)}`, datum: `20${16 + (i % 10)}-0${1 + (i % 9)}-15`, thema: 'Grundschulung',
+    teilnehmer_ids: Array.from({ length: 20 }, (__, k) => `ma-${nr((i * 20 + k) % n(5000))}`) }));
+  datenbank.auskunftsanfragen = Array.from({ length: n(10000) }, (_, i) => ({ id: `ba-${nr(i)}`, eingegangen_am: `2026-${String(1 + (i % 12)).padStart(2, '0')}-10`, absender: { name: `Person ${i}` }, art: 'auskunft', status: i % 3 ? 'beantwortet' : 'neu', frist_bis: `2026-${String(1 + (i % 12)).padStart(2, '0')}-28` }));
+  datenbank.risiko_register = Array.from({ length: n(500) }, (_, i) => ({ id: `risk-${nr(i)}`, risiko_key: 'risk_disk', verarbeitung_id: `v-${String((i % n(1000)) + 1).padStart(4, '0')}`, wahrscheinlichkeit: 2, auswirkung: 3 }));
+  return datenbank;
+}
+
+// Each view's go() to the painted frame with the large company and with a tenth of it; the
+// floor is a one-word change of the page title, measured the same way.
+async function ansichtenFiguren() {
+  console.log('\nAnsichten: go() bis zum gemalten Bild (ms), Median; Faktor zur Untergrenze, Wachstum vom Zehntel zum Ganzen');
+  const NAMEN = ['Untergrenze (Titel)', 'Fälligkeits-Kalender', 'Schulungen', 'Schulungs-Editor', 'Risiko-Register', 'Klassifizierung', 'Betroffenenrechte', 'Verarbeitungen', 'Auftragsverarbeiter'];
+  const zeiten = {};
+  for (const massstab of [0.1, 1]) {
+    const { app } = await starten({ home: homeMit(grosseFirma(massstab)).home });
+    zeiten[massstab] = await app.run(async (runs) => {
+      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      // Each view as [what makes it ready, what draws it]; only the drawing is timed.
+      const modul = (name, vorher = () => {}) => [vorher, () => window.go(name)];
+      const ansichten = [
+        [() => {}, () => { document.getElementById('pageTitle').textContent = `Titel ${Math.random()}`; }],
+        modul('mitarbeiter', () => { window._maTab = 'kalender'; }),
+        modul('mitarbeiter', () => { window._maTab = 'schulungen'; }),
+        [() => { window._maTab = 'schulungen'; window.go('mitarbeiter'); }, () => AKTIONEN.schul.bearbeiten({ dataset: { id: 'sch-00001' } })],
+        [() => window.go('risiko_tom'), () => AKTIONEN.tom.tab({ dataset: { tab: 'register' } })],
+        modul('klassifizierung'), modul('auskunft'), modul('verarbeitungen'), modul('adv'),
+      ];
+      const out = ansichten.map(() => []);
+      for (let i = 0; i < runs; i++) {
+        for (const [k, [vorher, ansicht]] of ansichten.entries()) {
+          window.go('dashboard');
+          vorher();
+          await frame();
+          const t = performance.now();
+          ansicht();
+          await frame();
+          out[k].push(performance.now() - t);
+        }
+      }
+      return out;
+    }, RUNS);
+    await app.stop();
+  }
+  const boden = median(zeiten[1][0]);
+  NAMEN.forEach((name, k) => {
+    const klein = median(zeiten[0.1][k]);
+    const gross = median(zeiten[1][k]);
+    console.log(`  ${name.padEnd(22)} Zehntel ${fmt(klein)}  ganz ${fmt(gross)}  ×${(gross / boden).toFixed(1)} Untergrenze  ×${(gross / klein).toFixed(1)} Wachstum`);
+  });
+  console.log('  (Ziel: jede Ansicht ≤ 5× Untergrenze, Wachstum ≤ 2× bei zehnfachen Daten)');
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();
