@@ -1,6 +1,6 @@
 'use strict';
-/* global datumAusText, datumDeutsch, datumFeldPruefen, dirty: writable, esc, fehlerText, liste,
-   render, saveDb, schreibSperre, START_STOERUNG, tabelle, toast, zeitAusText, zeitDeutsch */
+/* global datumAusText, datumDeutsch, datumFeldPruefen, dirty: writable, esc, fehlerText, render,
+   saveDb, schreibSperre, START_STOERUNG, tabelle, toast, zeitAusText, zeitDeutsch */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
 //   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, zeilenLink, kachel, tabLeiste,
 //   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
@@ -329,7 +329,6 @@ function weitereTreffer(id, anzahl, rat = ' (Suche oder Filter eingrenzen)') {
     ${knopf(-1, '‹ Vorherige', seite === 0)}${knopf(1, 'Nächste ›', bis >= anzahl)}</div>`;
 }
 
-
 /**
  * A search over `felder` of records: the lower-case text of a record is made on first use and
  * kept for the records of this drawing of the page, so that typing only compares strings. A
@@ -365,7 +364,8 @@ function aktionFinden(el, merkmal) {
 // The buttons under a list drawn by pages.
 aktionenAnmelden('liste', {
   blaettern(el) {
-    const { liste: id, schritt } = el.dataset;
+    const id = el.dataset.liste;
+    const { schritt } = el.dataset;
     const stand = listenSeiten.get(id);
     if (!stand) return;
     stand.seite = Math.max(0, stand.seite + Number(schritt));
