@@ -78,6 +78,22 @@ export function homeMitDaten(inhalt) {
   return { home, dataDir };
 }
 
+const AXE = readFileSync(path.join(import.meta.dirname, '../../node_modules/axe-core/axe.min.js'), 'utf8');
+
+/**
+ * The serious and critical accessibility findings of axe-core on the window's page as it is now,
+ * as readable lines naming `ansicht`; the count of all findings is printed. Loads axe-core into
+ * the page the first time.
+ */
+export async function barrieren(app, ansicht) {
+  await app.driver.executeScript(`if (!window.axe) { ${AXE} } return true;`);
+  const verstoesse = await app.driver.executeScript(`return axe.run(document, { resultTypes: ['violations'] })
+    .then((r) => r.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help, ziele: v.nodes.slice(0, 3).map((n) => n.target.join(' ')) })));`);
+  const schwer = verstoesse.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+  console.log(`${ansicht}: ${verstoesse.length} Hinweise, davon ${schwer.length} schwer`);
+  return schwer.map((v) => `${ansicht}: ${v.id} (${v.impact}) ${v.help} — ${v.ziele.join(', ')}`);
+}
+
 /**
  * The environment of a system language such as "de_DE.UTF-8", compiled once into the build
  * folder (a fresh machine has no locale but C), so that the window runs as under that language.

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { homeMitDaten, startApp, until } from './harness.mjs';
+import { barrieren, homeMitDaten, startApp, until } from './harness.mjs';
 
 const VORSCHLAG = {
   bezeichnung: 'Bewerbermanagement', fachbereich: 'Personal', zweck_beschreibung: 'Durchführung von Bewerbungsverfahren',
@@ -59,9 +59,13 @@ describe('form assistants in the real window', () => {
       await app.click('[data-modul="verarbeitungen"]');
       await app.waitFor(() => document.getElementById('btnNeueVerarbeitung').nextElementSibling?.id === 'kiaBtn_verarbeitung', 'the assistant button after "Neue Verarbeitung"');
       await app.click('#kiaBtn_verarbeitung');
+      await app.element('#kiaEingabe');
+      const funde = await barrieren(app, 'assistant dialog');
       await app.type('#kiaEingabe', 'Wir führen eine Bewerberdatenbank in Personio und löschen Unterlagen sechs Monate nach der Absage.');
       await app.click('#kiaErzeugen');
       await app.element('[data-kia-feld="bezeichnung"]');
+      funde.push(...(await barrieren(app, 'assistant proposal')));
+      assert.deepEqual(funde, [], 'no serious or critical accessibility finding in either view');
       assert.equal(modell.gesehen.length, 1);
       assert.match(modell.gesehen[0].messages[1].content, /^Beschreibung der Verarbeitung:\nWir führen eine Bewerberdatenbank/);
       assert.equal(await app.run(() => document.querySelector('#kiaDialog .kia-felder b')), null, 'proposed markup stays text');

@@ -3,9 +3,7 @@
 // or critical accessibility fault.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
-import path from 'node:path';
-import { homeMitDaten, startApp } from './harness.mjs';
+import { barrieren, homeMitDaten, startApp } from './harness.mjs';
 
 const DATEN = {
   firma: { name: 'Laborwerk Nord GmbH', anschrift: { strasse: 'Hafenweg 3', plz: '20457', ort: 'Hamburg' }, dsb: { typ: 'extern', name: 'Kanzlei Recht' } },
@@ -89,8 +87,6 @@ async function jedeAnsicht(app, pruefen) {
   await app.driver.executeScript('currentEditor = null; render(); return true;');
 }
 
-const AXE = readFileSync(path.join(import.meta.dirname, '../../node_modules/axe-core/axe.min.js'), 'utf8');
-
 describe('every page and editor', () => {
   let app;
   before(async () => {
@@ -129,14 +125,9 @@ describe('every page and editor', () => {
   });
 
   it('has no serious or critical accessibility violation', async () => {
-    await app.driver.executeScript(`${AXE}; return true;`);
     const funde = [];
     await jedeAnsicht(app, async (ansicht) => {
-      const verstoesse = await app.driver.executeScript(`return axe.run(document, { resultTypes: ['violations'] })
-        .then((r) => r.violations.map((v) => ({ id: v.id, impact: v.impact, help: v.help, ziele: v.nodes.slice(0, 3).map((n) => n.target.join(' ')) })));`);
-      const schwer = verstoesse.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-      console.log(`${ansicht}: ${verstoesse.length} Hinweise, davon ${schwer.length} schwer`);
-      funde.push(...schwer.map((v) => `${ansicht}: ${v.id} (${v.impact}) ${v.help} — ${v.ziele.join(', ')}`));
+      funde.push(...(await barrieren(app, ansicht)));
     });
     assert.deepEqual(funde, []);
   });

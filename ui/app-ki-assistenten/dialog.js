@@ -81,8 +81,10 @@ function kiaAnsichtErgebnis() {
   const zeilen = a.felder.map((f) => {
     const wert = vorschlag[f.key];
     const an = wert.trim() !== '';
-    const editor = f.mehrzeilig ? html`<textarea rows="3" data-kia-wert="${f.key}" data-eingabe="kia.wert">${wert}</textarea>`
-      : html`<input type="text" data-kia-wert="${f.key}" data-eingabe="kia.wert" value="${wert}">`;
+    // The check box's label names the field; the value field below it needs a name of its own.
+    const name = `Vorschlag: ${f.label}`;
+    const editor = f.mehrzeilig ? html`<textarea rows="3" data-kia-wert="${f.key}" data-eingabe="kia.wert" aria-label="${name}">${wert}</textarea>`
+      : html`<input type="text" data-kia-wert="${f.key}" data-eingabe="kia.wert" aria-label="${name}" value="${wert}">`;
     return html`<div class="kia-feld"><label class="check-row"><input type="checkbox" data-kia-feld="${f.key}"${an ? ' checked' : ''}><span>${f.label}</span></label>
       ${editor}${!an && html`<span class="field-hint kia-leer">Kein Vorschlag — bitte selbst ausfüllen.</span>`}${f.hinweis && html`<span class="field-hint">${f.hinweis}</span>`}</div>`;
   });
