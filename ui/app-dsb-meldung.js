@@ -3,7 +3,8 @@
    dirty: writable, effectiveAufsichtsbehoerde, exportFehler, feldWert, firmaFuerBericht, formFeld,
    getSetPath, h1, h2, html, istObjekt, karte, kv, leer, linkOeffnen, liste, neueId, p, render,
    saveDbMitMeldung, SELBSTCHECK_ABSCHNITTE, SELBSTCHECK_FRAGEN, selbstcheckAntworten,
-   selbstcheckReifegrad, selbstcheckWertung, setPath, toast, today, unterschriften, writeDocx */
+   selbstcheckReifegrad, selbstcheckWertung, setPath, toast, today, unterschriften, writeDocx,
+   zeichenfolge */
 // Offers: SELBSTCHECK_HISTORIE_MAX, dsbMeldungEnsureSchema, selbstcheckSnapshot,
 //   archiveSelbstcheck, SELBSTCHECK_FARBEN, svgZahl, renderSelbstcheckHistorieSVG,
 //   DSB_MELDUNG_ANLAESSE, DSB_MELDUNG_STATUS, DSB_MELDUNG_MIT_VORGAENGER, deepGet, deepSet,
@@ -216,7 +217,7 @@ function renderOrgaTabDsbMeldung(body) {
       <div>Tel.: ${alsText(b.kontakt && b.kontakt.tel) || '—'} · E-Mail: ${alsText(b.kontakt && b.kontakt.email) || '—'}</div>
       ${!leer(b.meldeformular_url) && html`<button type="button" class="btn btn-small" data-url="${b.meldeformular_url}" data-aktion="dsbm.formular">Online-Meldeformular öffnen</button>`}</div>`
     : html`<p class="note" id="dsbEmpfaenger">Erst Bundesland im Tab „Firma" setzen oder Behörde manuell wählen — danach ist der Empfänger dieser Meldung sichtbar.</p>`;
-  const meldungen = [...liste(db.dsb_meldungen)].sort((x, y) => alsText(y.datum_meldung).localeCompare(alsText(x.datum_meldung)));
+  const meldungen = [...liste(db.dsb_meldungen)].sort((x, y) => zeichenfolge(alsText(y.datum_meldung), alsText(x.datum_meldung)));
   const zeilen = meldungen.map((m) => {
     const s = istObjekt(m.dsb_snapshot) ? m.dsb_snapshot : {};
     const farbe = DSB_MELDUNG_STATUS.some((x) => x.key === m.status) ? m.status : 'sonst';

@@ -5,7 +5,8 @@
    fmtDate, h2, h3, html, istObjekt, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
    listenSeite, loeschFristText, neueId, nowIso, p, personenEreignisseEnsureSchema, personenFeld,
    personMitFunktion, render, saveDbMitMeldung, schrittLeiste, statusTag, tabelle, TEMPLATES_INDEX,
-   today, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, weitereTreffer, writeDocx */
+   today, VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, vvzLabel, vvzName, weitereTreffer, writeDocx,
+   zeichenfolge */
 // Offers: BETROFFENENRECHTE_ARTEN, ANFRAGE_STATUS, ANFRAGE_SCHRITTE, anfrageStatusMeta, anfrageArt,
 //   anfrageOffen, anfrageGesetzlicheFrist, neueAnfrage, anfrageWirksameFrist, anfrageFristen,
 //   anfrageFrist, anfrageFristTag, anfrageStatusTag, renderAuskunft, anfrageSchrittInhalt,
@@ -120,7 +121,7 @@ function renderAuskunft(c) {
   const kritisch = offen.filter((a) => anfrageFrist(a, jetzt).kritisch).length;
   const abgelaufen = offen.filter((a) => anfrageFrist(a, jetzt).abgelaufen).length;
   const eingang = (a) => alsText(a.eingegangen_am) || alsText(a.eingang_datum);
-  const sortiert = [...alle].sort((x, y) => eingang(y).localeCompare(eingang(x)));
+  const sortiert = [...alle].sort((x, y) => zeichenfolge(eingang(y), eingang(x)));
   const tabelle = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Anfragen</h4><p class="note">Erfassen Sie hier eingehende Auskunfts-, Berichtigungs-, Löschungs-, Einschränkungs-, Übertragungs- oder Widerspruchsanträge.</p></div>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Eingang</th><th>Absender</th><th>Recht</th><th>Frist</th><th>Status</th><th></th></tr></thead>

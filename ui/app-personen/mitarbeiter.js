@@ -4,7 +4,8 @@
    entwurfAnlegen, exportFehler, exportFromTemplate, feldWert, fmtDate, formFeld, getSetPath, html,
    istObjekt, kachel, kalenderTag, karte, leer, liste, listenSeite, listeUmschalten, mitAnrede,
    neueId, personenEreignisseEnsureSchema, render, saveDbMitMeldung, setPath, statusTag, suchIndex,
-   tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer */
+   tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer,
+   zeichenfolge */
 // Offers: MA_SUCHFELDER, maSuchtreffer, maName, neuerMitarbeiter, neueSchulung, mitarbeiterAktiv,
 //   spaetereSchulung, letzteSchulungen, mitLetztenSchulungen, letzteSchulungFuerMa, maIntervall,
 //   naechsteSchulung, schulungFaellig, verpflichtungOffen, maSchulungTag, maTabelle,
@@ -100,8 +101,7 @@ function naechsteSchulung(ma) {
  * The training status on the local calendar day of `jetzt`: due from the due date on, so the
  * day before reads "Fällig in 1 Tag(en)" and the due date "Fällig in 0 Tag(en)".
  */
-function schulungFaellig(ma, jetzt = new Date()) {
-  const faelligAm = naechsteSchulung(ma);
+function schulungFaellig(ma, jetzt = new Date(), faelligAm = naechsteSchulung(ma)) {
   if (!faelligAm) return { faellig: true, warum: 'Noch nie geschult', tage_ueber: null };
   const tage = daysBetween(datumText(jetzt), faelligAm);
   return { faellig: tage <= 0, warum: tage < 0 ? `Überfällig seit ${-tage} Tag(en)` : `Fällig in ${tage} Tag(en)`, tage_ueber: tage };
@@ -136,7 +136,7 @@ function maTabelle() {
 }
 
 function schulungenNeuesteZuerst(schulungen) {
-  return [...schulungen].sort((a, b) => alsText(b.datum).localeCompare(alsText(a.datum)));
+  return [...schulungen].sort((a, b) => zeichenfolge(alsText(b.datum), alsText(a.datum)));
 }
 
 function maTabSchulungen() {
@@ -153,8 +153,12 @@ function maTabSchulungen() {
 
 /** Active employees by next due date; never trained last. */
 function schulungsKalender(jetzt = new Date()) {
-  return mitarbeiterAktiv().map((ma) => ({ ma, letzte: letzteSchulungFuerMa(ma.id), naechste: naechsteSchulung(ma), status: schulungFaellig(ma, jetzt) }))
-    .sort((a, b) => (!a.naechste) - (!b.naechste) || a.naechste.localeCompare(b.naechste));
+  const zeilen = mitarbeiterAktiv().map((ma) => {
+    const naechste = naechsteSchulung(ma);
+    return { ma, letzte: letzteSchulungFuerMa(ma.id), naechste, status: schulungFaellig(ma, jetzt, naechste) };
+  });
+  // The never trained come last.
+  return zeilen.sort((a, b) => (!a.naechste) - (!b.naechste) || zeichenfolge(a.naechste, b.naechste));
 }
 
 function maTabKalender() {

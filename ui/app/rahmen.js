@@ -1,12 +1,12 @@
 'use strict';
 /* global emptyDb, toast */
 // Offers: APP_VERSION, SCHEMA_VERSION, AUDIT_MAX, db, currentModule, currentEditor, dirty,
-//   DESKTOP_HOST, START_STOERUNG, zweistellig, datumText, today, nowIso, nowStamp, ortszeit,
-//   datumDeutsch, esc, istObjekt, GEERBTE_NAMEN, eigen, leer, gefuellt, alsText, fehlerText,
-//   SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen, BROWSER_FALLBACK, browserFallback,
-//   hostObjekt, invoke, hostHttpGet, BROWSER_ANFRAGEN, hostHttpPost, hostHttpAbbrechen,
-//   linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden, bibliothekLaden,
-//   dbDirArg.
+//   DESKTOP_HOST, START_STOERUNG, zweistellig, zeichenfolge, datumText, today, nowIso, nowStamp,
+//   ortszeit, datumDeutsch, esc, istObjekt, GEERBTE_NAMEN, eigen, leer, gefuellt, alsText,
+//   fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen, BROWSER_FALLBACK,
+//   browserFallback, hostObjekt, invoke, hostHttpGet, BROWSER_ANFRAGEN, hostHttpPost,
+//   hostHttpAbbrechen, linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden,
+//   bibliothekLaden, dbDirArg.
 /* ------------------------------------------------------------------ Constants and state */
 // The frame's state and the helpers every piece uses: dates, escaping, emptiness, the names of
 // later scripts, and the one door to the host.
@@ -31,6 +31,14 @@ const START_STOERUNG = { meldung: '', speichernGesperrt: '', leereDatei: false, 
 
 function zweistellig(n) {
   return String(n).padStart(2, '0');
+}
+
+/**
+ * The order of two texts by their characters, for sorting ISO dates and ids: much cheaper than
+ * `localeCompare`, which a list of thousands would pay for at every drawing.
+ */
+function zeichenfolge(a, b) {
+  return a < b ? -1 : a > b ? 1 : 0;
 }
 
 /** A local date as YYYY-MM-DD. */
