@@ -103,16 +103,14 @@ void on_close_answer(GObject* view, GAsyncResult* result, gpointer data) {
   if (!state.asking) return;
   state.asking = false;
   GError* error = nullptr;
-  JSCValue* answer =
-      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+  GObjectPtr<JSCValue> answer(
+      webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error));
+  // A page that cannot answer (not loaded, or broken) has nothing to keep.
+  GErrorPtr failure(error);
   bool stay = false;
   if (answer) {
-    GCharPtr text(jsc_value_is_string(answer) ? jsc_value_to_string(answer) : nullptr);
+    GCharPtr text(jsc_value_is_string(answer.get()) ? jsc_value_to_string(answer.get()) : nullptr);
     stay = text && std::string_view(text.get()) == "bleiben";
-    g_object_unref(answer);
-  } else {
-    // A page that cannot answer (not loaded, or broken) has nothing to keep.
-    g_error_free(error);
   }
   if (!stay) close_now(state);
 }
@@ -212,23 +210,22 @@ void on_activate(GtkApplication* app, gpointer data) {
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &state);
   }
 
-  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
   WebKitUserScript* script =
       webkit_user_script_new(bridge_script->bytes.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
+  webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
 
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
-  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-  webkit_settings_set_enable_write_console_messages_to_stdout(settings, state.automation);
+  GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+  webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings.get(), FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings.get(), FALSE);
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(), state.automation);
 
-  state.view = WEBKIT_WEB_VIEW(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content,
-                   "settings", settings, "is-controlled-by-automation", state.automation, nullptr));
-  g_object_unref(settings);
+  state.view = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content.get(),
+      "settings", settings.get(), "is-controlled-by-automation", state.automation, nullptr));
   g_signal_connect(state.view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
   use_own_script_dialogs(state.view);
 
@@ -250,9 +247,8 @@ void on_activate(GtkApplication* app, gpointer data) {
 
   std::vector<std::string> patterns(std::begin(config::kHttpAllowList),
                                     std::end(config::kHttpAllowList));
-  state.bridge = std::make_unique<Bridge>(state.view, content, state.platform,
+  state.bridge = std::make_unique<Bridge>(state.view, content.get(), state.platform,
                                           UrlAllowList(std::move(patterns)));
-  g_object_unref(content);
 
   webkit_web_view_load_uri(state.view, kStartUrl);
   gtk_window_present(GTK_WINDOW(window));
@@ -283,12 +279,12 @@ int run_application() {
   // One instance per user session: a second start only brings this window to the front. Without
   // a session bus GApplication runs as a single non-unique instance; the lock file then keeps a
   // second one from writing.
-  GtkApplication* app = gtk_application_new("de.kalvera.Privanto", G_APPLICATION_DEFAULT_FLAGS);
-  g_signal_connect(app, "activate", G_CALLBACK(on_activate), &state);
+  GObjectPtr<GtkApplication> app(
+      gtk_application_new("de.kalvera.Privanto", G_APPLICATION_DEFAULT_FLAGS));
+  g_signal_connect(app.get(), "activate", G_CALLBACK(on_activate), &state);
   // The host takes no command-line options (WebKitWebDriver passes some of its own).
-  int status = g_application_run(G_APPLICATION(app), 0, nullptr);
+  int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
   state.bridge.reset();
-  g_object_unref(app);
   return state.failed ? 1 : status;
 }
 
