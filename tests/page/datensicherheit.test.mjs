@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { fakeHost, loadPage, ruhe } from './harness.mjs';
+import { bis, fakeHost, loadPage, ruhe } from './harness.mjs';
 
 const GEMEINSAM = '/mnt/netz/datenschutz';
 const firmaIn = (text) => JSON.parse(text).firma.name;
@@ -27,7 +27,7 @@ describe('two workstations on one data file', () => {
     assert.equal(b.text('#toast'), 'Nur-Lese-Modus: Wiederherstellung ist nicht möglich. anna bearbeitet die Datei gerade.');
 
     b.get('go')('einstellungen');
-    await ruhe(b);
+    await bis(() => b.document.getElementById('sysJetztSichern'), 'the settings page');
     const backupsVorher = host.calls.filter((c) => c.cmd === 'db_backup').length;
     b.document.getElementById('sysJetztSichern').click();
     await ruhe(b);

@@ -133,17 +133,12 @@ export function eingeben(page, selektor, wert, ereignis) {
 }
 
 /**
- * Resolves once the page has nothing left to do: the tasks it queued have run and every save
- * it started has reached the host, also saves that those started.
+ * Resolves once the page is at rest: no action's work still runs and every save it started has
+ * reached the host.
  */
 export async function ruhe(page) {
-  for (let bisher = null; ;) {
-    await new Promise((r) => setTimeout(r, 0));
-    const lauf = page.get('letzteSpeicherung');
-    if (lauf === bisher) return;
-    await lauf;
-    bisher = lauf;
-  }
+  await bis(() => page.get('laufendeAktionen') === 0, "the page's actions to end");
+  await page.get('letzteSpeicherung');
 }
 
 /** Clicks `selektor` and waits until the page is at rest again. */

@@ -1,6 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, fakeHost, loadPage, ruhe } from './harness.mjs';
+import { bis, fakeHost, loadPage } from './harness.mjs';
 
 const datei = (meta) => ({ 'privanto-data.json': JSON.stringify({ meta }) });
 
@@ -137,18 +137,23 @@ describe('assistant settings card', () => {
     return page;
   }
 
-  const waehlen = (page, provider) => {
+  // Chooses a provider and waits until the card is drawn anew for it (after the choice).
+  const waehlen = async (page, provider) => {
+    const alt = page.document.getElementById('llmKarte');
     const auswahl = page.document.getElementById('llmProvider');
     auswahl.value = provider;
     auswahl.dispatchEvent(new page.window.Event('change', { bubbles: true }));
+    await bis(() => {
+      const karte = page.document.getElementById('llmKarte');
+      return karte && karte !== alt && page.document.getElementById('llmProvider').value === provider;
+    }, `the card drawn for ${provider}`);
   };
 
   it('fills endpoint and model on a provider switch, keeps the key in the keyring only and shows answers as text', async () => {
     const page = await karte();
-    waehlen(page, 'mistral');
+    await waehlen(page, 'mistral');
     assert.equal(page.document.getElementById('llmEndpoint').value, 'https://api.mistral.ai/v1/chat/completions');
     assert.equal(page.document.getElementById('llmModell').value, 'mistral-small-latest');
-    await ruhe(page);
     assert.match(page.text('#llmKarte'), /Datenschutz bei Mistral La Plateforme/);
     page.document.getElementById('llmSchluessel').value = 'sk-geheim-4711';
     page.document.getElementById('btnLlmSpeichern').click();
@@ -159,8 +164,7 @@ describe('assistant settings card', () => {
     assert.equal(JSON.parse(page.host.files['privanto-data.json']).meta.llm_provider, 'mistral');
     assert.ok(!page.warnings.some((w) => w.includes('sk-geheim-4711')));
 
-    waehlen(page, 'ollama');
-    await ruhe(page);
+    await waehlen(page, 'ollama');
     page.document.getElementById('btnLlmTesten').click();
     await bis(() => /Antwort/.test(page.text('#llmErgebnis')), 'the answer');
     assert.match(page.text('#llmErgebnis'), /^✔ Antwort: „<b>fett<\/b>" — 0 Tokens/);
@@ -174,7 +178,7 @@ describe('assistant settings card', () => {
     const page = await loadPage({ before: (w) => { w.console.warn = (...teile) => konsole.push(JSON.stringify(teile)); } });
     page.get('go')('einstellungen');
     await bis(() => page.document.getElementById('llmKarte'), 'the assistant card');
-    waehlen(page, 'mistral');
+    await waehlen(page, 'mistral');
     await bis(() => /Datenschutz bei Mistral La Plateforme/.test(page.text('#llmKarte')), 'the card drawn for the cloud provider');
     page.document.getElementById('llmSchluessel').value = 'sk-im-browser-1';
     page.document.getElementById('btnLlmSpeichern').click();
@@ -186,8 +190,7 @@ describe('assistant settings card', () => {
 
   it('says so when no keyring answers and writes the key nowhere', async () => {
     const page = await karte({ secret_set: 'Kein Schlüsselbund erreichbar' });
-    waehlen(page, 'mistral');
-    await ruhe(page);
+    await waehlen(page, 'mistral');
     page.document.getElementById('llmSchluessel').value = 'sk-nur-hier';
     page.document.getElementById('btnLlmSpeichern').click();
     await bis(() => page.text('#llmErgebnis') !== '', 'the result');
@@ -199,8 +202,7 @@ describe('assistant settings card', () => {
 
   it('saves a local provider without a keyring: there is no key to keep', async () => {
     const page = await karte({ secret_set: 'Kein Schlüsselbund erreichbar', secret_delete: 'Kein Schlüsselbund erreichbar' });
-    waehlen(page, 'ollama');
-    await ruhe(page);
+    await waehlen(page, 'ollama');
     page.document.getElementById('btnLlmSpeichern').click();
     await bis(() => page.text('#llmErgebnis') !== '', 'the result');
     assert.equal(page.text('#llmErgebnis'), '✔ Gespeichert.');

@@ -151,7 +151,7 @@ describe('backups on the settings page', () => {
   it('answers "Jetzt sichern" twice and lists the files as text', async () => {
     const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': '{}', 'privanto-backup-<i>x</i>.json': 'abc' } }) });
     page.get('go')('einstellungen');
-    await ruhe(page);
+    await bis(() => page.document.getElementById('sysJetztSichern'), 'the settings page');
     const sichern = async () => {
       page.document.getElementById('sysJetztSichern').click();
       await ruhe(page);
@@ -170,7 +170,7 @@ describe('backups on the settings page', () => {
   it('refuses a backup without a data file', async () => {
     const page = await loadPage({ host: fakeHost() });
     page.get('go')('einstellungen');
-    await ruhe(page);
+    await bis(() => page.document.getElementById('sysJetztSichern'), 'the settings page');
     page.document.getElementById('sysJetztSichern').click();
     await ruhe(page);
     assert.equal(page.text('#toast'), 'Sicherung nicht möglich: Es gibt noch keine gespeicherte Datendatei.');
@@ -183,7 +183,7 @@ describe('backups on the settings page', () => {
     const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': '{}' }, fail: { db_backup: grund } }) });
     assert.equal(page.text('.alert-warn'), `Die tägliche Sicherung konnte nicht angelegt werden: ${grund}`);
     page.get('go')('einstellungen');
-    await ruhe(page);
+    await bis(() => page.document.getElementById('sysJetztSichern'), 'the settings page');
     page.document.getElementById('sysJetztSichern').click();
     await ruhe(page);
     assert.equal(page.text('#toast'), `Sicherung nicht möglich: ${grund}`);

@@ -6,8 +6,8 @@
 //   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
 //   dialogEinzeilig, dialogFokusHalten, dialogSchliessen, dialogFrage, bestaetigen,
 //   ZEILEN_JE_SEITE, listenSeiten, listenSeite, weitereTreffer, suchIndex, AKTIONEN,
-//   aktionenAnmelden, aktionFinden, aktionAusfuehren, knopfBeschaeftigt, LANGE_ARBEIT_MS,
-//   langeArbeiten, langeArbeit, fortschrittZeigen, feldWert, beiKlick, beiEingabe,
+//   aktionenAnmelden, aktionFinden, laufendeAktionen, aktionAusfuehren, knopfBeschaeftigt,
+//   LANGE_ARBEIT_MS, langeArbeiten, langeArbeit, fortschrittZeigen, feldWert, beiKlick, beiEingabe,
 //   seitenEreignisseAnmelden, fokusMerken, fokusWiederherstellen, dokumentAusEditor, exportFehler,
 //   saveDbMitMeldung.
 /* ------------------------------------------------------------------ Building blocks of a page */
@@ -380,6 +380,9 @@ aktionenAnmelden('liste', {
 // Runs at once (so that `dirty` is set before the event goes on); a failure, also a later one
 // of an async action, is a red notice. A button whose work goes on (a document, a save, a
 // question) is busy until it ends: a second click would start the work twice.
+// How many actions' work still runs; the page is at rest when none does and its saves are done.
+let laufendeAktionen = 0;
+
 function aktionAusfuehren(fn, el, event) {
   const fehler = (e) => toast(`Aktion fehlgeschlagen: ${fehlerText(e)}`, true);
   try {
@@ -387,7 +390,9 @@ function aktionAusfuehren(fn, el, event) {
     if (ergebnis && typeof ergebnis.then === 'function') {
       const knopf = el.tagName === 'BUTTON' ? el : null;
       if (knopf) knopfBeschaeftigt(knopf, true);
+      laufendeAktionen += 1;
       ergebnis.catch(fehler).finally(() => {
+        laufendeAktionen -= 1;
         if (knopf) knopfBeschaeftigt(knopf, false);
       });
     }
