@@ -209,10 +209,11 @@ const dialogAusloeser = new Map();
 
 /**
  * Opens a modal dialog under `id` (replacing one open under it): a heading, the content and a
- * row of buttons. Escape runs `schliessen`, which by default takes the dialog away; Tab stays
- * inside the dialog, and closing gives the focus back to the control that opened it.
+ * row of buttons. Escape runs `schliessen`, which by default takes the dialog away, and so does
+ * a click beside the dialog with `daneben`; Tab stays inside the dialog, and closing gives the
+ * focus back to the control that opened it.
  */
-function dialogZeigen(id, titel, inhalt, knoepfe, { klasse = '', schliessen = () => dialogSchliessen(id) } = {}) {
+function dialogZeigen(id, titel, inhalt, knoepfe, { klasse = '', schliessen = () => dialogSchliessen(id), daneben = false } = {}) {
   const ausloeser = dialogAusloeser.has(id) ? dialogAusloeser.get(id) : document.activeElement;
   dialogSchliessen(id);
   dialogAusloeser.set(id, ausloeser);
@@ -233,6 +234,11 @@ function dialogZeigen(id, titel, inhalt, knoepfe, { klasse = '', schliessen = ()
       }
     }
   });
+  if (daneben) {
+    huelle.addEventListener('click', (e) => {
+      if (e.target === huelle) schliessen();
+    });
+  }
   document.body.append(huelle);
   const erstes = huelle.querySelector('input, select, textarea');
   if (erstes) erstes.focus();
@@ -272,12 +278,10 @@ function dialogFrage(id, titel, inhalt, knoepfe, { klasse = '' } = {}) {
       dialogSchliessen(id);
       resolve(wahl);
     };
-    const huelle = dialogZeigen(id, titel, inhalt, knoepfe, { klasse, schliessen: () => fertig('abbrechen') });
+    const huelle = dialogZeigen(id, titel, inhalt, knoepfe, { klasse, schliessen: () => fertig('abbrechen'), daneben: true });
     huelle.addEventListener('click', (e) => {
-      if (e.target === huelle) return fertig('abbrechen');
       const knopf = e.target instanceof Element ? e.target.closest('[data-wahl]') : null;
       if (knopf) fertig(knopf.dataset.wahl);
-      return undefined;
     });
   });
 }

@@ -391,8 +391,10 @@ function render() {
 
 let toastTimer = null;
 
-/** A short notice at the bottom right; red when `error` is true. Each stays its full time. */
-// A notice; `error` true makes it red, "warnung" amber (done, but not all of it).
+/**
+ * A short notice at the bottom right: red when `error` is true, amber for "warnung" (done, but
+ * not all of it). Each stays its full time.
+ */
 function toast(msg, error) {
   const el = document.getElementById('toast');
   if (!el) return;

@@ -130,7 +130,7 @@ function fehlerText(e) {
 const SPAETE_NAMEN = {
   sysDirArg: 'System', sysInit: 'System', sysDataDir: 'System', sysVorSchreiben: 'System', renderEinstellungen: 'System',
   ablageRenderPanel: 'Ablage', ablageOeffnen: 'Ablage', instRenderPanel: 'Beispieldaten',
-  openVorlagenPicker: 'Vorlagen', applyVvzVorlage: 'Vorlagen', renderVorlagen: 'Word-Vorlagen',
+  openVorlagenPicker: 'Vorlagen', applyVvzVorlage: 'Vorlagen', vvzWerkzeugKnoepfe: 'Vorlagen-Import', renderVorlagen: 'Word-Vorlagen',
   renderDsfaList: 'DSFA', renderDsfaEditor: 'DSFA', dsfaAusVerarbeitung: 'DSFA',
   renderAdv: 'Auftragsverarbeiter', renderAvEditor: 'Auftragsverarbeiter',
   LOESCHREGEL_KATALOG: 'Löschkonzept', loeschregelEffective: 'Löschkonzept', renderLoeschkonzept: 'Löschkonzept', vorrangTiaAnonymEnsureSchema: 'Löschkonzept',

@@ -93,10 +93,16 @@ function vvzOeffnen(id, tab) {
   render();
 }
 
+/**
+ * Adds a filled record, saves and opens it; resolves whether the file was written. A record the
+ * save could not write stays on screen as an unsaved change.
+ */
 async function vvzEinfuegen(v, notiz) {
   db.verarbeitungen.push(v);
-  await saveDbMitMeldung(notiz);
+  const gespeichert = await saveDbMitMeldung(notiz);
+  if (!gespeichert) dirty = true;
   vvzOeffnen(v.id, 'grunddaten');
+  return gespeichert;
 }
 
 function neueVerarbeitung() {
@@ -177,6 +183,7 @@ function renderVerarbeitungen(c) {
   const kopf = html`<div class="row">
     <button type="button" class="btn btn-primary" id="btnNeueVerarbeitung" data-aktion="vvz.neu">Neue Verarbeitung</button>
     <button type="button" class="btn" id="btnAusVorlage" data-aktion="vvz.ausVorlage"${vorlagen ? '' : ' disabled title="folgt"'}>📋 Aus Vorlage anlegen</button>
+    <span id="vvzToolbarExtras" class="row">${hookAufrufen('vvzWerkzeugKnoepfe')}</span>
     ${vvzBerichtKnopf('btnVvzDocx', 'vvz.word', '📄 Word (DOCX)')}${vvzBerichtKnopf('btnVvzPdf', 'vvz.pdf', '📕 PDF')}</div>`;
   c.innerHTML = String(html`<div class="page-head"><h2>Verarbeitungsverzeichnis</h2>
     <p>Nach Art. 30 DSGVO. Alle Verarbeitungen personenbezogener Daten müssen hier dokumentiert sein. Verantwortlicher: ${firma}</p></div>
