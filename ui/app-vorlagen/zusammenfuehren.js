@@ -1,7 +1,7 @@
 'use strict';
 /* global VVZ_VORLAGEN */
 // Offers: getVvzVorlagenByBranche, getVvzVorlageByKey, VORLAGE_TEXTFELDER, VORLAGE_LISTENFELDER,
-//   applyVvzVorlage.
+//   vorlageTextLeer, applyVvzVorlage.
 // Looking up processing templates and filling a record from one without overwriting anything.
 
 /** Every template (a copy of the catalogue) for an empty field, else those of that field. */

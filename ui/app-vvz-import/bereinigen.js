@@ -1,15 +1,12 @@
 'use strict';
-/* global getVvzVorlageByKey, istObjekt, VORLAGE_LISTENFELDER, VORLAGE_TEXTFELDER, VVZ_VORLAGEN */
-// Offers: VORLAGE_HINWEISFELDER, importTextLeer, importVorlageInhalt, importSchluessel,
+/* global getVvzVorlageByKey, istObjekt, VORLAGE_LISTENFELDER, VORLAGE_TEXTFELDER, vorlageTextLeer,
+   VVZ_VORLAGEN */
+// Offers: VORLAGE_HINWEISFELDER, importVorlageInhalt, importSchluessel,
 //   importVorlage, importElemente, importVorlagenObject.
 // Templates from a file, for this session: each taken only in the shape the merge knows.
 
 // Texts of a template that the merge puts into the note or keeps only when given.
 const VORLAGE_HINWEISFELDER = ['loeschfrist_text', 'klassifizierung_hinweise', 'notiz_hilfe'];
-
-function importTextLeer(wert) {
-  return typeof wert !== 'string' || wert.trim() === '';
-}
 
 /**
  * The fields of a file's `vorlage` that a record may receive: texts as texts, lists as their
@@ -41,12 +38,12 @@ function importSchluessel(key) {
 
 /** One element of a file as a catalogue entry, or null when it is no template. */
 function importVorlage(roh) {
-  if (!istObjekt(roh) || importTextLeer(roh.key) || importTextLeer(roh.label)) return null;
+  if (!istObjekt(roh) || vorlageTextLeer(roh.key) || vorlageTextLeer(roh.label)) return null;
   return {
     key: importSchluessel(roh.key),
     label: roh.label,
-    branche: typeof roh.branche === 'string' && roh.branche.trim() !== '' ? roh.branche : 'custom',
-    icon: typeof roh.icon === 'string' && roh.icon.trim() !== '' ? roh.icon : '📄',
+    branche: vorlageTextLeer(roh.branche) ? 'custom' : roh.branche,
+    icon: vorlageTextLeer(roh.icon) ? '📄' : roh.icon,
     beschreibung: typeof roh.beschreibung === 'string' ? roh.beschreibung : '',
     sensibel: roh.sensibel === true,
     vorlage: importVorlageInhalt(roh.vorlage),
@@ -57,7 +54,7 @@ function importVorlage(roh) {
 function importElemente(daten) {
   if (Array.isArray(daten)) return daten;
   if (istObjekt(daten) && Array.isArray(daten.VVZ_VORLAGEN)) return daten.VVZ_VORLAGEN;
-  if (istObjekt(daten) && !importTextLeer(daten.key) && !importTextLeer(daten.label)) return [daten];
+  if (istObjekt(daten) && !vorlageTextLeer(daten.key) && !vorlageTextLeer(daten.label)) return [daten];
   return [];
 }
 

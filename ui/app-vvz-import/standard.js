@@ -1,6 +1,6 @@
 'use strict';
-/* global alsText, applyVvzVorlage, bestaetigen, db, emptyVerarbeitung, getVvzVorlageByKey, render,
-   saveDbMitMeldung, toast, VVZ_VORLAGEN */
+/* global applyVvzVorlage, bestaetigen, db, emptyVerarbeitung, getVvzVorlageByKey, render,
+   saveDbMitMeldung, toast, vorlageTextLeer, VVZ_VORLAGEN */
 // Offers: STANDARD_VORLAGEN, standardVerarbeitungenAnlegen, bulkStandardVvz.
 // The five records most companies need, created in one step.
 
@@ -13,7 +13,7 @@ function standardVerarbeitungenAnlegen() {
   for (const key of STANDARD_VORLAGEN) {
     const t = getVvzVorlageByKey(key);
     if (!t) continue;
-    const name = alsText(t.vorlage && t.vorlage.bezeichnung).trim() ? t.vorlage.bezeichnung : t.label;
+    const name = vorlageTextLeer(t.vorlage.bezeichnung) ? t.label : t.vorlage.bezeichnung;
     if (db.verarbeitungen.some((v) => v.bezeichnung === name)) {
       uebersprungen += 1;
       continue;
