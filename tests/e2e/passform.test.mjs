@@ -76,6 +76,8 @@ async function jedeAnsicht(app, pruefen) {
     ['document record choice', "vorlageDatensatzWaehlen('Vorlage „Auskunft“', 'Für welche Anfrage?', [{ id: 'ba-0001' }], (d) => d.id);"],
     ['new client', 'masterNeuDialog();'],
     ['client import', 'masterImportDialog();'],
+    ['processing templates', "go('verarbeitungen'); openVorlagenPicker(); vorlageWaehlen('vvz_klinische_pruefung');"],
+    ['template import', 'openVorlagenImport();'],
   ]) {
     await app.driver.executeScript(`${oeffnen} return true;`);
     await app.element('.modal-backdrop');

@@ -1,8 +1,9 @@
 /* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { By } from 'selenium-webdriver';
 import { startApp } from './harness.mjs';
 
 const RECORDS = [
@@ -75,6 +76,58 @@ describe('organisation and records of processing in the real window', () => {
       assert.deepEqual(names, ['Lohn- und Gehaltsabrechnung', 'Newsletter-Versand', 'Lohn- und Gehaltsabrechnung (Kopie)']);
       assert.equal(await app.run(() => db.firma.name), 'Müller & Söhne GmbH');
       assert.equal(await app.text('.sb-firma-name'), 'Müller & Söhne GmbH');
+    } finally {
+      await app.stop();
+    }
+  });
+
+  it('creates records from a template, from an imported one and five at once; the imports last for the session', async () => {
+    let app = await startApp();
+    const home = app.home;
+    const vorlagenDatei = path.join(home, 'eigene-vorlagen.json');
+    writeFileSync(vorlagenDatei, `\uFEFF${JSON.stringify([{ key: 'eigen_labor', label: 'Laborbuch', branche: 'labor', vorlage: { zweck: 'Dokumentation der Versuche' } }])}`);
+    try {
+      await app.started();
+      await app.click('[data-modul="verarbeitungen"]');
+      await app.click('#btnAusVorlage');
+      await app.click('#vorlagenDialog [data-key="vvz_video"]');
+      await app.waitText('#vorlagenDetail', /DSFA erforderlich\./);
+      await app.screenshot('vorlagen-auswahl');
+      await app.click('#vorlagenUebernehmen');
+      await app.audited('Verarbeitung aus Vorlage angelegt: Videoüberwachung Betriebsgelände');
+      await app.waitFor(() => document.querySelector('[data-vk="bezeichnung"]')?.value === 'Videoüberwachung Betriebsgelände', 'the editor of the new record');
+      await app.waitText('#toast', /^Vorlage übernommen — im Editor anpassen\.$/);
+      await app.click('[data-modul="verarbeitungen"]');
+      await app.waitText('#content tbody tr[data-id="v-0001"]', /Pflicht/);
+
+      await app.click('#btnVorlageImport');
+      await app.element('#vorlagenDatei');
+      await app.driver.findElement(By.css('#vorlagenDatei')).sendKeys(vorlagenDatei);
+      await app.waitFor(() => [...document.querySelectorAll('#vorlagenDialog .vorlagen-spalte h4')].at(-1)?.textContent === 'Importiert (1)', 'the imported column');
+      assert.equal(await app.text('#toast'), '1 Vorlage(n) importiert (sitzungslokal)');
+      await app.click('#vorlagenDialog [data-key="eigen_labor"]');
+      await app.click('#vorlagenUebernehmen');
+      await app.audited('Verarbeitung aus Vorlage angelegt: Laborbuch');
+
+      await app.click('[data-modul="verarbeitungen"]');
+      await app.click('#btnStandardVvz');
+      await app.confirm('Anlegen');
+      await app.audited('Bulk-Anlage: 5 Standard-Verarbeitungen angelegt');
+      await app.waitText('#toast', /^Bulk-Anlage: 5 neu, 0 übersprungen$/);
+      await app.waitFor(() => document.querySelectorAll('#content tbody tr').length === 7, 'seven rows');
+    } finally {
+      await app.stop();
+    }
+
+    app = await startApp({ home });
+    try {
+      await app.started();
+      const saved = await app.run(() => db.verarbeitungen.map((v) => [v.id, v.vorlage_key]));
+      assert.deepEqual(saved, [['v-0001', 'vvz_video'], ['v-0002', 'eigen_labor'], ['v-0003', 'vvz_beschaeftigte'], ['v-0004', 'vvz_bewerber'],
+        ['v-0005', 'vvz_crm_b2b'], ['v-0006', 'vvz_newsletter'], ['v-0007', 'vvz_buchhaltung']]);
+      assert.equal(await app.run(() => db.verarbeitungen[1].zweck), 'Dokumentation der Versuche');
+      // eslint-disable-next-line no-undef
+      assert.equal(await app.run(() => getVvzVorlageByKey('eigen_labor')), null, 'the import is gone');
     } finally {
       await app.stop();
     }

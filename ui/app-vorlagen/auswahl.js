@@ -72,7 +72,7 @@ function openVorlagenPicker() {
   dialogZeigen('vorlagenDialog', 'Verarbeitung aus Vorlage anlegen', html`<p class="note">20 vorausgefüllte Vorlagen für typische Verarbeitungen — anklicken für Details, dann übernehmen und im Editor anpassen.</p>
     <div class="vorlagen-raster spalten-${spalten.length}">
       ${spalten.map((s, i) => html`<section class="vorlagen-spalte" aria-labelledby="vorlagenSpalte${i}"><h4 id="vorlagenSpalte${i}">${s.titel} (${s.vorlagen.length})</h4>${s.vorlagen.map(vorlageKarte)}</section>`)}
-      <section class="vorlagen-detail" id="vorlagenDetail" aria-live="polite">${vorlageDetail(null)}</section>
+      <section class="vorlagen-detail" id="vorlagenDetail" aria-live="polite" aria-label="Details der Vorlage" tabindex="0">${vorlageDetail(null)}</section>
     </div>
     <p class="note">Die Vorlage füllt leere Felder — bestehende Daten werden nicht überschrieben.</p>`,
   html`<button type="button" class="btn" data-aktion="vorlagen.abbrechen">Abbrechen</button><button type="button" class="btn btn-primary" id="vorlagenUebernehmen" data-aktion="vorlagen.uebernehmen" disabled>Vorlage übernehmen und bearbeiten →</button>`,

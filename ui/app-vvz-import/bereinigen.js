@@ -11,13 +11,14 @@ const VORLAGE_HINWEISFELDER = ['loeschfrist_text', 'klassifizierung_hinweise', '
 /**
  * The fields of a file's `vorlage` that a record may receive: texts as texts, lists as their
  * text entries, the impact assessment flag as a truth value. Nothing else, so that no other key
- * (`__proto__` included) reaches a record.
+ * (`__proto__` included) reaches a record. Without a name of its own, a record made from it is
+ * named after the template, as with the built-in ones.
  */
-function importVorlageInhalt(roh) {
-  const inhalt = {};
+function importVorlageInhalt(roh, label) {
+  const inhalt = { bezeichnung: label };
   if (!istObjekt(roh)) return inhalt;
   for (const feld of [...VORLAGE_TEXTFELDER, ...VORLAGE_HINWEISFELDER]) {
-    if (typeof roh[feld] === 'string') inhalt[feld] = roh[feld];
+    if (!vorlageTextLeer(roh[feld])) inhalt[feld] = roh[feld];
   }
   for (const feld of VORLAGE_LISTENFELDER) {
     if (Array.isArray(roh[feld])) inhalt[feld] = roh[feld].filter((e) => typeof e === 'string');
@@ -46,7 +47,7 @@ function importVorlage(roh) {
     icon: vorlageTextLeer(roh.icon) ? '📄' : roh.icon,
     beschreibung: typeof roh.beschreibung === 'string' ? roh.beschreibung : '',
     sensibel: roh.sensibel === true,
-    vorlage: importVorlageInhalt(roh.vorlage),
+    vorlage: importVorlageInhalt(roh.vorlage, roh.label),
   };
 }
 

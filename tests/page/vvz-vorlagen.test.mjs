@@ -218,7 +218,7 @@ describe('importing templates', () => {
     assert.deepEqual(importiert.map((t) => t.key), ['custom_vvz_bewerber', 'custom_vvz_bewerber_2', 'custom_vvz_bewerber_3']);
     assert.deepEqual(importiert[0], {
       key: 'custom_vvz_bewerber', label: boese.label, branche: 'labor', icon: '📄', beschreibung: '', sensibel: false,
-      vorlage: { rechtsgrundlage_erlaeuterung: 'Text bleibt', rechtsgrundlage_keys: ['art6_1a', 'eigene_grundlage'], betroffene: ['Gäste'] },
+      vorlage: { bezeichnung: boese.label, rechtsgrundlage_erlaeuterung: 'Text bleibt', rechtsgrundlage_keys: ['art6_1a', 'eigene_grundlage'], betroffene: ['Gäste'] },
     });
     assert.equal(page.get('getVvzVorlageByKey')('vvz_bewerber').label, 'Bewerbermanagement', 'the built-in one stays');
 
@@ -233,9 +233,10 @@ describe('importing templates', () => {
     await klick(page, '#vorlagenUebernehmen');
     const v = gespeichert(page).verarbeitungen.at(-1);
     assert.deepEqual([v.bezeichnung, v.zweck, v.betroffene, v.datenkategorien_keys, v.dsfa_erforderlich, v.vorlage_key],
-      ['', '', ['Gäste'], [], false, 'custom_vvz_bewerber_3']);
+      [boese.label, '', ['Gäste'], [], false, 'custom_vvz_bewerber_3']);
     assert.equal(page.get('({}).verseucht'), undefined);
     assert.equal(page.window.__boese, undefined);
+    assert.equal(page.document.querySelector('#content img'), null, 'the name is text in the editor too');
     page.close();
 
     // Imports last for the session only.
