@@ -1,4 +1,4 @@
-/* global AKTIONEN, RISIKO_KATALOG, db, loeschKonfliktRadar, loeschPlan, loeschVerwendungNachRegel */
+/* global AKTIONEN, RISIKO_KATALOG, VVZ_VORLAGEN, db, loeschKonfliktRadar, loeschPlan, loeschVerwendungNachRegel */
 // Figures of the real window: memory against a bare WebKitGTK window, saves through the lent
 // descriptor against the same POSIX sequence in C, the longest freeze of a save, start-up with
 // a large data file and typing in the records search. Medians; run through bench/run (under
@@ -487,9 +487,73 @@ async function ansichtenFiguren() {
   console.log('  (Ziel: jede Ansicht ≤ 5× Untergrenze, Wachstum ≤ 2× bei zehnfachen Daten)');
 }
 
+// A file of templates just under the import's 2 MiB limit, each as full as a built-in one.
+function vorlagenDatei(home) {
+  const vorlage = (i) => ({
+    key: `bench_${i}`, label: `Verarbeitung ${i}`, branche: ['generisch', 'compliance', 'lifescience', 'labor'][i % 4], icon: '📄', beschreibung: 'Eine Vorlage aus einer großen Sammlung, wie eine Kanzlei sie für ihre Mandanten pflegt.',
+    vorlage: {
+      kategorie: 'Verwaltung', zweck: 'Verarbeitung personenbezogener Daten zur Erfüllung eines Vertrags mit den betroffenen Personen und gesetzlicher Pflichten des Unternehmens. '.repeat(3),
+      rechtsgrundlage_keys: ['art6_1b', 'art6_1c'], rechtsgrundlage_erlaeuterung: 'Art. 6 Abs. 1 lit. b und c DSGVO; Vertragserfüllung und gesetzliche Aufbewahrungspflichten. '.repeat(2),
+      betroffene: ['Kunden', 'Interessenten'], datenkategorien_keys: ['stammdaten', 'kontaktdaten'], empfaenger_kategorien: ['Interne Buchhaltung'],
+      tom_massnahmen_ids: ['tom_zug_01', 'tom_zugr_01'], tom_bemerkung: 'Zugriff nur für die zuständige Abteilung.', dsfa_erforderlich: i % 7 === 0,
+      dsfa_schwellwert_note: 'Keine DSFA erforderlich.', notiz_hilfe: 'Prüfen: sind die Empfänger vollständig?',
+    },
+  });
+  const grenze = 2 * 1024 * 1024;
+  const liste = [];
+  let text = '[]';
+  for (let i = 0; ; i += 1) {
+    const naechster = JSON.stringify([...liste, vorlage(i)]);
+    if (Buffer.byteLength(naechster) >= grenze) break;
+    liste.push(vorlage(i));
+    text = naechster;
+  }
+  const datei = path.join(home, 'vorlagen.json');
+  writeFileSync(datei, text);
+  return { datei, anzahl: liste.length, megabytes: Buffer.byteLength(text) / 1e6 };
+}
+
+async function vorlagenFiguren() {
+  const { app } = await starten({});
+  const { datei, anzahl, megabytes } = vorlagenDatei(app.home);
+  console.log(`\nVorlagen: ${anzahl} Vorlagen (${megabytes.toFixed(2)} MB) importieren bis gezeichneter Auswahl (ms), Median`);
+  const zeiten = [];
+  const pausen = [];
+  for (let lauf = 0; lauf < RUNS; lauf += 1) {
+    await app.run(() => {
+      // Each run imports into the built-in catalogue alone.
+      VVZ_VORLAGEN.splice(20);
+      window.go('verarbeitungen');
+      window.openVorlagenImport();
+      // The longest gap between frames while the file is read, imported and drawn.
+      window.__benchPause = { laengste: 0, zuletzt: performance.now(), aktiv: true };
+      const schritt = (t) => {
+        const p = window.__benchPause;
+        p.laengste = Math.max(p.laengste, t - p.zuletzt);
+        p.zuletzt = t;
+        if (p.aktiv) requestAnimationFrame(schritt);
+      };
+      requestAnimationFrame(schritt);
+    });
+    const start = Date.now();
+    await app.driver.findElement({ css: '#vorlagenDatei' }).sendKeys(datei);
+    await app.waitFor(() => document.querySelectorAll('#vorlagenDialog .vorlage-karte').length > 20, 'the picker with the imports');
+    await app.run(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+    zeiten.push(Date.now() - start);
+    pausen.push(await app.run(() => {
+      window.__benchPause.aktiv = false;
+      return window.__benchPause.laengste;
+    }));
+    await app.run(() => window.dialogSchliessen('vorlagenDialog'));
+  }
+  await app.stop();
+  console.log(`  Import und Auswahl        ${fmt(median(zeiten))}   (Ziel ≤ 1000 ms)`);
+  console.log(`  längste Pause zwischen Frames ${fmt(median(pausen))}`);
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();

@@ -247,6 +247,25 @@ describe('importing templates', () => {
   });
 });
 
+describe('a picker with many imported templates', () => {
+  it('draws a page of cards per column and turns to the next inside the dialog', async () => {
+    const page = await seite();
+    const vorlagen = Array.from({ length: 150 }, (_, i) => ({ key: `labor_${i + 1}`, label: `Labor ${i + 1}`, branche: 'labor' }));
+    await importieren(page, JSON.stringify(vorlagen));
+    const spalte = () => page.document.getElementById('vorlagenSpalte3');
+    const namen = () => [...spalte().querySelectorAll('.vorlage-karte')].map((k) => k.dataset.key);
+    assert.equal(namen().length, 100);
+    assert.match(spalte().textContent, /… und 50 weitere/);
+    await klick(page, '#vorlagenSpalte3 [data-schritt="1"]');
+    assert.ok(page.document.getElementById('vorlagenDialog'), 'the dialog stays');
+    assert.deepEqual([namen().length, namen().at(-1)], [50, 'labor_150']);
+    assert.equal(page.document.activeElement.dataset.schritt, '-1', 'the focus moves to the button still enabled');
+    await klick(page, '[data-key="labor_150"]');
+    assert.deepEqual(gewaehlt(page), ['labor_150']);
+    page.close();
+  });
+});
+
 describe('five standard records', () => {
   it('creates the missing ones under one audit entry, then skips them', async () => {
     const page = await seite({ verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Eigenes' }] });

@@ -1,9 +1,10 @@
 'use strict';
 /* global aktionenAnmelden, alsText, dialogSchliessen, dialogZeigen, getVvzVorlageByKey,
-   getVvzVorlagenByBranche, html, neueVerarbeitungAusVorlage, statusTag, toast,
-   VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN */
+   getVvzVorlagenByBranche, html, listenSeite, neueVerarbeitungAusVorlage, statusTag, toast,
+   VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, weitereTreffer */
 // Offers: VORLAGEN_SPALTEN, vorlagenAuswahl, vorlagenSpalten, vorlageKarte, vorlageTags,
-//   vorlageAbschnitt, vorlageDetail, openVorlagenPicker, vorlageWaehlen, vorlageUebernehmen.
+//   vorlageAbschnitt, vorlageDetail, vorlagenSpalteInhalt, openVorlagenPicker, vorlageWaehlen,
+//   vorlageUebernehmen.
 // The picker: the templates in columns by field, the chosen one's detail, and taking it.
 
 const VORLAGEN_SPALTEN = [
@@ -66,12 +67,23 @@ function vorlageDetail(t) {
     ${text(v.notiz_hilfe) && vorlageAbschnitt('Praxis-Hinweis', absatz(v.notiz_hilfe, 'vorlage-praxis'))}`;
 }
 
+// A column's heading and its cards, a page at a time: imports may bring thousands.
+function vorlagenSpalteInhalt(spalte, i) {
+  const id = `vorlagenWeitere${i}`;
+  const neuZeichnen = () => {
+    const el = document.getElementById(`vorlagenSpalte${i}`);
+    if (el) el.innerHTML = String(vorlagenSpalteInhalt(vorlagenSpalten()[i], i));
+  };
+  return html`<h4>${spalte.titel} (${spalte.vorlagen.length})</h4>${listenSeite(id, spalte.vorlagen, { neuZeichnen }).map(vorlageKarte)}
+    ${weitereTreffer(id, spalte.vorlagen.length, '')}`;
+}
+
 function openVorlagenPicker() {
   vorlagenAuswahl.key = null;
   const spalten = vorlagenSpalten();
   dialogZeigen('vorlagenDialog', 'Verarbeitung aus Vorlage anlegen', html`<p class="note">20 vorausgefüllte Vorlagen für typische Verarbeitungen — anklicken für Details, dann übernehmen und im Editor anpassen.</p>
     <div class="vorlagen-raster spalten-${spalten.length}">
-      ${spalten.map((s, i) => html`<section class="vorlagen-spalte" aria-labelledby="vorlagenSpalte${i}"><h4 id="vorlagenSpalte${i}">${s.titel} (${s.vorlagen.length})</h4>${s.vorlagen.map(vorlageKarte)}</section>`)}
+      ${spalten.map((s, i) => html`<section class="vorlagen-spalte" id="vorlagenSpalte${i}">${vorlagenSpalteInhalt(s, i)}</section>`)}
       <section class="vorlagen-detail" id="vorlagenDetail" aria-live="polite" aria-label="Details der Vorlage" tabindex="0">${vorlageDetail(null)}</section>
     </div>
     <p class="note">Die Vorlage füllt leere Felder — bestehende Daten werden nicht überschrieben.</p>`,

@@ -307,14 +307,15 @@ const ZEILEN_JE_SEITE = 100;
 
 // The page each long list shows, by the id of the line under it, with the number of rows it
 // was for: a list whose number changed (a search, a filter, a new record) starts on page one.
+// A list outside the page's content (in a dialog) is drawn again by its own `neuZeichnen`.
 const listenSeiten = new Map();
 
 /** The rows of the list whose line under it is `id` that its current page shows. */
-function listenSeite(id, zeilen) {
+function listenSeite(id, zeilen, { neuZeichnen = null } = {}) {
   const stand = listenSeiten.get(id);
   const letzte = Math.max(0, Math.ceil(zeilen.length / ZEILEN_JE_SEITE) - 1);
   const seite = stand && stand.anzahl === zeilen.length ? Math.min(stand.seite, letzte) : 0;
-  listenSeiten.set(id, { seite, anzahl: zeilen.length });
+  listenSeiten.set(id, { seite, anzahl: zeilen.length, neuZeichnen });
   return zeilen.slice(seite * ZEILEN_JE_SEITE, (seite + 1) * ZEILEN_JE_SEITE);
 }
 
@@ -373,7 +374,7 @@ aktionenAnmelden('liste', {
     const stand = listenSeiten.get(id);
     if (!stand) return;
     stand.seite = Math.max(0, stand.seite + Number(schritt));
-    render();
+    (stand.neuZeichnen || render)();
     // The focus stays on the button pressed, or goes to the other one at the first or last page.
     const knoepfe = [...document.querySelectorAll(`[data-aktion="liste.blaettern"][data-liste="${id}"]`)];
     const ziel = knoepfe.find((k) => k.dataset.schritt === schritt && !k.disabled) || knoepfe.find((k) => !k.disabled);
