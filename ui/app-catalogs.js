@@ -5,7 +5,9 @@
 //   DSFA_STATUS, SCHUTZKLASSEN, KLASSIFIZIERUNGS_KATALOG, TOM_KATEGORIEN, TOM_PRINZIPIEN,
 //   TOM_KATALOG, TOM_STATUS, RISIKO_SKALA_WS, RISIKO_SKALA_AW, RISIKO_KATALOG, RISIKO_GRUNDSET,
 //   TOM_RISIKO_MAP, ADV_RECHTSGRUNDLAGEN, ADV_DRITTLAND_GRUNDLAGEN, pruefpunkt, ADV_PRUEFPUNKTE,
-//   ADV_PRUEFPUNKT_GRUPPEN, ADV_TOM_ZUSICHERUNGEN_MENU, LOESCH_VERFAHREN, LOESCH_TRIGGER,
+//   ADV_PRUEFPUNKT_GRUPPEN, ADV_TOM_ZUSICHERUNGEN_MENU, DRITTLAENDER_HOCHRISIKO, US_ZUGRIFFSGESETZE,
+//   TIA_ZUSATZMASSNAHMEN, ANONYM_HERKUNFT_KATEGORIEN, ANONYMISIERUNGSVERFAHREN,
+//   REIDENT_RISIKO_KRITERIEN, LOESCH_VERFAHREN, LOESCH_TRIGGER,
 //   LOESCH_RECHTSGRUNDLAGEN, LOESCH_GRUPPEN, loeschregel, LOESCHREGEL_KATALOG, TEMPLATES_INDEX,
 //   LEITLINIEN_ZIELE, LEITLINIEN_GRUNDSAETZE, LEITLINIEN_ROLLEN, LEITLINIEN_BEREICHE,
 //   HINWEIS_BAUSTEINE, EINWILLIGUNGS_TYPEN, COOKIE_KATEGORIEN.
@@ -909,6 +911,85 @@ const ADV_TOM_ZUSICHERUNGEN_MENU = [
   { key: 'wiederherstellung', label: 'Rasche Wiederherstellbarkeit (Backup / Restore)' },
   { key: 'pruefung', label: 'Regelmäßige Überprüfung (Audit / Pentest)' },
   { key: 'anonymisierung', label: 'Anonymisierung nach Zweckerreichung' },
+];
+
+/* ------------------------------------------------------------------ Transfer impact assessment */
+
+// Third countries whose recipients most often need an assessment, by ISO code. `kritisch`:
+// state authorities there have far-reaching access to data held by companies.
+const DRITTLAENDER_HOCHRISIKO = [
+  ['US', 'Vereinigte Staaten (USA)', true], ['CN', 'China', true], ['RU', 'Russland', true], ['IN', 'Indien', true],
+  ['BY', 'Belarus', true], ['VN', 'Vietnam', true], ['TR', 'Türkei', false], ['AE', 'Vereinigte Arabische Emirate', false],
+  ['SA', 'Saudi-Arabien', false], ['BR', 'Brasilien', false], ['MX', 'Mexiko', false], ['SG', 'Singapur', false],
+  ['MY', 'Malaysia', false], ['ID', 'Indonesien', false], ['PH', 'Philippinen', false], ['AU', 'Australien', false],
+  ['ZA', 'Südafrika', false], ['EG', 'Ägypten', false], ['UA', 'Ukraine', false], ['RS', 'Serbien', false],
+].map(([key, label, kritisch]) => ({ key, label, kritisch }));
+
+// The US laws that allow authorities access to data held by companies; each key belongs to one
+// flag of a processor's assessment.
+const US_ZUGRIFFSGESETZE = [
+  { key: 'fisa_702', label: 'FISA Section 702 (50 U.S.C. § 1881a)', beschreibung: 'Gezielte Überwachung von Nicht-US-Personen außerhalb der USA zur Auslandsaufklärung; Anordnungen an Anbieter elektronischer Kommunikationsdienste zur Herausgabe von Inhalten und Metadaten.', betrifft_typischerweise: 'Cloud-, E-Mail-, Hosting- und Telekommunikationsanbieter mit Sitz oder Tätigkeit in den USA' },
+  { key: 'eo_12333', label: 'Executive Order 12333', beschreibung: 'Rahmen der Auslandsaufklärung der US-Nachrichtendienste, auch für den Zugriff auf Daten während der Übertragung außerhalb der USA; ohne richterliche Kontrolle.', betrifft_typischerweise: 'Übermittlungen über Leitungen und Netze außerhalb der USA, unabhängig vom Anbieter' },
+  { key: 'cloud_act', label: 'CLOUD Act (18 U.S.C. § 2713)', beschreibung: 'US-Anbieter müssen Daten auf Anordnung von Strafverfolgungsbehörden herausgeben, auch wenn sie außerhalb der USA gespeichert sind.', betrifft_typischerweise: 'US-Anbieter und ihre Tochtergesellschaften, auch mit Rechenzentren in der EU' },
+  { key: 'nsl', label: 'National Security Letters (u. a. 18 U.S.C. § 2709)', beschreibung: 'Auskunftsverlangen des FBI zu Bestands- und Verbindungsdaten ohne richterliche Anordnung, meist mit einer Pflicht zum Stillschweigen.', betrifft_typischerweise: 'Telekommunikations- und Internetanbieter, Finanzinstitute' },
+  { key: 'fisc', label: 'Anordnungen des FISC (FISA, 50 U.S.C. § 1801 ff.)', beschreibung: 'Anordnungen des nicht öffentlich tagenden Foreign Intelligence Surveillance Court, etwa zur elektronischen Überwachung bestimmter Personen oder zur Herausgabe von Geschäftsunterlagen.', betrifft_typischerweise: 'Anbieter, bei denen Zielpersonen Konten oder Daten haben' },
+];
+
+// Supplementary measures of the EDPB recommendations 01/2020 (version 2.0), by their three kinds.
+const TIA_ZUSATZMASSNAHMEN = [
+  ['tm_verschluesselung_exporteur', 'technisch', 'Verschlüsselung, Schlüssel nur beim Exporteur', 'Starke Verschlüsselung vor der Übermittlung; die Schlüssel bleiben ausschließlich beim Datenexporteur im EWR oder einer von ihm beauftragten Stelle dort.', 'hoch, wenn der Empfänger keine Klardaten benötigt (Speicherung, Sicherung)', 'EDPB 01/2020, Anhang 2, Anwendungsfall 1'],
+  ['tm_pseudonymisierung', 'technisch', 'Pseudonymisierung mit Zuordnung im EWR', 'Die Daten werden vor der Übermittlung so pseudonymisiert, dass sie ohne die im EWR verwahrten Zuordnungsdaten keiner Person zugeordnet werden können, auch nicht mit Zusatzwissen der Behörden.', 'hoch bei sorgfältiger Prüfung des Zusatzwissens', 'EDPB 01/2020, Anhang 2, Anwendungsfall 2'],
+  ['tm_transitverschluesselung', 'technisch', 'Ende-zu-Ende-Verschlüsselung bei reiner Durchleitung', 'Daten, die ein Drittland nur durchlaufen, sind vom Absender bis zum Empfänger im EWR oder sicheren Drittland verschlüsselt.', 'hoch für die Durchleitung', 'EDPB 01/2020, Anhang 2, Anwendungsfall 3'],
+  ['tm_aufgeteilte_verarbeitung', 'technisch', 'Aufgeteilte Verarbeitung bei mehreren Stellen', 'Die Daten werden so aufgeteilt, dass keine einzelne Stelle im Drittland allein Rückschlüsse auf Personen ziehen kann (Multi-Party Computation).', 'hoch, technisch anspruchsvoll', 'EDPB 01/2020, Anhang 2, Anwendungsfall 5'],
+  ['tm_transport_tls', 'technisch', 'Transportverschlüsselung nach Stand der Technik', 'Übermittlung ausschließlich über aktuell sichere Transportverschlüsselung (TLS 1.2 oder höher) mit geprüften Zertifikaten.', 'ergänzend; schützt nicht vor Zugriff beim Empfänger', 'EDPB 01/2020, Anhang 2'],
+  ['vm_transparenz', 'vertraglich', 'Offenlegung der Zugriffsgesetze und Anfragen', 'Der Empfänger legt die ihn betreffenden Zugriffsgesetze offen und berichtet regelmäßig über Zahl und Art behördlicher Anfragen (Transparenzbericht).', 'ergänzend; verhindert keinen Zugriff', 'EDPB 01/2020, Anhang 2, vertragliche Maßnahmen'],
+  ['vm_anfechtung', 'vertraglich', 'Pflicht zur Prüfung und Anfechtung von Anordnungen', 'Der Empfänger prüft jede behördliche Anordnung auf ihre Rechtmäßigkeit, ficht unrechtmäßige an und gibt nur das Mindestmaß heraus.', 'mittel', 'SCC 2021/914, Klausel 15.2'],
+  ['vm_benachrichtigung', 'vertraglich', 'Benachrichtigung über Behördenanfragen', 'Der Empfänger informiert den Exporteur und, soweit möglich, die betroffenen Personen unverzüglich über behördliche Anfragen und Zugriffe.', 'mittel, sofern kein Stillschweigegebot entgegensteht', 'SCC 2021/914, Klausel 15.1'],
+  ['vm_pruefrechte', 'vertraglich', 'Prüf- und Auditrechte des Exporteurs', 'Der Exporteur kann die Einhaltung der Zusagen vor Ort oder durch unabhängige Prüfer kontrollieren; der Empfänger stellt Protokolle bereit.', 'ergänzend', 'EDPB 01/2020, Anhang 2, vertragliche Maßnahmen'],
+  ['om_anfragerichtlinie', 'organisatorisch', 'Interne Richtlinie für Behördenanfragen', 'Beim Empfänger regelt eine schriftliche Richtlinie Zuständigkeiten, Prüfung, Dokumentation und Eskalation behördlicher Anfragen.', 'ergänzend', 'EDPB 01/2020, Anhang 2, organisatorische Maßnahmen'],
+  ['om_datenminimierung', 'organisatorisch', 'Datenminimierung vor der Übermittlung', 'Es werden nur die für den Zweck erforderlichen Daten übermittelt; nicht benötigte Felder werden vorher entfernt.', 'mittel', 'EDPB 01/2020, Anhang 2, organisatorische Maßnahmen'],
+  ['om_zugriffsbeschraenkung', 'organisatorisch', 'Zugriff beim Empfänger nur für Befugte', 'Beim Empfänger haben nur namentlich bestimmte, geschulte Personen Zugriff; Zugriffe werden protokolliert und ausgewertet.', 'ergänzend', 'EDPB 01/2020, Anhang 2, organisatorische Maßnahmen'],
+].map(([key, kategorie, label, beschreibung, wirksamkeit, edpb_bezug]) => ({ key, label, beschreibung, kategorie, wirksamkeit, edpb_bezug }));
+
+/* ------------------------------------------------------------------ Anonymisation evidence */
+
+// Where the source data of an anonymised or pseudonymised processing come from; `art9` marks
+// special categories.
+const ANONYM_HERKUNFT_KATEGORIEN = [
+  ['klinische_routinedaten', 'Klinische Routinedaten (Patientenakten, Befunde)', true],
+  ['bioproben', 'Humane Bioproben und Probendaten (Biobank)', true],
+  ['genetische_daten', 'Genetische Daten (Sequenz-, Genotypdaten)', true],
+  ['studiendaten', 'Daten aus klinischen Studien', true],
+  ['register_versorgung', 'Register- und Versorgungsdaten (Krankenkassen, Krankheitsregister)', true],
+  ['biometrische_daten', 'Biometrische Daten (Bilder, Stimme, Fingerabdruck)', true],
+  ['kundendaten', 'Kunden- und Vertragsdaten', false],
+  ['nutzungsdaten', 'Nutzungs-, Log- und Telemetriedaten', false],
+  ['beschaeftigtendaten', 'Beschäftigtendaten', false],
+  ['oeffentliche_quellen', 'Öffentlich zugängliche Quellen', false],
+].map(([key, label, art9]) => ({ key, label, art9 }));
+
+// The techniques of the Article 29 Working Party's Opinion 05/2014 with its verdicts: whether
+// singling out, linkability and inference remain a risk after the technique.
+const ANONYMISIERUNGSVERFAHREN = [
+  ['pseudonymisierung', 'Pseudonymisierung (Schlüssel, Zuordnungstabelle)', 'Keine Anonymisierung: pseudonymisierte Daten bleiben personenbezogen.', 'Risiko besteht', 'Risiko besteht', 'Risiko besteht'],
+  ['hashing_tokenisierung', 'Hashing / Tokenisierung', 'Pseudonymisierungstechnik; allein keine Anonymisierung.', 'Risiko besteht', 'möglicherweise kein Risiko', 'Risiko besteht'],
+  ['rauschen', 'Hinzufügen von Rauschen (Randomisierung)', 'Randomisierung; nur in Verbindung mit weiteren Techniken ausreichend.', 'möglicherweise kein Risiko', 'möglicherweise kein Risiko', 'Risiko besteht'],
+  ['permutation', 'Vertauschung / Permutation (Randomisierung)', 'Randomisierung; Zusammenhänge zwischen Merkmalen können erhalten bleiben.', 'Risiko besteht', 'möglicherweise kein Risiko', 'Risiko besteht'],
+  ['differential_privacy', 'Differential Privacy', 'Randomisierung mit nachweisbarer Grenze für den Informationsgewinn (Parameter ε).', 'möglicherweise kein Risiko', 'möglicherweise kein Risiko', 'möglicherweise kein Risiko'],
+  ['k_anonymitaet', 'Aggregation / k-Anonymität (Generalisierung)', 'Generalisierung; schützt vor Aussortierung, nicht vor Rückschlüssen innerhalb einer Gruppe.', 'Risiko besteht', 'Risiko besteht', 'kein Risiko'],
+  ['l_diversitaet', 'l-Diversität / t-Closeness (Generalisierung)', 'Generalisierung mit Vielfalt der sensiblen Werte je Gruppe.', 'Risiko besteht', 'möglicherweise kein Risiko', 'kein Risiko'],
+  ['synthetische_daten', 'Synthetische Daten (generatives Modell)', 'In der Stellungnahme nicht behandelt; Bewertung im Einzelfall, etwa durch Angriffe auf das Modell.', 'im Einzelfall zu prüfen', 'im Einzelfall zu prüfen', 'im Einzelfall zu prüfen'],
+].map(([key, label, wp29_bezug, verlinkbarkeit, rueckschluss, aussortierung]) => ({ key, label, wp29_bezug, verlinkbarkeit, rueckschluss, aussortierung }));
+
+// What a re-identification risk assessment checks.
+const REIDENT_RISIKO_KRITERIEN = [
+  { key: 'aussortierung', label: 'Aussortierung (Singling out)', beschreibung: 'Kein Datensatz lässt sich einer einzelnen Person zuordnen oder von allen anderen unterscheiden.', wp29: 'WP29 05/2014, Robustheitskriterium 1' },
+  { key: 'verknuepfbarkeit', label: 'Verknüpfbarkeit (Linkability)', beschreibung: 'Datensätze derselben Person lassen sich weder innerhalb des Bestands noch mit anderen Beständen verknüpfen.', wp29: 'WP29 05/2014, Robustheitskriterium 2' },
+  { key: 'inferenz', label: 'Rückschluss (Inference)', beschreibung: 'Aus den Daten lassen sich Merkmale einer Person nicht mit erheblicher Wahrscheinlichkeit ableiten.', wp29: 'WP29 05/2014, Robustheitskriterium 3' },
+  { key: 'zusatzwissen', label: 'Zusatzwissen und Mittel Dritter', beschreibung: 'Berücksichtigt sind die Mittel, die der Verantwortliche oder Dritte nach allgemeinem Ermessen wahrscheinlich nutzen, einschließlich öffentlich verfügbarer Daten.', wp29: 'Erwägungsgrund 26 DSGVO' },
+  { key: 'seltene_merkmale', label: 'Seltene Merkmale und kleine Gruppen', beschreibung: 'Seltene Diagnosen, Extremwerte und kleine Fallzahlen sind unterdrückt oder zusammengefasst.', wp29: 'WP29 05/2014, Generalisierung' },
+  { key: 'motivierter_angreifer', label: 'Test mit motiviertem Angreifer', beschreibung: 'Ein Versuch, einzelne Personen mit vertretbarem Aufwand wiederzuerkennen, ist durchgeführt und dokumentiert.', wp29: 'Ergänzend zu WP29 05/2014' },
+  { key: 'wiederholung', label: 'Regelmäßige Neubewertung', beschreibung: 'Die Bewertung wird bei neuen Daten, neuen Empfängern und neuen Analysetechniken wiederholt.', wp29: 'WP29 05/2014, Schlussfolgerungen' },
 ];
 
 /* ------------------------------------------------------------------ Deletion concept */

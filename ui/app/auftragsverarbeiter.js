@@ -256,7 +256,10 @@ function avTabInhalt(a) {
     case 'tom': return avTabTom(a);
     case 'drittland': return avTabDrittland(a, k);
     case 'verknuepfungen': return avTabVerknuepfungen(a);
-    case 'tia': return karte('Transfer-Folgenabschätzung (TIA)', html`<p class="note">Die Transfer-Folgenabschätzung für Drittland-Übermittlungen folgt in Kürze.</p>`);
+    case 'tia':
+      return hookVorhanden('renderAvTabTia')
+        ? html`<div id="avTiaTab"></div>`
+        : karte('Transfer-Folgenabschätzung (TIA)', html`<p class="note">Die Transfer-Folgenabschätzung für Drittland-Übermittlungen folgt in Kürze.</p>`);
     default: return avTabGrunddaten(a, k);
   }
 }
@@ -276,6 +279,8 @@ function renderAvEditor(c, id) {
     <button type="button" class="btn" id="btnAvBericht" data-aktion="adv.bericht">AV-Bericht (docx)</button>
     <button type="button" class="btn" id="btnAvBerichtPdf" data-aktion="adv.berichtPdf">AV-Bericht (PDF)</button>
     <button type="button" class="btn btn-primary" id="btnAvSpeichern" data-aktion="adv.speichern">Speichern</button></div>`);
+  const tia = c.querySelector('#avTiaTab');
+  if (tia) hookAufrufen('renderAvTabTia', tia, a);
 }
 
 // The record in the editor, or null.

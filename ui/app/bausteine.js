@@ -182,22 +182,23 @@ function statusTag(text, farbe = '', titel = '') {
 
 /**
  * The step bar of a wizard: earlier steps done (followed by `erledigt`, when given), the current
- * one active; a click runs `aktion` with the step's number in data-schritt.
+ * one active; a click runs `aktion` with the step's number in data-schritt. Without `nummern`
+ * the names carry their numbers themselves.
  */
-function schrittLeiste(namen, schritt, aktion, { erledigt = '' } = {}) {
+function schrittLeiste(namen, schritt, aktion, { erledigt = '', nummern = true } = {}) {
   return html`<div class="steps">${namen.map((name, i) => {
     const fertig = i + 1 < schritt;
-    return html`<button type="button" class="step${i + 1 === schritt ? ' active' : fertig ? ' done' : ''}" data-schritt="${i + 1}" data-aktion="${aktion}">${i + 1}. ${name}${fertig && erledigt}</button>`;
+    return html`<button type="button" class="step${i + 1 === schritt ? ' active' : fertig ? ' done' : ''}" data-schritt="${i + 1}" data-aktion="${aktion}">${nummern && `${i + 1}. `}${name}${fertig && erledigt}</button>`;
   })}</div>`;
 }
 
-/** The mark of a record the language-model assistant drafted, or nothing. */
 /** The offer to restore a backup, under a start notice; nothing when there is none. */
 function sicherungAngebot(name) {
   if (!name) return '';
   return html`<p class="row"><button type="button" class="btn btn-small" data-aktion="sys.wiederherstellen" data-name="${name}">Neueste Sicherung wiederherstellen (${name})</button></p>`;
 }
 
+/** The mark of a record the language-model assistant drafted, or nothing. */
 function kiEntwurfTag(satz) {
   return satz && satz.ki_entwurf === true && html` ${statusTag('KI-Entwurf', 'orange', 'Vom KI-Assistenten entworfen — fachlich prüfen')}`;
 }

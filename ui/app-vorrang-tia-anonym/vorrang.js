@@ -1,16 +1,10 @@
 'use strict';
 /* global db, html, istObjekt, karte, liste, loeschKeys, vvzName, loeschregelEffective,
-   statusTag */
-// Offers: vorrangTiaAnonymEnsureSchema, loeschregelEffectiveMitVorrang, loeschKonfliktRadar,
-//   renderLoeschTabKonflikt.
+   statusTag, vorrangTiaAnonymEnsureSchema */
+// Offers: loeschregelEffectiveMitVorrang, loeschKonfliktRadar, renderLoeschTabKonflikt.
 // Regulatory precedence of retention rules: sector rules (IVDR, ISO 13485, GxP, …) that demand
 // a longer retention than the company's own rule. The entries come from the data file as they
 // are; nothing here writes them.
-
-/** The schema step of this script: adds what is missing, never replaces what is there. */
-function vorrangTiaAnonymEnsureSchema() {
-  if (db.loeschregeln_vorrang === undefined || db.loeschregeln_vorrang === null) db.loeschregeln_vorrang = {};
-}
 
 /**
  * The effective rule with precedence: the years are at least the regulation's minimum, and
