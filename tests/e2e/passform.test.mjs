@@ -8,8 +8,9 @@ import { barrieren, homeMitDaten, startApp } from './harness.mjs';
 const DATEN = {
   firma: { name: 'Laborwerk Nord GmbH', anschrift: { strasse: 'Hafenweg 3', plz: '20457', ort: 'Hamburg' }, dsb: { typ: 'extern', name: 'Kanzlei Recht' } },
   verarbeitungen: [1, 2, 3].map((i) => ({ id: `v-000${i}`, bezeichnung: `Probenverwaltung mit einem langen Namen ${i}`, status: 'aktiv', kategorie: 'Labor',
-    rechtsgrundlage_keys: ['art6_1b', 'art9_2h'], dsfa_erforderlich: 'ja' })),
-  avs: [{ id: 'av-0001', name: 'Cloud Labor AG mit sehr langem Firmennamen', status: 'aktiv', vertrags_von: '2025-01-01', drittland: true, drittland_laender: 'USA, Indien' }],
+    rechtsgrundlage_keys: ['art6_1b', 'art9_2h'], dsfa_erforderlich: 'ja', anonymisierung: { aktiv: true, herkunft_kategorie: 'bioproben', reidentifikations_risiko: 'gering' } })),
+  avs: [{ id: 'av-0001', name: 'Cloud Labor AG mit sehr langem Firmennamen', status: 'aktiv', vertrags_von: '2025-01-01', drittland: true, drittland_laender: 'USA, Indien',
+    tia: { empfaenger_land: 'US', ergebnis: 'unzulaessig', wiedervorlage_datum: '2027-03-01' } }],
   dsfa: [{ id: 'dsfa-0001', titel: 'Genomanalyse', status: 'in_pruefung', verarbeitung_id: 'v-0001' }],
   mitarbeiter: [{ id: 'ma-0001', vorname: 'Tom', name: 'Kögl', eintritt_am: '2026-01-02', abteilung: 'Labor', position: 'Laborleitung' }],
   schulungen: [{ id: 'sch-0001', datum: '2026-05-04', thema: 'Grundschulung', teilnehmer_ids: ['ma-0001'] }],

@@ -105,9 +105,11 @@ describe('creating, duplicating and editing', () => {
     page.document.querySelector('[data-dup="v-0004"]').click();
     await ruhe(page);
     const [alt, kopie] = JSON.parse(page.host.files['privanto-data.json']).verarbeitungen;
-    assert.deepEqual(alt, original);
+    // Loading completes the record with its (empty) anonymisation evidence.
+    const geladen = { ...original, anonymisierung: page.json('emptyAnonymisierung()') };
+    assert.deepEqual(alt, geladen);
     assert.deepEqual(kopie, {
-      ...original, id: 'v-0005', bezeichnung: 'Zeiterfassung (Kopie)', status: 'entwurf', erstellt_am: page.get('today')(), 'geprüft_am': '', 'geprüft_von': '',
+      ...geladen, id: 'v-0005', bezeichnung: 'Zeiterfassung (Kopie)', status: 'entwurf', erstellt_am: page.get('today')(), 'geprüft_am': '', 'geprüft_von': '',
     });
     kopie.av_ids.push('x');
     assert.deepEqual(page.get('db').verarbeitungen[0].av_ids.length, 1, 'a deep copy');

@@ -1,7 +1,8 @@
 'use strict';
 /* global db, istObjekt, liste */
-// Offers: emptyZugriffsbefugnisse, emptyTia, emptyAnonymisierung, textListe, schemaErgaenzen,
-//   tiaErgaenzen, anonymisierungErgaenzen, vorrangTiaAnonymEnsureSchema.
+// Offers: emptyZugriffsbefugnisse, emptyTia, emptyAnonymisierung, textListe, TIA_FELDER,
+//   ANONYM_FELDER, schemaErgaenzen, tiaErgaenzen, anonymisierungErgaenzen,
+//   vorrangTiaAnonymEnsureSchema.
 // The shape of this script's data: the precedence map, each processor's transfer impact
 // assessment and each record's anonymisation evidence.
 
@@ -32,9 +33,19 @@ function textListe(wert) {
   return Array.isArray(wert) ? wert.filter((e) => typeof e === 'string') : [];
 }
 
-// Adds the fields `vorgabe` has and `obj` lacks; what is there stays.
-function schemaErgaenzen(obj, vorgabe) {
-  for (const [feld, wert] of Object.entries(vorgabe)) if (!Object.hasOwn(obj, feld)) obj[feld] = wert;
+// The fields of each default, read once: a large file completes thousands of records.
+const TIA_FELDER = Object.keys(emptyTia());
+const ANONYM_FELDER = Object.keys(emptyAnonymisierung());
+
+// Adds the fields `obj` lacks from a fresh default (made only when one is missing); what is
+// there stays.
+function schemaErgaenzen(obj, felder, vorgabe) {
+  let frisch = null;
+  for (const feld of felder) {
+    if (Object.hasOwn(obj, feld)) continue;
+    frisch = frisch || vorgabe();
+    obj[feld] = frisch[feld];
+  }
 }
 
 function tiaErgaenzen(a) {
@@ -44,7 +55,7 @@ function tiaErgaenzen(a) {
   }
   const { zugriffsbefugnisse_behoerden: zugriffe } = a.tia;
   if (!istObjekt(zugriffe) || Object.keys(zugriffe).length === 0) a.tia.zugriffsbefugnisse_behoerden = emptyZugriffsbefugnisse();
-  schemaErgaenzen(a.tia, emptyTia());
+  schemaErgaenzen(a.tia, TIA_FELDER, emptyTia);
   if (!Array.isArray(a.tia.zusatzmassnahmen)) a.tia.zusatzmassnahmen = [];
 }
 
@@ -53,7 +64,7 @@ function anonymisierungErgaenzen(v) {
     v.anonymisierung = emptyAnonymisierung();
     return;
   }
-  schemaErgaenzen(v.anonymisierung, emptyAnonymisierung());
+  schemaErgaenzen(v.anonymisierung, ANONYM_FELDER, emptyAnonymisierung);
   if (!Array.isArray(v.anonymisierung.nachweise)) v.anonymisierung.nachweise = [];
 }
 

@@ -136,13 +136,14 @@ function renderAvTabTia(container, a) {
   container.innerHTML = String(karte(html`Transfer Impact Assessment (Schrems II · EDPB 01/2020) ${tiaErgebnisTag(t)}`, html`
     <p class="note">Pflicht bei jeder Datenübermittlung in ein Drittland ohne Angemessenheitsbeschluss. Der Wizard führt in vier Schritten zur Restrisiko-Bewertung.</p>
     <p class="note">Liegt das Empfängerland in der EU oder im EWR oder gilt für es ein Angemessenheitsbeschluss, ist es kein Drittland ohne angemessenes Schutzniveau: Schließen Sie die Prüfung dann mit dem Ergebnis „Transfer zulässig“ ab.</p>
-    <div class="row tia-kopf">${schrittLeiste(TIA_SCHRITTE, tiaSchritt, 'tia.schritt', { nummern: false })}<span class="spacer"></span>
-      <button type="button" class="btn" id="btnTiaBericht" data-aktion="tia.bericht">TIA-Bericht (docx)</button>
-      <button type="button" class="btn" id="btnTiaBerichtPdf" data-aktion="tia.berichtPdf">TIA-Bericht (PDF)</button></div>
+    ${schrittLeiste(TIA_SCHRITTE, tiaSchritt, 'tia.schritt', { nummern: false })}
     <div class="tia-schritt">${tiaSchrittInhalt(t)}</div>
     <div class="row tia-fuss"><span>Wiedervorlage: ${datumDeutsch(t.wiedervorlage_datum) || '—'} ${tiaWiedervorlageTag(t)}</span><span class="spacer"></span>
       <button type="button" class="btn" id="btnTiaZurueck" data-aktion="tia.zurueck"${tiaSchritt === 1 ? ' disabled' : ''}>← Zurück</button>
-      <button type="button" class="btn btn-primary" id="btnTiaWeiter" data-aktion="tia.weiter"${tiaSchritt === 4 ? ' disabled' : ''}>Weiter →</button></div>`));
+      <button type="button" class="btn btn-primary" id="btnTiaWeiter" data-aktion="tia.weiter"${tiaSchritt === 4 ? ' disabled' : ''}>Weiter →</button></div>`, {
+    kopf: html`<div class="row"><button type="button" class="btn" id="btnTiaBericht" data-aktion="tia.bericht">TIA-Bericht (docx)</button>
+      <button type="button" class="btn" id="btnTiaBerichtPdf" data-aktion="tia.berichtPdf">TIA-Bericht (PDF)</button></div>`,
+  }));
 }
 
 // Today's local date in a year, as the calendar counts it (29 February gives 1 March).
