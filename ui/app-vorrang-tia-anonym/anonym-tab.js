@@ -38,9 +38,9 @@ function anonymFormular(an) {
   const auswahl = (paare) => [['', '—'], ...paare];
   return html`${anonymArt9Warnung(an) && html`<div class="card card-danger" role="alert"><h3>⚠ Warnung — Restrisiko nicht ausgeschlossen bei Art. 9-Daten.</h3>
       <p>Die Herkunft der Ausgangsdaten ist eine besondere Kategorie nach Art. 9 DSGVO, und das Re-Identifikations-Risiko ist nicht als ausgeschlossen bewertet. Es liegt daher weiterhin eine Verarbeitung besonderer Kategorien vor: Prüfen Sie ihre Rechtsgrundlage nach Art. 9 Abs. 2 DSGVO.</p></div>`}
-    <h4>1. Herkunft der Ausgangsdaten</h4><div class="form-grid">
-      ${anonymFeld(an, 'Herkunfts-Kategorie', 'herkunft_kategorie', { optionen: anonymKatalogOptionen(ANONYM_HERKUNFT_KATEGORIEN, alsText(an.herkunft_kategorie), (e) => (e.art9 ? ' [Art. 9]' : '')) })}
-      ${anonymFeld(an, 'Verfahren-Typ', 'verfahren_typ', { optionen: auswahl(ANONYM_VERFAHREN_TYPEN) })}</div>
+    <h4>1. Herkunft der Ausgangsdaten</h4>
+    ${anonymFeld(an, 'Herkunfts-Kategorie', 'herkunft_kategorie', { optionen: anonymKatalogOptionen(ANONYM_HERKUNFT_KATEGORIEN, alsText(an.herkunft_kategorie), (e) => (e.art9 ? ' [Art. 9]' : '')) })}
+    <div class="form-grid">${anonymFeld(an, 'Verfahren-Typ', 'verfahren_typ', { optionen: auswahl(ANONYM_VERFAHREN_TYPEN) })}</div>
     ${anonymFeld(an, 'Herkunfts-Beschreibung', 'herkunft_beschreibung', { zeilen: 2 })}
     <h4>2. Einwilligung / Rechtsgrundlage der Ausgangsdatenerhebung</h4><div class="form-grid">
       ${anonymFeld(an, 'Einwilligung vorhanden?', 'einwilligung_vorhanden', { optionen: auswahl(ANONYM_EINWILLIGUNG) })}
