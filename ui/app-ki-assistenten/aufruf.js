@@ -1,6 +1,5 @@
 'use strict';
-/* global fehlerText, istObjekt, kiaDialog, LLM_OLLAMA_BASIS, llmChat, llmLokal, llmProviderInfo,
-   llmSettingsGet, llmUrsprung */
+/* global fehlerText, istObjekt, kiaDialog, kiDatenziel, llmChat, llmSettingsGet */
 // Offers: KIA_FORMATREGEL_JSON, KIA_ZWEITER_VERSUCH, KIA_KEIN_JSON, KIA_ASSISTENTEN, kiaFunktion,
 //   kiaJsonSchaelen, kiaTicket, kiaChat, kiaJsonAufruf, kiaWertText, kiaSchluesselListe,
 //   kiaDatenweg.
@@ -104,23 +103,10 @@ function kiaSchluesselListe(felder, regeln) {
  * machine keeps the data here; a cloud service or another server receives the description.
  */
 function kiaDatenweg() {
-  const s = llmSettingsGet();
-  const info = llmProviderInfo(s.provider);
-  const endpoint = s.endpoint || info.endpoint_default || LLM_OLLAMA_BASIS;
-  if (s.provider === 'ollama' && llmLokal(endpoint)) {
-    return { arbeitet: 'Das lokale Modell arbeitet.', hinweis: 'Die Daten verlassen Ihren Rechner nicht.', vorab: '' };
-  }
-  // The service is named only where its own address is set; any other server by its address.
-  let ziel = info.label;
-  if (s.provider === 'ollama' || llmUrsprung(endpoint) !== llmUrsprung(info.endpoint_default)) {
-    try {
-      ziel = `den Server ${new URL(endpoint).host}`;
-    } catch {
-      ziel = 'den eingestellten Server';
-    }
-  }
+  const ziel = kiDatenziel();
+  if (!ziel) return { arbeitet: 'Das lokale Modell arbeitet.', hinweis: 'Die Daten verlassen Ihren Rechner nicht.', vorab: '' };
   return {
-    arbeitet: s.provider === 'mistral' ? 'Das Modell des Cloud-Dienstes arbeitet.' : 'Das Modell arbeitet.',
+    arbeitet: llmSettingsGet().provider === 'mistral' ? 'Das Modell des Cloud-Dienstes arbeitet.' : 'Das Modell arbeitet.',
     hinweis: `Ihre Beschreibung wurde an ${ziel} gesendet.`,
     vorab: `Beim Erzeugen wird Ihre Beschreibung an ${ziel} gesendet. Geben Sie nur an, was dieser Dienst erhalten darf.`,
   };

@@ -1,6 +1,6 @@
 'use strict';
 /* global aktionenAnmelden, dialogSchliessen, dialogZeigen, fehlerText, hostHttpAbbrechen, html,
-   KIA_ASSISTENTEN, kiaDatenweg, kiaFunktion, kiaJsonAufruf, kiaTicket, kiaWertText, kiVerfuegbar,
+   KIA_ASSISTENTEN, kiaDatenweg, kiaFunktion, kiaJsonAufruf, kiaTicket, kiaWertText, kiVerfuegbar, nachSeitenaenderung,
    render, saveDb, toast */
 // Offers: kiaDialog, kiaLaufNummer, kiaMitStandard, kiaAssistentOeffnen, kiaSchliessen, kiaZeigen,
 //   kiaAnsichtEingabe, kiaAnsichtWarten, kiaAnsichtFehler, kiaAnsichtErgebnis, kiaErzeugen,
@@ -225,11 +225,6 @@ let kiaBeobachter = null;
 /** Decorates now and, 90 ms after the page's elements last changed, again; once. */
 function kiaInit() {
   if (kiaBeobachter) return;
-  let zeitgeber = null;
-  kiaBeobachter = new MutationObserver(() => {
-    clearTimeout(zeitgeber);
-    zeitgeber = setTimeout(() => kiaDecorate(document), 90);
-  });
-  kiaBeobachter.observe(document.body, { childList: true, subtree: true });
+  kiaBeobachter = nachSeitenaenderung(() => kiaDecorate(document), 90);
   kiaDecorate(document);
 }

@@ -503,7 +503,8 @@ function seitenEreignisseAnmelden(bereich) {
 function fokusMerken(bereich) {
   const el = document.activeElement;
   if (!el || !bereich.contains(el) || !['INPUT', 'TEXTAREA', 'SELECT'].includes(el.tagName)) return null;
-  const merkmale = [...el.attributes].filter((a) => a.name === 'id' || a.name.startsWith('data-') || a.name === 'name');
+  // The assistant's mark is set after drawing: a field drawn anew has not got it yet.
+  const merkmale = [...el.attributes].filter((a) => a.name === 'id' || (a.name.startsWith('data-') && a.name !== 'data-ki-done') || a.name === 'name');
   if (merkmale.length === 0) return null;
   const selektor = el.tagName.toLowerCase() + merkmale.map((a) => `[${a.name}="${a.value.replace(/["\\]/g, '\\$&')}"]`).join('');
   let auswahl = null;
