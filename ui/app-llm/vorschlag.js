@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, dialogSchliessen, dialogZeigen, html, kiCtxFromForm, kiKnopfFeld,
+/* global aktionenAnmelden, dialogSchliessen, dialogZeigen, html, kiCtxFromForm, kiInit, kiKnopfFeld,
    kiPromptVon, llmChat, llmProviderInfo, llmSettingsGet, toast */
 // Offers: kiVorschlag, kiVorschlagSchliessen, kiStatus, openLlmSuggest, kiUebernehmen,
 //   kiZielfeld.
@@ -105,3 +105,6 @@ aktionenAnmelden('ki', {
   verwerfen: () => kiVorschlagSchliessen(),
   uebernehmen: () => kiUebernehmen(),
 });
+
+// Field assistance starts with the page: the scripts are deferred, so the document is there.
+kiInit();
