@@ -551,9 +551,40 @@ async function vorlagenFiguren() {
   console.log(`  längste Pause zwischen Frames ${fmt(median(pausen))}`);
 }
 
+// One pass of the field assistant's decorator right after a redraw, on the measures page (two
+// buttons per measure row) and in the records editor, against the redraw itself.
+async function assistenzFiguren() {
+  const datenbank = grosseDatenbank();
+  datenbank.meta = { ...datenbank.meta, llm_provider: 'ollama' };
+  const { app } = await starten({ home: homeMit(datenbank).home });
+  console.log('\nFeld-Assistent: Dekoration nach dem Neuzeichnen (ms), Median (Ziel: Dekoration ≤ 20 ms)');
+  for (const [name, oeffnen] of [['Maßnahmen', () => { window.risikoTomTab = 'tom'; window.go('risiko_tom'); }],
+    ['Verarbeitungs-Editor', () => { window.vvzOeffnen(db.verarbeitungen[0].id, 'zwecke'); }]]) {
+    await app.run(oeffnen);
+    const figuren = await app.run(async (runs) => {
+      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      const zeichnen = [];
+      const dekorieren = [];
+      const knoepfe = [];
+      for (let i = 0; i < runs; i++) {
+        await frame();
+        const t0 = performance.now();
+        window.render();
+        const t1 = performance.now();
+        knoepfe.push(window.kiDecorate(document));
+        dekorieren.push(performance.now() - t1);
+        zeichnen.push(t1 - t0);
+      }
+      return { zeichnen, dekorieren, knoepfe: knoepfe[0] };
+    }, Math.max(RUNS, 5));
+    console.log(`  ${name.padEnd(22)} Neuzeichnen ${fmt(median(figuren.zeichnen))}   Dekoration ${fmt(median(figuren.dekorieren))}   (${figuren.knoepfe} Knöpfe)`);
+  }
+  await app.stop();
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();
