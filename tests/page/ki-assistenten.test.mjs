@@ -112,12 +112,11 @@ describe('assistant buttons', () => {
       await nochmal;
       assert.equal(page.document.querySelectorAll(`#${knopf}`).length, 1, 'one button per anchor');
     }
-    // The assistants that complete a record have no code yet: their anchors stay bare.
-    const editor = dekoriert();
+    // The assistants that complete a record stand after their anchors in its editor.
     page.window.eval("currentModule = 'verarbeitungen'; currentEditor = { type: 'verarbeitung', id: 'v-0001' }; vvzEditorTab = 'sicherheit'; render()");
-    await editor;
-    assert.ok(page.document.getElementById('kiaAnkerLoeschfrist'));
-    assert.equal(page.document.querySelector('.kia-btn'), null);
+    await bis(() => page.document.getElementById('kiaBtn_loeschfrist'), 'the retention assistant');
+    assert.equal(page.document.getElementById('kiaAnkerLoeschfrist').nextElementSibling.id, 'kiaBtn_loeschfrist');
+    assert.equal(page.text('#kiaBtn_loeschfrist'), '✨ Löschfrist begründen');
 
     page.window.eval("currentEditor = null; currentModule = 'vorfaelle'; render()");
     await bis(() => page.document.getElementById('kiaBtn_vorfall'), 'the incident button');

@@ -1,10 +1,10 @@
 'use strict';
 /* global aktionenAnmelden, dialogSchliessen, dialogZeigen, fehlerText, hostHttpAbbrechen, html,
    KIA_ASSISTENTEN, kiaDatenweg, kiaFunktion, kiaJsonAufruf, kiaTicket, kiaWertText, kiVerfuegbar, nachSeitenaenderung,
-   render, saveDb, toast */
+   render, saveDb, toast, today */
 // Offers: kiaDialog, kiaLaufNummer, kiaMitStandard, kiaAssistentOeffnen, kiaSchliessen, kiaZeigen,
 //   kiaAnsichtEingabe, kiaAnsichtWarten, kiaAnsichtFehler, kiaAnsichtErgebnis, kiaErzeugen,
-//   kiaUebernehmen, kiaNeuSpeichern, kiaDecorate, kiaBeobachter, kiaInit.
+//   kiaUebernehmen, kiaNeuSpeichern, kiaBestandSpeichern, kiaDecorate, kiaBeobachter, kiaInit.
 // The assistant dialog with its views, and the buttons placed after their anchors.
 
 /* ------------------------------------------------------------------ The dialog */
@@ -177,6 +177,29 @@ async function kiaNeuSpeichern(sammlung, satz, audit, meldung) {
     throw e;
   }
   toast(meldung);
+  render();
+}
+
+/**
+ * The end of a take-over into a record that exists: `aendern` changes it (and returns what the
+ * notice `meldung` needs), the record is marked as drafted, and the save carries the
+ * assistant's audit text. When the save is refused or fails, the record gets its content from
+ * before back and the reason is thrown, so that the dialog stays open and nothing of the
+ * proposal goes out later under another note.
+ */
+async function kiaBestandSpeichern(satz, aendern, audit, meldung) {
+  const vorher = JSON.parse(JSON.stringify(satz));
+  const ergebnis = aendern();
+  satz.ki_entwurf = true;
+  satz.ki_erzeugt_am = today();
+  try {
+    await saveDb(audit, { still: true, ablehnenWerfen: true });
+  } catch (e) {
+    for (const key of Object.keys(satz)) delete satz[key];
+    Object.assign(satz, vorher);
+    throw e;
+  }
+  toast(meldung(ergebnis));
   render();
 }
 

@@ -3,7 +3,7 @@
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, avKatalogLabel, bestaetigen,
    currentEditor: writable, currentModule: writable, datumDeutsch, db, dirty: writable,
    entwurfAnlegen, exportAvBericht, exportAvListe, exportFehler, feldWert, formFeld, getSetPath,
-   hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, liste, listenSeite, listeUmschalten,
+   hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, kiEntwurfTag, liste, listenSeite, listeUmschalten,
    neueId, render, saveDbMitMeldung, setPath, statusTag, suchIndex, tabelle, tabelleNeuZeichnen,
    tabLeiste, today, vorZwoelfMonaten, vvzName, weitereTreffer, zeilenLink */
 // Offers: avFilter, avEditorTab, AV_TABS, AV_STATUS, AV_SUCHFELDER, avSuchtreffer, nextAvId,
@@ -271,7 +271,7 @@ function renderAvEditor(c, id) {
     return;
   }
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" id="btnAvListe" data-aktion="adv.schliessen">← Zurück zur Liste</button>
-    <div><h2>${String(a.name || '').trim() || '(neuer AV)'} ${avStatusTag(a.status)}</h2>
+    <div><h2>${String(a.name || '').trim() || '(neuer AV)'} ${avStatusTag(a.status)}${kiEntwurfTag(a)}</h2>
     <div class="note mono">${a.id}${a.rechtsgrundlage_key && ` · ${avKatalogLabel(ADV_RECHTSGRUNDLAGEN, a.rechtsgrundlage_key)}`}</div></div></div>
     ${tabLeiste(AV_TABS, avEditorTab, 'adv.tab')}${avTabInhalt(a)}
     <div class="form-footer"><button type="button" class="btn btn-danger" id="btnAvLoeschen" data-aktion="adv.loeschenImEditor">AV löschen</button><span class="spacer"></span>

@@ -1,7 +1,7 @@
 'use strict';
 /* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
    datumDeutsch, db, dirty: writable, DSFA_AMPEL, DSFA_STATUS, entwurfAnlegen, exportDsfaReport,
-   exportFehler, feldWert, formFeld, getSetPath, html, istObjekt, karte, liste, MASSNAHMEN_KATALOG,
+   exportFehler, feldWert, formFeld, getSetPath, html, istObjekt, karte, kiEntwurfTag, liste, MASSNAHMEN_KATALOG,
    neueId, render, saveDbMitMeldung, schrittLeiste, SCHWELLW_KRITERIEN, setPath, statusTag, toast,
    today, vvzName, zeilenLink */
 // Offers: DSFA_SCHRITTE, dsfaIdQuellen, nextDsfaId, dsfaZeitId, dsfaErsteller, leereDsfa,
@@ -144,7 +144,7 @@ function renderDsfaEditor(c, id) {
   const export_ = html`<button type="button" class="btn btn-primary" id="btnDsfaDocx" data-aktion="dsfa.word">📄 Word (DOCX)</button>
     <button type="button" class="btn" id="btnDsfaPdf" data-aktion="dsfa.pdf">📕 PDF</button>`;
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="dsfa.schliessen">← Zurück zur Liste</button>
-    <div><h2>${d.titel || '(neue DSFA)'} ${dsfaStatusTag(d.status)}</h2><div class="note mono">${d.id}</div></div></div>
+    <div><h2>${d.titel || '(neue DSFA)'} ${dsfaStatusTag(d.status)}${kiEntwurfTag(d)}</h2><div class="note mono">${d.id}</div></div></div>
     ${schrittLeiste(DSFA_SCHRITTE, schritt, 'dsfa.schritt', { erledigt: ' ✓' })}
     ${schritte[schritt - 1](d)}
     <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="dsfa.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>
