@@ -57,7 +57,8 @@ describe('form assistants in the real window', () => {
       await app.waitText('#llmErgebnis', /^✔ Gespeichert\.$/);
 
       await app.click('[data-modul="verarbeitungen"]');
-      await app.waitFor(() => document.getElementById('btnNeueVerarbeitung').nextElementSibling?.id === 'kiaBtn_verarbeitung', 'the assistant button after "Neue Verarbeitung"');
+      await app.waitFor(() => document.getElementById('btnNeueVerarbeitung').nextElementSibling?.nextElementSibling?.id === 'kiaBtn_verarbeitung',
+        'the assistant button after "Neue Verarbeitung" and its area check');
       await app.click('#kiaBtn_verarbeitung');
       await app.element('#kiaEingabe');
       const funde = await barrieren(app, 'assistant dialog');

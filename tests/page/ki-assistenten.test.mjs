@@ -101,11 +101,14 @@ describe('assistant buttons', () => {
 
     // A provider set later shows the buttons on the next drawing.
     page.window.eval("llmSettingsSet({ provider: 'ollama' })");
-    for (const [modul, anker, knopf, text] of [['verarbeitungen', 'btnNeueVerarbeitung', 'kiaBtn_verarbeitung', '✨ Mit KI anlegen'],
-      ['vorfaelle', 'btnNeuerVorfall', 'kiaBtn_vorfall', '✨ Mit KI erfassen'], ['auskunft', 'btnNeueAnfrage', 'kiaBtn_auskunft', '✨ Mit KI entwerfen']]) {
+    // On the records list the area check stands between the anchor and the assistant.
+    for (const [modul, anker, knopf, text, folge] of [['verarbeitungen', 'btnNeueVerarbeitung', 'kiaBtn_verarbeitung', '✨ Mit KI anlegen', ['kiaPruef_vvz', 'kiaBtn_verarbeitung']],
+      ['vorfaelle', 'btnNeuerVorfall', 'kiaBtn_vorfall', '✨ Mit KI erfassen', ['kiaBtn_vorfall']], ['auskunft', 'btnNeueAnfrage', 'kiaBtn_auskunft', '✨ Mit KI entwerfen', ['kiaBtn_auskunft']]]) {
       go(modul);
       await bis(() => page.document.getElementById(knopf), knopf);
-      assert.equal(page.document.getElementById(anker).nextElementSibling.id, knopf, `${knopf} directly after its anchor`);
+      const nach = [];
+      for (let el = page.document.getElementById(anker).nextElementSibling; el && nach.length < folge.length; el = el.nextElementSibling) nach.push(el.id);
+      assert.deepEqual(nach, folge, `${knopf} after its anchor`);
       assert.equal(page.text(`#${knopf}`), text);
       const nochmal = dekoriert();
       page.get('render')();

@@ -1,10 +1,11 @@
 'use strict';
 /* global aktionenAnmelden, dialogSchliessen, dialogZeigen, fehlerText, hostHttpAbbrechen, html,
-   KIA_ASSISTENTEN, kiaDatenweg, kiaFunktion, kiaJsonAufruf, kiaTicket, kiaWertText, kiVerfuegbar, nachSeitenaenderung,
+   KIA_ASSISTENTEN, KIA_PRUEF_ANKER, kiaDatenweg, kiaFunktion, kiaJsonAufruf, kiaTicket, kiaWertText, kiVerfuegbar, nachSeitenaenderung,
    render, saveDb, toast, today */
 // Offers: kiaDialog, kiaLaufNummer, kiaMitStandard, kiaAssistentOeffnen, kiaSchliessen, kiaZeigen,
 //   kiaAnsichtEingabe, kiaAnsichtWarten, kiaAnsichtFehler, kiaAnsichtErgebnis, kiaErzeugen,
-//   kiaUebernehmen, kiaNeuSpeichern, kiaBestandSpeichern, kiaDecorate, kiaBeobachter, kiaInit.
+//   kiaUebernehmen, kiaNeuSpeichern, kiaBestandSpeichern, kiaKnopf, kiaDecorate, kiaBeobachter,
+//   kiaInit.
 // The assistant dialog with its views, and the buttons placed after their anchors.
 
 /* ------------------------------------------------------------------ The dialog */
@@ -225,21 +226,35 @@ aktionenAnmelden('kia', {
 
 /* ------------------------------------------------------------------ Buttons after their anchors */
 
-/** Places the assistant buttons after their anchors below `root`, once per anchor. */
+function kiaKnopf(id, klasse, daten, text) {
+  const knopf = document.createElement('button');
+  knopf.type = 'button';
+  knopf.className = klasse;
+  knopf.id = id;
+  Object.assign(knopf.dataset, daten);
+  knopf.textContent = text;
+  return knopf;
+}
+
+/**
+ * Places the buttons after their anchors below `root`, each once: the area checks always, the
+ * assistants only while a model is configured. Where both share an anchor, the check comes
+ * first.
+ */
 function kiaDecorate(root = document) {
+  for (const eintrag of KIA_PRUEF_ANKER) {
+    const anker = root.querySelector(`#${eintrag.anker}`);
+    if (!anker || document.getElementById(`kiaPruef_${eintrag.key}`)) continue;
+    anker.after(kiaKnopf(`kiaPruef_${eintrag.key}`, 'kia-pruef-btn', { aktion: 'kia.pruefen', pruefung: eintrag.key }, `🔍 ${eintrag.label}`));
+  }
   if (!kiVerfuegbar()) return;
   for (const eintrag of KIA_ASSISTENTEN) {
     const anker = root.querySelector(`#${eintrag.anker}`);
-    if (!anker || anker.dataset.kiaDekoriert || !kiaFunktion(eintrag)) continue;
-    const knopf = document.createElement('button');
-    knopf.type = 'button';
-    knopf.className = 'kia-btn';
-    knopf.id = `kiaBtn_${eintrag.key}`;
-    knopf.dataset.aktion = 'kia.starten';
-    knopf.dataset.kia = eintrag.key;
-    knopf.textContent = `✨ ${eintrag.label}`;
-    anker.after(knopf);
-    anker.dataset.kiaDekoriert = '1';
+    if (!anker || document.getElementById(`kiaBtn_${eintrag.key}`) || !kiaFunktion(eintrag)) continue;
+    const pruefung = KIA_PRUEF_ANKER.find((p) => p.anker === eintrag.anker);
+    const pruefKnopf = pruefung && document.getElementById(`kiaPruef_${pruefung.key}`);
+    (pruefKnopf && pruefKnopf.previousElementSibling === anker ? pruefKnopf : anker)
+      .after(kiaKnopf(`kiaBtn_${eintrag.key}`, 'kia-btn', { aktion: 'kia.starten', kia: eintrag.key }, `✨ ${eintrag.label}`));
   }
 }
 
