@@ -582,9 +582,37 @@ async function assistenzFiguren() {
   await app.stop();
 }
 
+// Each area check from the click to the drawn result, with 2,000 active records of which half
+// miss mandatory items, and the whole measure catalogue unrated.
+async function pruefungFiguren() {
+  const datenbank = grosseDatenbank();
+  datenbank.verarbeitungen = datenbank.verarbeitungen.slice(0, 2000).map((v, i) => ({ ...v, status: 'aktiv', ...(i % 2 ? { loeschfrist_text: '', loeschregel_keys: [], empfaenger_bemerkung: '' } : {}) }));
+  const { app } = await starten({ home: homeMit(datenbank).home });
+  console.log('\nBereichsprüfungen: Klick bis gezeichnetes Ergebnis (ms), Median (Ziel ≤ 300 ms)');
+  for (const [name, modul, knopf] of [['Verzeichnis', 'verarbeitungen', 'kiaPruef_vvz'], ['DSFA-Bedarf', 'dsfa', 'kiaPruef_dsfa'], ['TOM-Lücken', 'risiko_tom', 'kiaPruef_tom']]) {
+    await app.run((m) => window.go(m), modul);
+    await app.waitFor((id) => document.getElementById(id), `the button ${knopf}`, knopf);
+    const zeiten = await app.run(async (id, runs) => {
+      const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      const r = [];
+      for (let i = 0; i < runs; i++) {
+        await frame();
+        const t = performance.now();
+        document.getElementById(id).click();
+        await frame();
+        r.push(performance.now() - t);
+        window.kiaPruefSchliessen();
+      }
+      return r;
+    }, knopf, Math.max(RUNS, 5));
+    console.log(`  ${name.padEnd(14)} ${fmt(median(zeiten))}`);
+  }
+  await app.stop();
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();

@@ -1,27 +1,11 @@
 /* global db */
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { homeMitDaten, startApp } from './harness.mjs';
-
-// An Ollama-like server on this machine that proposes one purpose for every request.
-function modellServer() {
-  const gesehen = [];
-  const server = createServer((req, res) => {
-    let text = '';
-    req.on('data', (teil) => { text += teil; });
-    req.on('end', () => {
-      gesehen.push(JSON.parse(text || '{}'));
-      res.writeHead(200, { 'Content-Type': 'application/json' });
-      res.end(JSON.stringify({ message: { role: 'assistant', content: 'Abrechnung der Löhne und Gehälter der Beschäftigten.' }, eval_count: 12, prompt_eval_count: 80 }));
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, gesehen, basis: `http://127.0.0.1:${server.address().port}` })));
-}
+import { homeMitDaten, modellServer, startApp } from './harness.mjs';
 
 describe('field assistance in the real window', () => {
   let modell;
-  before(async () => { modell = await modellServer(); });
+  before(async () => { modell = await modellServer(() => 'Abrechnung der Löhne und Gehälter der Beschäftigten.'); });
   after(() => modell.server.close());
 
   it('proposes a purpose from the form, takes the edited text into the record and keeps it across a restart', async () => {

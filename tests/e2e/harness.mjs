@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
+import { createServer as httpServer } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -63,6 +64,25 @@ function recordingOpener(home) {
   writeFileSync(path.join(bin, 'xdg-open'), `#!/bin/sh\nprintf '%s\\n' "$*" >> '${log}'\n`);
   chmodSync(path.join(bin, 'xdg-open'), 0o755);
   return { bin, log };
+}
+
+/**
+ * An Ollama-like model server on this machine: every chat request is kept in `gesehen` and
+ * answered with the text `antwort(request)`. Resolves { server, gesehen, basis }.
+ */
+export function modellServer(antwort) {
+  const gesehen = [];
+  const server = httpServer((req, res) => {
+    let text = '';
+    req.on('data', (teil) => { text += teil; });
+    req.on('end', () => {
+      const anfrage = JSON.parse(text || '{}');
+      gesehen.push(anfrage);
+      res.writeHead(200, { 'Content-Type': 'application/json' });
+      res.end(JSON.stringify({ message: { role: 'assistant', content: antwort(anfrage) }, eval_count: 12, prompt_eval_count: 80 }));
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, gesehen, basis: `http://127.0.0.1:${server.address().port}` })));
 }
 
 /**

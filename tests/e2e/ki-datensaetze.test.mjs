@@ -1,25 +1,13 @@
 /* global db */
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { createServer } from 'node:http';
-import { homeMitDaten, startApp } from './harness.mjs';
-
-// An Ollama-like server on this machine that answers every request with `antwort.daten`.
-function modellServer() {
-  const antwort = { daten: {} };
-  const server = createServer((req, res) => {
-    req.resume();
-    req.on('end', () => {
-      res.writeHead(200, { 'Content-Type': 'application/json' });
-      res.end(JSON.stringify({ message: { role: 'assistant', content: JSON.stringify(antwort.daten) } }));
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, antwort, basis: `http://127.0.0.1:${server.address().port}` })));
-}
+import { homeMitDaten, modellServer, startApp } from './harness.mjs';
 
 describe('record assistants in the real window', () => {
   let modell;
-  before(async () => { modell = await modellServer(); });
+  // Each request gets `antwort.daten` as the model's JSON.
+  const antwort = { daten: {} };
+  before(async () => { modell = await modellServer(() => JSON.stringify(antwort.daten)); });
   after(() => modell.server.close());
 
   it('completes the open processor and assessment and keeps what they added across a restart', async () => {
@@ -30,7 +18,7 @@ describe('record assistants in the real window', () => {
       verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Lohnabrechnung', status: 'aktiv' }],
       dsfa: [{ id: 'dsfa-0001', titel: 'DSFA Lohn', verarbeitung_id: 'v-0001', wizard_step: 1 }],
     });
-    modell.antwort.daten = { gegenstand: 'Lohn- und Gehaltsabrechnung', art_zweck: 'Abrechnung der Vergütung', dauer: 'unbefristet', drittland: 'nein', pruefrechte: 'Prüfung vor Ort' };
+    antwort.daten = { gegenstand: 'Lohn- und Gehaltsabrechnung', art_zweck: 'Abrechnung der Vergütung', dauer: 'unbefristet', drittland: 'nein', pruefrechte: 'Prüfung vor Ort' };
     let app = await startApp({ home });
     try {
       await app.started();
@@ -48,7 +36,7 @@ describe('record assistants in the real window', () => {
       assert.match(notiz, /^Vertrag liegt vor\.\n\nKI-Entwurf vom \d{4}-\d{2}-\d{2}, fachlich zu prüfen:\n\nGegenstand des Vertrages \(Art\. 28 Abs\. 3 Satz 1\):\nLohn- und Gehaltsabrechnung/);
       assert.ok(!notiz.includes('unbefristet'), 'the unticked row is left out');
 
-      modell.antwort.daten = { risiko_1_beschreibung: 'Offenlegung der Gehälter an Unbefugte', risiko_1_w: '3', risiko_1_s: '4', abhilfemassnahmen: 'm-verschl-ruhe' };
+      antwort.daten = { risiko_1_beschreibung: 'Offenlegung der Gehälter an Unbefugte', risiko_1_w: '3', risiko_1_s: '4', abhilfemassnahmen: 'm-verschl-ruhe' };
       await app.click('[data-modul="dsfa"]');
       await app.click('#content .row-link[data-id="dsfa-0001"]');
       await app.click('#kiaBtn_dsfavorschlag');
