@@ -131,6 +131,19 @@ describe('the result dialog', () => {
     page.close();
   });
 
+  it('draws a page of findings at a time and turns to the next inside the dialog', async () => {
+    const verarbeitungen = Array.from({ length: 150 }, (_, i) => ({ id: `v-${String(i + 1).padStart(4, '0')}`, status: 'aktiv', bezeichnung: `V${i + 1}` }));
+    const page = await seite({ verarbeitungen });
+    page.get('kiaBereichspruefungOeffnen')('vvz');
+    const zeilen = () => [...page.document.querySelectorAll('#kiaPruefTabelle tbody tr')].map((tr) => tr.cells[0].textContent);
+    assert.equal(zeilen().length, 100);
+    assert.match(page.text('#kiaPruefTabelle'), /… und 50 weitere/);
+    await klick(page, '#kiaPruefTabelle [data-schritt="1"]');
+    assert.ok(page.document.getElementById('kiaPruefDialog'), 'the dialog stays');
+    assert.deepEqual([zeilen().length, zeilen().at(-1)], [50, 'V150']);
+    page.close();
+  });
+
   it('asks the model to classify the findings and shows its answer as text', async () => {
     const page = await seite({ verarbeitungen: [{ id: 'v-0001', status: 'aktiv', bezeichnung: 'Lohn' }] }, { llm_provider: 'ollama' });
     const fragen = [];

@@ -1,10 +1,11 @@
 'use strict';
 /* global aktionenAnmelden, alsText, db, dialogSchliessen, dialogZeigen, dsfaPflichtig, gefuellt,
-   html, kiAffordance, kiDatenziel, leer, liste, llmChat, TOM_KATALOG, TOM_KATEGORIEN,
-   tomEffective, tomGesamtScore, vvzSensibel */
-// Offers: KIA_PRUEFUNGEN, KIA_PRUEF_ANKER, kiaNichtLeer, KIA_VVZ_PFLICHTANGABEN, kiaAktiveVerarbeitungen,
-//   kiaPruefungVvz, KIA_DSFA_INDIZIEN, kiaPruefungDsfa, KIA_TOM_ZEILEN, kiaPruefungTom,
-//   kiaPruefDialog, kiaPruefSchliessen, kiaBereichspruefungOeffnen, kiaBefundText, kiaEinordnen.
+   html, kiAffordance, kiDatenziel, leer, liste, listenSeite, llmChat, TOM_KATALOG, TOM_KATEGORIEN,
+   tomEffective, tomGesamtScore, vvzSensibel, weitereTreffer */
+// Offers: KIA_PRUEFUNGEN, KIA_PRUEF_ANKER, kiaNichtLeer, KIA_VVZ_PFLICHTANGABEN,
+//   kiaAktiveVerarbeitungen, kiaPruefungVvz, KIA_DSFA_INDIZIEN, kiaPruefungDsfa, KIA_TOM_ZEILEN,
+//   kiaPruefungTom, kiaPruefDialog, kiaPruefSchliessen, kiaPruefTabelle,
+//   kiaBereichspruefungOeffnen, kiaBefundText, kiaEinordnen.
 // Checks of a whole area by fixed rules: completeness of the records, probable need for impact
 // assessments, gaps in the measures. They need no model; the model may only comment on the
 // findings afterwards. Nothing is stored.
@@ -115,16 +116,25 @@ function kiaPruefSchliessen() {
   dialogSchliessen('kiaPruefDialog');
 }
 
+// The findings, a page of rows at a time: a large register may have a thousand.
+function kiaPruefTabelle(e) {
+  if (e.zeilen.length === 0) return html`<p>Keine Befunde.</p>`;
+  const neuZeichnen = () => {
+    const el = document.getElementById('kiaPruefTabelle');
+    if (el && kiaPruefDialog.ergebnis === e) el.innerHTML = String(kiaPruefTabelle(e));
+  };
+  return html`<div class="table-wrap"><table class="tbl kia-pruef-tabelle"><thead><tr><th>Gegenstand</th><th>Befund</th></tr></thead>
+    <tbody>${listenSeite('kiaPruefWeitere', e.zeilen, { neuZeichnen }).map((z) => html`<tr><td>${z.objekt}</td><td>${z.fehlend.map((f, i) => html`${i > 0 && html`<br>`}• ${f}`)}</td></tr>`)}</tbody></table></div>
+    ${weitereTreffer('kiaPruefWeitere', e.zeilen.length, '')}`;
+}
+
 function kiaBereichspruefungOeffnen(key) {
   if (!Object.hasOwn(KIA_PRUEFUNGEN, key)) return;
   const e = KIA_PRUEFUNGEN[key]();
   kiaPruefDialog.ergebnis = e;
   kiaPruefDialog.lauf += 1;
-  const tabelle = e.zeilen.length === 0 ? html`<p>Keine Befunde.</p>`
-    : html`<div class="table-wrap"><table class="tbl kia-pruef-tabelle"><thead><tr><th>Gegenstand</th><th>Befund</th></tr></thead>
-      <tbody>${e.zeilen.map((z) => html`<tr><td>${z.objekt}</td><td>${z.fehlend.map((f, i) => html`${i > 0 && html`<br>`}• ${f}`)}</td></tr>`)}</tbody></table></div>`;
   dialogZeigen('kiaPruefDialog', e.titel, html`<p class="note">${e.norm} · geprüft: ${e.geprueft}</p>
-    <div class="alert alert-info" id="kiaPruefFazit">${e.fazit}</div>${tabelle}<div id="kiaEinordnung"></div>`,
+    <div class="alert alert-info" id="kiaPruefFazit">${e.fazit}</div><div id="kiaPruefTabelle">${kiaPruefTabelle(e)}</div><div id="kiaEinordnung"></div>`,
   html`<button type="button" class="btn" data-aktion="kia.pruefSchliessen">Schließen</button>${kiAffordance(html`<button type="button" class="btn btn-primary" id="kiaEinordnen" data-aktion="kia.einordnen">Einordnung durch die KI</button>`)}`,
   { klasse: 'kia-pruef-modal', schliessen: kiaPruefSchliessen });
 }
