@@ -30,15 +30,20 @@ function elementText(el) {
   return kopie.textContent.replace(/[ \t\r\n]+/g, ' ').split('\ue000').map((z) => z.trim().replace(/\u00a0/g, ' ')).join('\n').replace(/^\n+|\n+$/g, '');
 }
 
+/** A DOCX as LibreOffice writes it out as HTML, as a document to look at its formatting. */
+export function libreOfficeHtml(bytes) {
+  const { dir, file } = tempFile('bericht.docx', bytes);
+  sofficeKonvertieren('html', [file], dir);
+  return new JSDOM(readFileSync(path.join(dir, 'bericht.html'), 'utf8')).window.document;
+}
+
 /**
  * The text of a DOCX as LibreOffice reads it (opened and written out as HTML), a line per
  * paragraph: a list item starts with "• ", a table row reads as its cells, a label and its
  * value as "label: value". Header and footer are left out.
  */
 export function libreOfficeText(bytes) {
-  const { dir, file } = tempFile('bericht.docx', bytes);
-  sofficeKonvertieren('html', [file], dir);
-  const { document } = new JSDOM(readFileSync(path.join(dir, 'bericht.html'), 'utf8')).window;
+  const document = libreOfficeHtml(bytes);
   const zeilen = [];
   const gehe = (knoten) => {
     for (const el of knoten.children) {
@@ -58,12 +63,13 @@ export function libreOfficeText(bytes) {
   return zeilen.join('\n');
 }
 
-/** The text of a PDF as pdftotext reads it, and its number of pages. */
+/** The text of a PDF as pdftotext reads it, its number of pages and the fonts it uses (pdffonts). */
 export function pdfText(bytes) {
   const { file } = tempFile('bericht.pdf', bytes);
   return {
     text: execFileSync('pdftotext', ['-layout', file, '-'], { encoding: 'utf8' }),
     seiten: Number(/Pages:\s+(\d+)/.exec(execFileSync('pdfinfo', [file], { encoding: 'utf8' }))[1]),
+    schriften: execFileSync('pdffonts', [file], { encoding: 'utf8' }).split('\n').slice(2).map((z) => z.split(/\s+/)[0]).filter(Boolean),
   };
 }
 

@@ -19,6 +19,8 @@ const NODE_MODULES = path.resolve(import.meta.dirname, '../../node_modules');
 const VENDOR = {
   'vendor/jszip.min.js': 'jszip/dist/jszip.min.js',
   'vendor/jspdf.umd.min.js': 'jspdf/dist/jspdf.umd.min.js',
+  'vendor/purify.min.js': 'dompurify/dist/purify.min.js',
+  'vendor/quill.js': 'quill/dist/quill.js',
 };
 
 const PDF_FONTS = {

@@ -39,8 +39,8 @@ describe('failed exports', () => {
 });
 
 describe('records report texts', () => {
-  it('prints the purpose once and stored markup as plain text', async () => {
-    const page = await loadPage({ host: fakeHost() });
+  it('prints the purpose once and stored markup with its formatting', async () => {
+    const page = await loadPage({ host: fakeHost(), vendor: true });
     const v = {
       id: 'v-0001', bezeichnung: 'Lohn', status: 'aktiv', zweck: 'Abrechnung der Gehälter', zweck_beschreibung: 'Abrechnung der Gehälter',
       rechtsgrundlage_erlaeuterung_html: '<p>Erster <b>Absatz</b></p><ul><li>Punkt 1</li><li>Punkt <i>2</i></li></ul><script>x()</script>',
@@ -49,7 +49,10 @@ describe('records report texts', () => {
     assert.equal(teile.split('Abrechnung der Gehälter').length - 1, 1, 'the purpose once');
     assert.ok(!teile.includes('&lt;p&gt;') && !teile.includes('&lt;b&gt;'), 'no markup as text');
     const texte = [...teile.matchAll(/<w:t xml:space="preserve">([^<]*)<\/w:t>/g)].map((m) => m[1]);
-    for (const zeile of ['Erster Absatz', 'Punkt 1', 'Punkt 2']) assert.ok(texte.includes(zeile), zeile);
+    for (const zeile of ['Erster ', 'Absatz', '• ', 'Punkt 1', 'Punkt ', '2']) assert.ok(texte.includes(zeile), zeile);
+    assert.match(teile, /<w:rPr><w:b\/><\/w:rPr><w:t xml:space="preserve">Absatz<\/w:t>/, 'bold');
+    assert.match(teile, /<w:rPr><w:i\/><\/w:rPr><w:t xml:space="preserve">2<\/w:t>/, 'italic');
+    assert.equal(teile.split('<w:ind w:left="284"/>').length - 1, 2, 'two indented items');
     assert.ok(!texte.some((t) => t.includes('x()')), 'script content is no text');
     page.close();
   });

@@ -74,7 +74,9 @@ function pdfSetzen(doc, absaetze, flach) {
       platz(pt * 0.35 + zeile * 1.35 + (folgend ? punkt(folgend) * 0.42 + 1 : 0));
       zustand.y += pt * 0.35;
     }
-    if (!flach && absatz.runs.length > 1) {
+    // Run by run where the runs differ, or where the one run is italic, underlined or a link.
+    const einzeln = absatz.runs.length === 1 && (absatz.runs[0].italic || absatz.runs[0].underline || absatz.runs[0].link);
+    if (!flach && (absatz.runs.length > 1 || einzeln)) {
       let x = x0;
       for (const run of absatz.runs) {
         if (run.umbruch) {

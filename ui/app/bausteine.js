@@ -85,9 +85,9 @@ function auswahlOptionen(optionen, gewaehlt) {
  * One labelled form control. `attr`/`pfad` name the record path it edits (for example
  * data-vk="zweck"), `eingabe` the field action that takes its input (as it is typed, or with
  * `nachAenderung` when the field is left); `optionen` makes a select of [value, label] pairs,
- * `zeilen` a text area, `typ` "checkbox" a check box.
+ * `zeilen` a text area (with `reich`, one with the formatting editor), `typ` "checkbox" a check box.
  */
-function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, min = null, max = null, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '', beschriftung = '' }) {
+function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAenderung = false, nurLesen = false, wert, typ = 'text', placeholder = '', maxlength = 0, min = null, max = null, optionen = null, zeilen = 0, hinweis = '', hinweisKlasse = '', id = '', beschriftung = '', reich = false }) {
   const merkmale = roh([
     id ? ` id="${esc(id)}"` : '',
     attr ? ` ${attr}="${esc(pfad)}"` : '',
@@ -97,6 +97,8 @@ function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAe
     nurLesen ? ' readonly' : '',
     // A field without a visible label (in a table row, beside a button) still needs a name.
     beschriftung ? ` aria-label="${esc(beschriftung)}"` : '',
+    // A text area whose documents keep formatting gets the formatting editor.
+    reich ? ' data-wysiwyg="1"' : '',
   ].join(''));
   const text = wert === undefined || wert === null ? '' : wert;
   if (typ === 'checkbox') {

@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, APP_VERSION, auditEintragen, datumDeutsch, db, dbDirArg, DESKTOP_HOST,
+/* global alsText, APP_VERSION, auditEintragen, bibliothekLaden, datumDeutsch, db, dbDirArg, DESKTOP_HOST,
    dirty: writable, DOCX_BREITE, docxPaket, dsfaPflichtig, exportFehler, fehlerText, hookAufrufen,
    hookVorhanden, html, invoke, liste, saveDb, toast, today, ungespeichertAnzeigen,
    VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS, vvzName */
@@ -117,8 +117,14 @@ function unterschriften(namen) {
   return teil;
 }
 
-// Plain paragraphs until the rich-text fields arrive, which replace this function.
+/**
+ * A report fragment of a text that may be rich: markup through the rich-text converter while
+ * it is there, anything else as a plain paragraph.
+ */
 function pRichSafe(source, bold, size) {
+  if (String(source ?? '').trim() === '') return p('');
+  const rich = window.RICHDOCX;
+  if (rich && window.DOMPurify && rich.hasHtml(source)) return rich.pRich(source, bold, size);
   return p(source, bold, size);
 }
 
@@ -333,9 +339,18 @@ function htmlAlsText(html) {
   return zeilen.map((z) => z.replace(/\s+/g, ' ').trim()).filter((z) => z !== '').join('\n');
 }
 
-// A rich-text field's text for a report: its markup as plain text, else the plain field.
-function vvzReich(html, text) {
-  return String(html || '').trim() ? htmlAlsText(html) : text;
+/**
+ * A rich field's fragment for a report: its markup while that still says what the plain field
+ * says (a text written without the editor leaves it behind), else the plain text, which is
+ * never read as markup. Without the converter the markup is printed as plain text.
+ */
+function vvzReich(html, text, vorsatz = '') {
+  const klar = (t) => String(t ?? '').replace(/\s+/g, ' ').trim();
+  const markup = typeof html === 'string' && html.trim() !== '';
+  const passt = markup && (klar(text) === '' || klar(htmlAlsText(html)) === klar(text));
+  if (passt && window.RICHDOCX && window.DOMPurify) return pRichSafe(html);
+  const wert = passt ? htmlAlsText(html) : alsText(text);
+  return wert.trim() ? p(`${vorsatz}${wert}`) : '';
 }
 
 /** The fragments of the Art. 30 record for the records that are not archived. */
@@ -346,21 +361,20 @@ function vvzBerichtTeile(verarbeitungen, firma, stand) {
     teile.push(h2(`${i + 1}. ${vvzName(v)}`),
       kv('Interne Nummer', v.nummer || v.id), kv('Kategorie', v.kategorie || '—'), kv('Status', v.status ? vvzLabel(VVZ_STATUS, v.status) : '—'),
       kv('Verantwortlich intern', v.verantwortlicher_intern || '—'), kv('Fachbereich', v.fachbereich || '—'), p(''),
-      h3('Zweck'), pRichSafe(vvzReich(v.zweck_html, v.zweck) || '—'));
+      h3('Zweck'), vvzReich(v.zweck_html, v.zweck) || p('—'));
     // The migration fills the description from the purpose: the same text is printed once.
     const beschreibung = vvzReich(v.zweck_beschreibung_html, v.zweck_beschreibung);
-    const zweck = vvzReich(v.zweck_html, v.zweck);
-    if (beschreibung && String(beschreibung).trim() !== String(zweck || '').trim()) teile.push(pRichSafe(beschreibung));
+    if (beschreibung && String(beschreibung) !== String(vvzReich(v.zweck_html, v.zweck))) teile.push(beschreibung);
     teile.push(h3('Rechtsgrundlage'), ...listeVon(v.rechtsgrundlage_keys).map((k) => p(`• ${vvzLabel(VVZ_RECHTSGRUNDLAGEN, k)}`)));
     const erlaeuterung = vvzReich(v.rechtsgrundlage_erlaeuterung_html, v.rechtsgrundlage_erlaeuterung);
-    if (erlaeuterung) teile.push(pRichSafe(erlaeuterung));
+    if (erlaeuterung) teile.push(erlaeuterung);
     teile.push(h3('Betroffene Personen'), p(listeVon(v.betroffene).join(', ') || '—'),
       h3('Datenkategorien'), ...listeVon(v.datenkategorien_keys).map((k) => p(`• ${vvzLabel(VVZ_DATENKATEGORIEN, k)}`)));
-    const bemerkung = vvzReich(v.besondere_kategorien_bemerkung_html, v.besondere_kategorien_bemerkung);
-    if (bemerkung) teile.push(pRichSafe(v.besondere_kategorien_bemerkung_html ? bemerkung : `Bemerkung: ${bemerkung}`));
+    const bemerkung = vvzReich(v.besondere_kategorien_bemerkung_html, v.besondere_kategorien_bemerkung, 'Bemerkung: ');
+    if (bemerkung) teile.push(bemerkung);
     teile.push(h3('Empfänger'), p(listeVon(v.empfaenger_kategorien).join(', ') || '—'));
     const empfaenger = vvzReich(v.empfaenger_bemerkung_html, v.empfaenger_bemerkung);
-    if (empfaenger) teile.push(pRichSafe(empfaenger));
+    if (empfaenger) teile.push(empfaenger);
     teile.push(h3('Drittlandsübermittlung'),
       p(v.drittland === true ? `Ja — Länder: ${v.drittland_laender || '—'} · Garantien: ${v.drittland_garantien || '—'}` : 'Nein'),
       h3('Löschfrist'), p(v.loeschfrist_text || '—'),
@@ -382,6 +396,8 @@ async function exportVvzReport() {
     toast('Keine aktiven Verarbeitungen im VVZ.', true);
     return;
   }
+  // Rich fields are printed with their formatting once the sanitiser is there.
+  await bibliothekLaden('purify').catch(() => undefined);
   const teile = vvzBerichtTeile(offen, firma, today());
   const name = `Verarbeitungsverzeichnis_${dateiSubjekt(firma.name)}_${today()}.docx`;
   if (await pdfStattDocx(teile, name, 'VVZ exportiert')) return;

@@ -6,7 +6,7 @@
 //   fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen, BROWSER_FALLBACK,
 //   browserFallback, hostObjekt, invoke, hostHttpGet, BROWSER_ANFRAGEN, hostHttpPost,
 //   hostHttpAbbrechen, linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden,
-//   bibliothekLaden, dbDirArg.
+//   stilLaden, bibliothekLaden, dbDirArg.
 /* ------------------------------------------------------------------ Constants and state */
 // The frame's state and the helpers every piece uses: dates, escaping, emptiness, the names of
 // later scripts, and the one door to the host.
@@ -274,6 +274,8 @@ function ordnerWaehlen(titel) {
 const BIBLIOTHEKEN = {
   jszip: { skripte: ['vendor/jszip.min.js'], global: 'JSZip' },
   jspdf: { skripte: ['vendor/jspdf.umd.min.js'], global: 'jspdf' },
+  purify: { skripte: ['vendor/purify.min.js'], global: 'DOMPurify' },
+  quill: { skripte: ['vendor/quill.js'], global: 'Quill', stile: ['vendor/quill.snow.css'] },
 };
 const bibliothekLaeuft = {};
 
@@ -287,9 +289,19 @@ function skriptLaden(src) {
   });
 }
 
+// A library's style sheet, once.
+function stilLaden(href) {
+  if (document.querySelector(`link[href="${href}"]`)) return;
+  const el = document.createElement('link');
+  el.rel = 'stylesheet';
+  el.href = href;
+  document.head.append(el);
+}
+
 /** Loads a library once (later calls share the first load); resolves when it can be used. */
 function bibliothekLaden(name) {
   const b = BIBLIOTHEKEN[name];
+  for (const href of b.stile || []) stilLaden(href);
   if (window[b.global]) return Promise.resolve();
   if (!bibliothekLaeuft[name]) {
     bibliothekLaeuft[name] = b.skripte.reduce((kette, src) => kette.then(() => skriptLaden(src)), Promise.resolve())

@@ -209,18 +209,18 @@ function vvzTabInhalt(v) {
         ${k('Verantwortlicher intern (Name/Abteilung)', 'verantwortlicher_intern')}${k('Fachbereich', 'fachbereich')}
         ${typeof v.system === 'string' && k('Verarbeitungssystem (KI-Entwurf)', 'system')}</div>`);
     case 'zwecke':
-      return html`${karte('Zweck der Verarbeitung (Art. 30 Abs. 1 lit. b)', html`${k('Kurzbeschreibung Zweck *', 'zweck')}${k('Detaillierte Zweckbeschreibung', 'zweck_beschreibung', { zeilen: 4 })}`)}
+      return html`${karte('Zweck der Verarbeitung (Art. 30 Abs. 1 lit. b)', html`${k('Kurzbeschreibung Zweck *', 'zweck')}${k('Detaillierte Zweckbeschreibung', 'zweck_beschreibung', { zeilen: 4, reich: true })}`)}
         ${karte('Rechtsgrundlage (Art. 6 / 9 DSGVO)', html`${vvzAuswahlListe(v, 'rechtsgrundlage_keys', VVZ_RECHTSGRUNDLAGEN.map((r) => ({ wert: r.key, label: r.label })), 'checks')}
-          ${typeof v.rechtsgrundlage === 'string' && k('Rechtsgrundlage laut KI-Entwurf', 'rechtsgrundlage', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}${k('Erläuterung Rechtsgrundlage', 'rechtsgrundlage_erlaeuterung', { zeilen: 3 })}`)}`;
+          ${typeof v.rechtsgrundlage === 'string' && k('Rechtsgrundlage laut KI-Entwurf', 'rechtsgrundlage', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}${k('Erläuterung Rechtsgrundlage', 'rechtsgrundlage_erlaeuterung', { zeilen: 3, reich: true })}`)}`;
     case 'betroffene':
       return html`${karte('Kategorien betroffener Personen (Art. 30 Abs. 1 lit. c)', html`${vvzAuswahlListe(v, 'betroffene', VVZ_BETROFFENE.map((b) => ({ wert: b, label: b })), 'chips')}
           ${typeof v.personenkategorien_freitext === 'string' && k('Betroffene Personen laut KI-Entwurf', 'personenkategorien_freitext', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}`)}
         ${karte('Datenkategorien (Art. 30 Abs. 1 lit. c)', html`${vvzAuswahlListe(v, 'datenkategorien_keys', VVZ_DATENKATEGORIEN.map((d) => ({ wert: d.key, label: d.label, zusatz: d.sensibel && html` ${statusTag('Art. 9/10', 'red')}` })), 'checks')}
           ${sensibel && html`<div class="alert alert-error"><b>Sensible Datenkategorien nach Art. 9 / 10 DSGVO enthalten.</b> Bitte prüfen Sie im Modul DSFA mit der Schwellwertanalyse, ob eine Datenschutz-Folgenabschätzung nötig ist.</div>`}
           ${typeof v.datenkategorien_freitext === 'string' && k('Datenkategorien laut KI-Entwurf', 'datenkategorien_freitext', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}
-          ${k('Bemerkung zu besonderen Kategorien (Art. 9/10)', 'besondere_kategorien_bemerkung', { zeilen: 3 })}`)}`;
+          ${k('Bemerkung zu besonderen Kategorien (Art. 9/10)', 'besondere_kategorien_bemerkung', { zeilen: 3, reich: true })}`)}`;
     case 'empfaenger':
-      return html`${karte('Empfängerkategorien (Art. 30 Abs. 1 lit. d)', html`${vvzAuswahlListe(v, 'empfaenger_kategorien', VVZ_EMPFAENGER_KATEGORIEN.map((e) => ({ wert: e, label: e })), 'chips')}${k('Konkrete Empfänger / Bemerkung', 'empfaenger_bemerkung', { zeilen: 3 })}`)}
+      return html`${karte('Empfängerkategorien (Art. 30 Abs. 1 lit. d)', html`${vvzAuswahlListe(v, 'empfaenger_kategorien', VVZ_EMPFAENGER_KATEGORIEN.map((e) => ({ wert: e, label: e })), 'chips')}${k('Konkrete Empfänger / Bemerkung', 'empfaenger_bemerkung', { zeilen: 3, reich: true })}`)}
         ${karte('Drittlandsübermittlung (Art. 30 Abs. 1 lit. e, Kap. V)', html`${k('Datenübermittlung in Länder außerhalb EU/EWR erfolgt', 'drittland', { typ: 'checkbox' })}<div class="form-grid">${k('Betroffene Drittländer', 'drittland_laender')}${k('Garantien / Rechtsgrundlage', 'drittland_garantien')}</div>`)}`;
     case 'sicherheit':
       return vvzTabSicherheit(v, k);
