@@ -2,7 +2,8 @@
 /* global bibliothekLaden, currentEditor, db, htmlToPlain, istObjekt, liste,
    richBereinigen, textAlsHtml */
 // Offers: RICH_SAMMLUNGEN, richFeldKey, richPfad, richDatensatz, richGueltigesHtml, richEditoren,
-//   richEditorLaden, richInhaltAusEditor, richUebernehmen, enrichTextarea, richTextarea,
+//   richEditorLaden, richInhaltAusEditor, richUebernehmen, enrichTextarea, RICH_KNOEPFE,
+//   richBenennen, richTextarea,
 //   getEnrichedContent, setEnrichedContent, isEnriched.
 // A formatting editor over a text area: the text area stays underneath, hidden, as the field
 // the module saves (plain text); the editor's markup goes to the record beside it.
@@ -90,6 +91,7 @@ function enrichTextarea(ta, { placeholder = '', enableAi = true } = {}) {
     placeholder: placeholder || ta.getAttribute('placeholder') || 'Text eingeben ...',
     modules: { toolbar: [['bold', 'italic', 'underline'], [{ list: 'ordered' }, { list: 'bullet' }], ['link', 'clean']] },
   });
+  richBenennen(quill, ta);
   const satz = richDatensatz();
   const pfad = richPfad(ta);
   const gespeichert = satz && pfad && istObjekt(satz) ? satz[`${pfad}_html`] : '';
@@ -119,6 +121,31 @@ function enrichTextarea(ta, { placeholder = '', enableAi = true } = {}) {
     huelle.prepend(knopf);
   }
   return quill;
+}
+
+// The toolbar's buttons and the writing area get German names, for screen readers and tooltips.
+const RICH_KNOEPFE = [['.ql-bold', 'Fett'], ['.ql-italic', 'Kursiv'], ['.ql-underline', 'Unterstrichen'], ['.ql-list[value="ordered"]', 'Nummerierte Liste'],
+  ['.ql-list[value="bullet"]', 'Aufzählung'], ['.ql-link', 'Link'], ['.ql-clean', 'Formatierung entfernen']];
+
+function richBenennen(quill, ta) {
+  const leiste = quill.getModule('toolbar').container;
+  for (const [selektor, name] of RICH_KNOEPFE) {
+    for (const knopf of leiste.querySelectorAll(selektor)) {
+      knopf.setAttribute('aria-label', name);
+      knopf.title = name;
+    }
+  }
+  const label = ta.closest('label');
+  const kopie = label ? label.cloneNode(true) : null;
+  if (kopie) for (const teil of kopie.querySelectorAll('textarea, .wysiwyg-wrap, .field-hint, .ki-btn-row')) teil.remove();
+  quill.root.setAttribute('aria-label', (kopie && kopie.textContent.trim()) || 'Text');
+  quill.root.setAttribute('role', 'textbox');
+  quill.root.setAttribute('aria-multiline', 'true');
+  const adresse = quill.container.querySelector('.ql-tooltip input');
+  if (adresse) {
+    adresse.setAttribute('placeholder', 'https://');
+    adresse.setAttribute('aria-label', 'Adresse des Links');
+  }
 }
 
 function richTextarea(ziel) {
