@@ -68,6 +68,36 @@ for (const [name, teile] of REGISTER) {
   }
 }
 
+// The records report with its four rich fields formatted, against the same records in plain
+// text: building the fragments and writing DOCX and PDF.
+const formatiert = (v) => ({
+  ...v,
+  zweck_beschreibung_html: '<p><strong>Abrechnung</strong> der <em>Gehälter</em> und Bezüge</p><ul><li>Stammdaten</li><li>Bankverbindung</li></ul>',
+  zweck_beschreibung: 'Abrechnung der Gehälter und Bezüge\nStammdaten\nBankverbindung',
+  rechtsgrundlage_erlaeuterung_html: '<p><u>Vertrag</u> nach <a href="https://dsgvo.example/art6">Art. 6</a></p>', rechtsgrundlage_erlaeuterung: 'Vertrag nach Art. 6',
+  besondere_kategorien_bemerkung_html: '<p><strong>Keine</strong> besonderen Kategorien</p>', besondere_kategorien_bemerkung: 'Keine besonderen Kategorien',
+  empfaenger_bemerkung_html: '<ol><li>Steuerbüro</li><li>Bank</li></ol>', empfaenger_bemerkung: 'Steuerbüro\nBank',
+});
+const schlicht = (v) => ({ ...v, zweck_beschreibung: 'Abrechnung der Gehälter und Bezüge\nStammdaten\nBankverbindung', rechtsgrundlage_erlaeuterung: 'Vertrag nach Art. 6',
+  besondere_kategorien_bemerkung: 'Keine besonderen Kategorien', empfaenger_bemerkung: 'Steuerbüro\nBank' });
+console.log('\nrecords  formatiert/schlicht   DOCX (ms)            PDF (ms)             ×DOCX  ×PDF');
+for (const count of [500, 2000]) {
+  const figuren = {};
+  for (const [art, fn] of [['reich', formatiert], ['schlicht', schlicht]]) {
+    const records = base.verarbeitungen.slice(0, count).map(fn);
+    const docx = []; const pdf = [];
+    for (let i = 0; i < RUNS; i++) {
+      docx.push(await time(() => page.get('docxPaket')(page.get('vvzBerichtTeile')(records, base.firma, '2026-12-15'))));
+      pdf.push(await time(() => page.get('pdfDokument')(page.get('vvzBerichtTeile')(records, base.firma, '2026-12-15'), 'bench.pdf').output('arraybuffer')));
+    }
+    figuren[art] = [median(docx), median(pdf)];
+  }
+  const [rd, rp] = figuren.reich;
+  const [sd, sp] = figuren.schlicht;
+  console.log(`${String(count).padStart(7)} ${rd.toFixed(0).padStart(10)}/${sd.toFixed(0).padEnd(10)} ${rp.toFixed(0).padStart(10)}/${sp.toFixed(0).padEnd(10)} `
+    + `${(rd / sd).toFixed(2).padStart(5)} ${(rp / sp).toFixed(2).padStart(5)}   (Ziel ≤ 2×)`);
+}
+
 // Size of a one-page PDF: the embedded font against the standard Helvetica, which needs no
 // embedding but cannot print names such as "Łódź".
 const onePage = page.get('vvzBerichtTeile')(base.verarbeitungen.slice(0, 1), base.firma, '2026-12-15');

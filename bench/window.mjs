@@ -610,9 +610,32 @@ async function pruefungFiguren() {
   await app.stop();
 }
 
+// Switching to the records editor's tab with two formatting editors, until they are drawn.
+async function reichFiguren() {
+  const datenbank = grosseDatenbank(0.1);
+  const { app } = await starten({ home: homeMit(datenbank).home });
+  const zeiten = await app.run(async (runs, id) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    const r = [];
+    for (let i = 0; i < runs; i++) {
+      window.vvzOeffnen(id, 'grunddaten');
+      await frame();
+      const t = performance.now();
+      document.querySelector('[data-tab="zwecke"]').click();
+      while (document.querySelectorAll('#content .ql-editor').length < 2) await new Promise((w) => setTimeout(w, 1));
+      await frame();
+      r.push(performance.now() - t);
+    }
+    return r;
+  }, Math.max(RUNS, 5), datenbank.verarbeitungen[0].id);
+  await app.stop();
+  console.log('\nReiter mit zwei Formatier-Editoren bis gezeichnet (ms), Median (Ziel ≤ 100 ms)');
+  console.log(`  Verarbeitung: Zweck & Rechtsgrundlage ${fmt(median(zeiten))}   (erster Wechsel mit Laden der Bibliothek: ${fmt(zeiten[0])})`);
+}
+
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren, reich: reichFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();
