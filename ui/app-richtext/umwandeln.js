@@ -1,5 +1,5 @@
 'use strict';
-/* global dokumentText, pdfAbsaetze, richBereinigen, xmlEsc */
+/* global dokumentText, pdfAbsaetze, richFragment, xmlEsc */
 // Offers: richHatHtml, RICH_EINZUG, richLauf, richInline, richAbsatz, htmlToDocxRuns, pRich,
 //   richAbsatzLesen.
 // Rich text into Word paragraphs: bold, italic, underline, links with their address, and lists
@@ -55,8 +55,7 @@ function htmlToDocxRuns(html, { bold = false, size = null } = {}) {
   if (quelle.trim() === '') return '';
   const basis = { bold, italic: false, underline: false, size };
   if (!richHatHtml(quelle)) return richAbsatz([richLauf(quelle, basis)]);
-  const sauber = richBereinigen(quelle);
-  const wurzel = new DOMParser().parseFromString(`<div>${sauber}</div>`, 'text/html').body.firstElementChild;
+  const wurzel = richFragment(quelle);
   if (!wurzel) return richAbsatz([richLauf(quelle.replace(/<[^>]*>/g, ''), basis)]);
   const absaetze = [];
   for (const kind of wurzel.childNodes) {

@@ -347,9 +347,11 @@ function htmlAlsText(html) {
 function vvzReich(html, text, vorsatz = '') {
   const klar = (t) => String(t ?? '').replace(/\s+/g, ' ').trim();
   const markup = typeof html === 'string' && html.trim() !== '';
-  const passt = markup && (klar(text) === '' || klar(htmlAlsText(html)) === klar(text));
-  if (passt && window.RICHDOCX && window.DOMPurify) return pRichSafe(html);
-  const wert = passt ? htmlAlsText(html) : alsText(text);
+  const rich = window.RICHDOCX && window.DOMPurify && window.WYSIWYG;
+  const alsKlartext = (h) => (rich ? window.WYSIWYG.htmlToPlain(h) : htmlAlsText(h));
+  const passt = markup && (klar(text) === '' || klar(alsKlartext(html)) === klar(text));
+  if (passt && rich) return pRichSafe(html);
+  const wert = passt ? alsKlartext(html) : alsText(text);
   return wert.trim() ? p(`${vorsatz}${wert}`) : '';
 }
 
