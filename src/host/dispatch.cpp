@@ -42,7 +42,7 @@ const CommandTable& command_table() {
     t.add({"db_restore", commands::db_restore, true, {"name", "ts"}});
     t.add({"write_export", commands::write_export, true, {"subdir", "name", "b64"}});
     t.add({"save_file", commands::save_file, false, {"name", "b64"}});
-    t.add({"open_path", commands::open_path, false, {"path"}});
+    t.add({"open_path", commands::open_path, true, {"path"}});
     t.add({"open_sibling", commands::open_sibling, false, {"name"}});
     t.add({"db_keep_unreadable", commands::db_keep_unreadable, true, {"ts"}});
     t.add({"secret_get", commands::secret_get, false, {"name"}});

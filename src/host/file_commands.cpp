@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "host/base64.h"
 #include "host/commands.h"
@@ -30,6 +31,24 @@ std::string extension_of(std::string_view name) {
 
 void open_like_open_path(Platform& platform, const std::string& target) {
   if (!platform.open_with_default(target)) platform.spawn_system_opener(target);
+}
+
+// Whether `target` is `folder` itself or lies below it, compared component by component after
+// lexical normalisation: ".../Kalvera Privanto2" and ".../Kalvera Privanto/../x" are outside.
+bool lies_in(const fs::path& folder, const fs::path& target) {
+  if (!target.is_absolute() || !folder.is_absolute()) return false;
+  auto components = [](const fs::path& path) {
+    std::vector<fs::path> parts;
+    for (const auto& part : path.lexically_normal()) {
+      if (!part.empty()) parts.push_back(part);
+    }
+    return parts;
+  };
+  std::vector<fs::path> base = components(folder);
+  std::vector<fs::path> inner = components(target);
+  if (inner.size() < base.size()) return false;
+  if (std::find(inner.begin(), inner.end(), fs::path("..")) != inner.end()) return false;
+  return std::equal(base.begin(), base.end(), inner.begin());
 }
 
 }  // namespace
@@ -68,7 +87,13 @@ json save_file(Platform& platform, const Args& args) {
 }
 
 json open_path(Platform& platform, const Args& args) {
-  open_like_open_path(platform, args.text("path"));
+  // A path from a data file, a snapshot or a stored file name reaches the desktop's opener,
+  // which runs what it opens: only the data folder and what lies in it may go there.
+  const std::string& path = args.text("path");
+  if (!lies_in(resolve_data_dir(platform, args.optional_text("dir")), fs::path(path))) {
+    throw CommandError("Der Pfad liegt außerhalb des Datenordners.");
+  }
+  open_like_open_path(platform, path);
   return nullptr;
 }
 

@@ -63,9 +63,10 @@ describe('command bridge', () => {
     assert.equal(await app.run(() => typeof window.PRIVANTO_START), 'object', 'the page lives on');
   });
 
-  it('opens paths through the system opener', async () => {
-    await app.invoke('open_path', { path: '/tmp/Bericht mit Leerzeichen.docx' });
+  it('opens paths in the data folder through the system opener', async () => {
+    const bericht = `${app.dataDir}/exports/Bericht mit Leerzeichen.docx`;
+    await app.invoke('open_path', { path: bericht });
     await until(() => app.opened().length > 0, 'the path to reach the system opener');
-    assert.deepEqual(app.opened(), ['/tmp/Bericht mit Leerzeichen.docx']);
+    assert.deepEqual(app.opened(), [bericht]);
   });
 });

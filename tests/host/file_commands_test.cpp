@@ -131,11 +131,50 @@ TEST_F(HostTest, SaveFileCancelledIsNull) {
 }
 
 TEST_F(HostTest, OpenPathFallsBackToTheSystemOpener) {
-  dispatch(platform, "open_path", {{"path", "/tmp/a b; rm -rf x"}});
-  EXPECT_EQ(platform.opened_by_default, std::vector<std::string>{"/tmp/a b; rm -rf x"});
+  std::string odd = (data_dir / "exports" / "a b; rm -rf x").string();
+  ok("open_path", {{"path", odd}});
+  EXPECT_EQ(platform.opened_by_default, std::vector<std::string>{odd});
   platform.default_opener_works = false;
-  dispatch(platform, "open_path", {{"path", "/tmp/c"}});
-  EXPECT_EQ(platform.opened_by_fallback, std::vector<std::string>{"/tmp/c"});
+  std::string other = (data_dir / "c").string();
+  ok("open_path", {{"path", other}});
+  EXPECT_EQ(platform.opened_by_fallback, std::vector<std::string>{other});
+}
+
+TEST_F(HostTest, OpenPathOpensOnlyTheDataFolderAndWhatLiesInIt) {
+  // A second workstation whose user chose another data folder.
+  fs::path chosen = temp.path() / "gewaehlt" / "Kalvera Privanto";
+  TestPlatform other;
+  other.documents = temp.path() / "Documents";
+  other.data_folder().set(chosen.string());
+  struct Case {
+    bool chosen;
+    std::string path;
+    bool opened;
+  };
+  std::vector<Case> cases = {
+      {false, data_dir.string(), true},
+      {false, (data_dir / "exports" / "Bericht.docx").string(), true},
+      {false, (data_dir / "dokumente").string() + "/", true},
+      {true, (chosen / "dokumente").string(), true},
+      {false, (data_dir / ".." / "anderes" / "x.sh").string(), false},
+      {false, data_dir.string() + "2/x.sh", false},
+      {false, "/etc/passwd", false},
+      {false, "exports/Bericht.docx", false},
+      {true, (data_dir / "exports" / "Bericht.docx").string(), false},
+  };
+  for (const Case& c : cases) {
+    TestPlatform& p = c.chosen ? other : platform;
+    p.opened_by_default.clear();
+    Reply reply = dispatch(p, "open_path",
+                           {{"path", c.path}, {"dir", (c.chosen ? chosen : data_dir).string()}});
+    EXPECT_EQ(reply.ok, c.opened) << c.path << ": " << reply.error;
+    if (c.opened) {
+      EXPECT_EQ(p.opened_by_default, std::vector<std::string>{c.path}) << c.path;
+    } else {
+      EXPECT_EQ(reply.error, "Der Pfad liegt außerhalb des Datenordners.") << c.path;
+      EXPECT_TRUE(p.opened_by_default.empty()) << c.path;
+    }
+  }
 }
 
 TEST_F(HostTest, OpenSiblingOpensOnlyExistingFilesBelowTheExecutable) {

@@ -89,7 +89,7 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
         let name = `${args.subdir}/${args.name}`;
         for (let n = 2; !args.replace && name in host.files; n++) name = `${args.subdir}/${stamm} (${n})${endung || ''}`;
         host.files[name] = Buffer.from(args.b64, 'base64');
-        return `/daten/${name}`;
+        return `${args.dir || '/daten'}/${name}`;
       }
       case 'db_keep_unreadable': {
         const name = `privanto-data.unlesbar-${args.ts}.json`;

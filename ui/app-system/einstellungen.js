@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, APP_VERSION, bestaetigen, db, fehlerText, formFeld, hookAufrufen, html,
+/* global aktionenAnmelden, APP_VERSION, bestaetigen, db, dbDirArg, fehlerText, formFeld, hookAufrufen, html,
    invoke, karte, linkOeffnen, ordnerWaehlen, renderLauf, schreibenErlaubt, seiteNochAktuell,
    SYS_LOCK, SYS_UPDATE_SITE, sysBackupListe, sysBackupTaeglich, sysDataDir, sysDirArg,
    sysDownloadAdresse, sysEditorName, sysFmtGroesse, sysFremdeSperre, sysLockAktiv,
@@ -125,7 +125,7 @@ aktionenAnmelden('sys', {
   download: () => linkOeffnen(sysDownloadAdresse),
   updatePruefen: () => sysUpdatePruefen(document.getElementById('sysUpdateErgebnis')),
   ordnerWaehlen: () => sysOrdnerWaehlen(),
-  ordnerOeffnen: (el) => invoke('open_path', { path: el.dataset.pfad }).catch(() => toast('Ordner konnte nicht geöffnet werden.', true)),
+  ordnerOeffnen: (el) => invoke('open_path', dbDirArg({ path: el.dataset.pfad })).catch(() => toast('Ordner konnte nicht geöffnet werden.', true)),
   aufStandard: () => sysAufStandard(),
   async name(el) {
     sysSetEditorName(el.value.trim());

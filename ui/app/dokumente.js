@@ -176,7 +176,7 @@ async function exportSchreibenUndOeffnen(bytes, name, meldung) {
   const geschrieben = String(pfad).split(/[\\/]/).pop();
   toast(geschrieben && geschrieben !== name ? meldung.split(name).join(geschrieben) : meldung);
   try {
-    await invoke('open_path', { path: pfad });
+    await invoke('open_path', dbDirArg({ path: pfad }));
   } catch (e) {
     // The file is written; a missing viewer is no failure of the export.
     console.warn('Datei konnte nicht geöffnet werden:', e);
