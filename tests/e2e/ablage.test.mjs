@@ -1,3 +1,4 @@
+/* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdtempSync, readFileSync } from 'node:fs';
@@ -12,7 +13,7 @@ describe('evidence folder in the real window', () => {
     try {
       await app.useDataDir(folder);
       await app.run(async () => {
-        window.db.avs.push({ id: 'av-0001', name: 'Cloud AG' });
+        db.avs.push({ id: 'av-0001', name: 'Cloud AG' });
         await window.saveDb('Testdaten');
       });
       await app.click('[data-modul="einstellungen"]');
