@@ -1,6 +1,6 @@
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { homeMitDaten, modellServer, startApp } from './harness.mjs';
+import { homeMitDaten, modellServer, modellWaehlen, startApp } from './harness.mjs';
 
 describe('area checks in the real window', () => {
   let modell;
@@ -27,11 +27,7 @@ describe('area checks in the real window', () => {
     app = await startApp({ home });
     try {
       await app.started();
-      await app.click('[data-modul="einstellungen"]');
-      await app.type('#llmProvider', 'ollama');
-      await app.type('#llmEndpoint', `${modell.basis}/api/chat`);
-      await app.click('#btnLlmSpeichern');
-      await app.waitText('#llmErgebnis', /^✔ Gespeichert\.$/);
+      await modellWaehlen(app, modell.basis);
       await app.click('[data-modul="verarbeitungen"]');
       await app.click('#kiaPruef_vvz');
       await app.click('#kiaEinordnen');

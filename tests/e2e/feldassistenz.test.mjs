@@ -1,7 +1,7 @@
 /* global db */
 import { describe, it, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { homeMitDaten, modellServer, startApp } from './harness.mjs';
+import { homeMitDaten, modellServer, modellWaehlen, startApp } from './harness.mjs';
 
 describe('field assistance in the real window', () => {
   let modell;
@@ -13,12 +13,7 @@ describe('field assistance in the real window', () => {
     let app = await startApp({ home });
     try {
       await app.started();
-      await app.click('[data-modul="einstellungen"]');
-      await app.type('#llmProvider', 'ollama');
-      await app.waitFor(() => document.getElementById('llmEndpoint').value.endsWith('/api/chat'), 'the default endpoint');
-      await app.type('#llmEndpoint', `${modell.basis}/api/chat`);
-      await app.click('#btnLlmSpeichern');
-      await app.waitText('#llmErgebnis', /^✔ Gespeichert\.$/);
+      await modellWaehlen(app, modell.basis);
 
       await app.click('[data-modul="verarbeitungen"]');
       await app.click('#content .row-link[data-id="v-0001"]');

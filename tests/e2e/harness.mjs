@@ -85,6 +85,16 @@ export function modellServer(antwort) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({ server, gesehen, basis: `http://127.0.0.1:${server.address().port}` })));
 }
 
+/** Chooses the local model server at `basis` on the settings page, as a user does, and saves. */
+export async function modellWaehlen(app, basis) {
+  await app.click('[data-modul="einstellungen"]');
+  await app.type('#llmProvider', 'ollama');
+  await app.waitFor(() => document.getElementById('llmEndpoint').value.endsWith('/api/chat'), 'the default endpoint');
+  await app.type('#llmEndpoint', `${basis}/api/chat`);
+  await app.click('#btnLlmSpeichern');
+  await app.waitText('#llmErgebnis', /^✔ Gespeichert\.$/);
+}
+
 /**
  * A fresh home whose data folder already holds a data file: `inhalt` as bytes or text, or as
  * JSON when it is an object. Returns { home, dataDir }.

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { barrieren, homeMitDaten, startApp, until } from './harness.mjs';
+import { barrieren, homeMitDaten, modellWaehlen, startApp, until } from './harness.mjs';
 
 const VORSCHLAG = {
   bezeichnung: 'Bewerbermanagement', fachbereich: 'Personal', zweck_beschreibung: 'Durchführung von Bewerbungsverfahren',
@@ -49,12 +49,7 @@ describe('form assistants in the real window', () => {
       await app.element('#btnNeueVerarbeitung');
       assert.equal(await app.run(() => document.querySelector('.kia-btn')), null, 'no assistant without a provider');
 
-      await app.click('[data-modul="einstellungen"]');
-      await app.type('#llmProvider', 'ollama');
-      await app.waitFor(() => document.getElementById('llmEndpoint').value.endsWith('/api/chat'), 'the default endpoint');
-      await app.type('#llmEndpoint', `${modell.basis}/api/chat`);
-      await app.click('#btnLlmSpeichern');
-      await app.waitText('#llmErgebnis', /^✔ Gespeichert\.$/);
+      await modellWaehlen(app, modell.basis);
 
       await app.click('[data-modul="verarbeitungen"]');
       await app.waitFor(() => document.getElementById('btnNeueVerarbeitung').nextElementSibling?.nextElementSibling?.id === 'kiaBtn_verarbeitung',
