@@ -52,8 +52,12 @@ async function ablageOeffnen() {
   try {
     const b64 = arrayBufferToBase64(new TextEncoder().encode(ABLAGE_LIESMICH));
     const notiz = String((await invoke('write_export', dbDirArg({ subdir: ABLAGE_ORDNER, name: '_LIESMICH.txt', b64, replace: true }))) || '');
-    const ordner = notiz.replace(/[\\/][^\\/]*$/, '') || (await ablageBasisPfad().then((b) => (b ? ablageOrdnerPfad(b) : '')));
-    if (!ordner) throw new Error('kein Ordner');
+    let ordner = notiz.replace(/[\\/][^\\/]*$/, '');
+    if (!ordner) {
+      const basis = await ablageBasisPfad();
+      if (!basis) throw new Error('kein Ordner');
+      ordner = ablageOrdnerPfad(basis);
+    }
     await invoke('open_path', dbDirArg({ path: ordner }));
     return true;
   } catch {

@@ -164,6 +164,7 @@ describe('rich fields in the records report', () => {
       rechtsgrundlage_erlaeuterung: 'Siehe Vertrag',
       rechtsgrundlage_erlaeuterung_html: '<p><u>Siehe</u> <a href="https://vertrag.example">Vertrag</a></p>',
       empfaenger_bemerkung: 'Neu geschrieben von einem Assistenten', empfaenger_bemerkung_html: '<p>Alter Text</p>',
+      besondere_kategorien_bemerkung_html: '<p><strong>Keine</strong> Gesundheitsdaten</p>',
     };
     const page = await seite([v]);
     await page.get('exportVvzReport')();
@@ -172,6 +173,7 @@ describe('rich fields in the records report', () => {
     const dokument = libreOfficeHtml(page.host.files[name]);
     const text = (sel) => [...dokument.querySelectorAll(sel)].map((el) => el.textContent.replace(/\s+/g, ' ').trim());
     assert.ok(text('b, strong').includes('Abrechnung'), 'bold');
+    assert.ok(text('b, strong').includes('Keine'), 'markup whose plain field is empty');
     assert.ok(text('i, em').includes('Gehälter'), 'italic');
     assert.ok(text('u').includes('Siehe'), 'underline');
     const absatzTexte = text('p');

@@ -4,8 +4,8 @@
    loeschregelEffective, MASSNAHMEN_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS, toast, today,
    VVZ_DATENKATEGORIEN, vvzLabel, vvzRechtsgrundlageText */
 // Offers: kiaOffenerDatensatz, kiaAnhaengen, kiaBlockUeberschrift, kiaBlockText, kiaSkalenwert,
-//   kiaSkalaText, kiaNichtErfasst, kiaVvzAngaben, KIA_AV_FELDER, kiaAvFrage, kiaAvUebernehmen,
-//   kiaAvVertragEntwerfen, KIA_DSFA_FELDER, kiaDsfaFrage, kiaMassnahmenSchluessel,
+//   kiaSkalaText, kiaAusschnitt, kiaNichtErfasst, kiaVvzAngaben, KIA_AV_FELDER, kiaAvFrage,
+//   kiaAvUebernehmen, kiaAvVertragEntwerfen, KIA_DSFA_FELDER, kiaDsfaFrage, kiaMassnahmenSchluessel,
 //   kiaDsfaUebernehmen, kiaDsfaVorschlag, KIA_LOESCH_FELDER, kiaLoeschRegelZeilen, kiaLoeschFrage,
 //   kiaLoeschUebernehmen, kiaLoeschfristBegruenden.
 // The assistants that complete the record open in its editor: a processor's contract contents,
@@ -50,6 +50,11 @@ function kiaSkalenwert(wert) {
 
 function kiaSkalaText(skala) {
   return skala.map((s) => `${s.n} = ${s.kurz}: ${s.text}`).join('\n');
+}
+
+// The beginning of a stored text, for a prompt line.
+function kiaAusschnitt(wert, laenge) {
+  return alsText(wert).trim().slice(0, laenge);
 }
 
 // A prompt line's value, or the mark that the record has none.
@@ -154,17 +159,16 @@ const KIA_DSFA_FELDER = [1, 2, 3].flatMap((n) => [
 ]);
 
 function kiaDsfaFrage(eingabe, v) {
-  const text = (wert, laenge) => alsText(wert).trim().slice(0, laenge);
   const angaben = kiaVvzAngaben(v);
   const zeilen = ['Verarbeitung aus dem Verzeichnis:',
     `- Bezeichnung: ${alsText(v.bezeichnung).trim() || '(ohne Bezeichnung)'}`,
-    `- Zweck: ${text(v.zweck_beschreibung, 600) || '(nicht erfasst)'}`,
+    `- Zweck: ${kiaAusschnitt(v.zweck_beschreibung, 600) || '(nicht erfasst)'}`,
     `- Rechtsgrundlage: ${angaben.rechtsgrundlage}`,
     `- Datenkategorien: ${angaben.daten}`,
     `- Betroffene: ${angaben.betroffene}`,
-    `- Empfänger: ${text(v.empfaenger_bemerkung, 300) || '(nicht erfasst)'}`,
-    `- Aufbewahrung: ${text(v.loeschfrist_text, 300) || '(nicht erfasst)'}`,
-    `- Besondere Kategorien: ${text(v.besondere_kategorien_bemerkung, 300) || '(kein Vermerk)'}`];
+    `- Empfänger: ${kiaAusschnitt(v.empfaenger_bemerkung, 300) || '(nicht erfasst)'}`,
+    `- Aufbewahrung: ${kiaAusschnitt(v.loeschfrist_text, 300) || '(nicht erfasst)'}`,
+    `- Besondere Kategorien: ${kiaAusschnitt(v.besondere_kategorien_bemerkung, 300) || '(kein Vermerk)'}`];
   if (eingabe) zeilen.push('', 'Ergänzende Hinweise des Anwenders:', eingabe);
   zeilen.push('', 'Eintrittswahrscheinlichkeit — verbindliche Skala:', RISIKO_SKALA_WS.length ? kiaSkalaText(RISIKO_SKALA_WS) : '1 bis 5');
   zeilen.push('', 'Schwere — verbindliche Skala:', RISIKO_SKALA_AW.length ? kiaSkalaText(RISIKO_SKALA_AW) : '1 bis 5');
@@ -263,16 +267,15 @@ function kiaLoeschRegelZeilen(v) {
 }
 
 function kiaLoeschFrage(eingabe, v) {
-  const text = (wert, laenge) => alsText(wert).trim().slice(0, laenge);
   const angaben = kiaVvzAngaben(v);
   const zeilen = ['Verarbeitung:',
     `- Bezeichnung: ${alsText(v.bezeichnung).trim() || '(ohne Bezeichnung)'}`,
-    `- Fachbereich: ${text(v.fachbereich, 200) || '(nicht erfasst)'}`,
-    `- Zweck: ${text(v.zweck_beschreibung, 600) || '(nicht erfasst)'}`,
+    `- Fachbereich: ${kiaAusschnitt(v.fachbereich, 200) || '(nicht erfasst)'}`,
+    `- Zweck: ${kiaAusschnitt(v.zweck_beschreibung, 600) || '(nicht erfasst)'}`,
     `- Rechtsgrundlage der Verarbeitung: ${angaben.rechtsgrundlage}`,
     `- Datenkategorien: ${angaben.daten}`,
     `- Betroffene: ${angaben.betroffene}`,
-    `- bisheriger Freitext zur Löschfrist: ${text(v.loeschfrist_text, 400) || '(leer)'}`];
+    `- bisheriger Freitext zur Löschfrist: ${kiaAusschnitt(v.loeschfrist_text, 400) || '(leer)'}`];
   const regeln = kiaLoeschRegelZeilen(v);
   if (regeln.length) zeilen.push('', 'Schon zugewiesene Regeln aus dem Löschkonzept (nicht widersprechen):', ...regeln);
   if (eingabe) zeilen.push('', 'Ergänzende Hinweise des Anwenders:', eingabe);

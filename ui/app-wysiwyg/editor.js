@@ -28,13 +28,14 @@ function richDatensatz() {
 }
 
 /**
- * The stored markup of a field, sanitised, when it still says what the plain field says;
- * otherwise "" (the plain text was changed without the editor and counts).
+ * The stored markup of a field, sanitised, when it still says what the plain field says (or the
+ * plain field is empty); otherwise "" (the plain text was changed without the editor and
+ * counts). The editor starts from it and the reports print it.
  */
 function richGueltigesHtml(html, text) {
   const sauber = richBereinigen(html);
   const gleich = (a) => String(a || '').replace(/\s+/g, ' ').trim();
-  return sauber && gleich(htmlToPlain(sauber)) === gleich(text) ? sauber : '';
+  return sauber && (gleich(text) === '' || gleich(htmlToPlain(sauber)) === gleich(text)) ? sauber : '';
 }
 
 // Each enriched text area with its editor.

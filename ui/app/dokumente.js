@@ -1,7 +1,7 @@
 'use strict';
 /* global alsText, APP_VERSION, auditEintragen, bibliothekLaden, datumDeutsch, db, dbDirArg, DESKTOP_HOST,
    dirty: writable, DOCX_BREITE, docxPaket, dsfaPflichtig, exportFehler, fehlerText, hookAufrufen,
-   hookVorhanden, html, invoke, liste, saveDb, toast, today, ungespeichertAnzeigen,
+   hookVorhanden, html, invoke, liste, saveDb, spaet, toast, today, ungespeichertAnzeigen,
    VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS, vvzName */
 // Offers: W_NS, R_NS, WP_NS, XML_DECL, DOCX_MIME, XML_VERBOTEN, xmlEsc, ISO_DATUM_IM_TEXT,
 //   dokumentText, xmlZuText, wRun, p, ueberschrift, h1, h2, h3, kv, tabelle, unterschriften,
@@ -342,16 +342,15 @@ function htmlAlsText(html) {
 /**
  * A rich field's fragment for a report: its markup while that still says what the plain field
  * says (a text written without the editor leaves it behind), else the plain text, which is
- * never read as markup. Without the converter the markup is printed as plain text.
+ * never read as markup. Without the rich-text scripts, markup stands in as plain text only
+ * where the plain field is empty.
  */
 function vvzReich(html, text, vorsatz = '') {
-  const klar = (t) => String(t ?? '').replace(/\s+/g, ' ').trim();
-  const markup = typeof html === 'string' && html.trim() !== '';
-  const rich = window.RICHDOCX && window.DOMPurify && window.WYSIWYG;
-  const alsKlartext = (h) => (rich ? window.WYSIWYG.htmlToPlain(h) : htmlAlsText(h));
-  const passt = markup && (klar(text) === '' || klar(alsKlartext(html)) === klar(text));
-  if (passt && rich) return pRichSafe(html);
-  const wert = passt ? alsKlartext(html) : alsText(text);
+  const gueltig = spaet('richGueltigesHtml');
+  const markup = gueltig ? gueltig(html, text) : '';
+  if (markup && window.RICHDOCX) return pRichSafe(markup);
+  const leerer = alsText(text).trim() === '' && typeof html === 'string' && html.trim() !== '';
+  const wert = markup || leerer ? htmlAlsText(html) : alsText(text);
   return wert.trim() ? p(`${vorsatz}${wert}`) : '';
 }
 

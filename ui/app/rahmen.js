@@ -135,7 +135,7 @@ const SPAETE_NAMEN = {
   renderAdv: 'Auftragsverarbeiter', renderAvEditor: 'Auftragsverarbeiter',
   LOESCHREGEL_KATALOG: 'Löschkonzept', loeschregelEffective: 'Löschkonzept', renderLoeschkonzept: 'Löschkonzept', vorrangTiaAnonymEnsureSchema: 'Löschkonzept',
   loeschregelEffectiveMitVorrang: 'Löschkonzept', loeschKonfliktRadar: 'Löschkonzept', renderLoeschTabKonflikt: 'Löschkonzept',
-  renderVvzTabAnonymisierung: 'Anonymisierung', renderAvTabTia: 'TIA',
+  renderVvzTabAnonymisierung: 'Anonymisierung', renderAvTabTia: 'TIA', richGueltigesHtml: 'Rich-Text',
   renderRisikoTomTabRisiko: 'Risiko-Register', renderRisikoTomTabMatrix: 'Risiko-Register',
   writePdfFromDocxParts: 'PDF',
   renderLeitlinien: 'Leitlinien', leitlinienHinweiseEnsureSchema: 'Leitlinien', renderHinweise: 'Hinweise',
