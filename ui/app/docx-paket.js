@@ -3,7 +3,8 @@
    wRun, XML_DECL, xmlEsc, xmlZuText */
 // Offers: DOCX_SCHRIFT, DOCX_BREITE, docxStyles, docxNumbering, docxSettings, docxTitel,
 //   docxKopfzeile, docxFusszeile, docxEigenschaften, docxKvTabelle, docxKoerper, docxDocumentXml,
-//   docxContentTypes, docxPackageRels, docxDocumentRels, exportLogo, docxLogoAbsatz, docxPaket.
+//   docxContentTypes, docxPackageRels, docxDocumentRels, bildArtAusBytes, exportLogo,
+//   docxLogoAbsatz, docxPaket.
 // The Word package around the fragments: a style set (headings with outline levels, lists,
 // tables), the company in the header, title, date and page numbers in the footer, German as
 // the document language, and title and author in the document properties.
@@ -157,16 +158,27 @@ function docxDocumentRels(logo) {
     + '</Relationships>';
 }
 
-// The export logo as { ext, base64, ratio } when the branding offers a PNG or JPEG data URL.
+/** "png" or "jpeg" when the bytes begin with that format's signature, else "". */
+function bildArtAusBytes(bytes) {
+  const beginnt = (...zeichen) => zeichen.every((z, i) => bytes[i] === z);
+  if (beginnt(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a)) return 'png';
+  if (beginnt(0xff, 0xd8, 0xff)) return 'jpeg';
+  return '';
+}
+
+// The export logo as { ext, base64, ratio } when the branding offers a data URL whose bytes are
+// a PNG or JPEG image: whatever its type claims, nothing else goes into a document.
 function exportLogo() {
   try {
     const branding = window.BRANDING;
-    const logo = branding && typeof branding.getForExport === 'function' ? (branding.getForExport() || {}).logo : null;
-    const m = /^data:(image\/(png|jpe?g));base64,/i.exec(String(logo || ''));
+    const logo = String((branding && typeof branding.getForExport === 'function' ? (branding.getForExport() || {}).logo : '') || '');
+    const m = /^data:image\/[\w.+-]+;base64,/i.exec(logo);
     if (!m) return null;
-    const base64 = String(logo).slice(String(logo).indexOf(',') + 1);
-    if (!base64) return null;
-    const ext = /jpe?g/i.test(m[2]) ? 'jpeg' : 'png';
+    const base64 = logo.slice(m[0].length);
+    const anfang = base64.slice(0, 24).replace(/[^A-Za-z0-9+/]/g, '');
+    const kopf = atob(anfang.slice(0, anfang.length - (anfang.length % 4)));
+    const ext = bildArtAusBytes(Uint8Array.from(kopf, (z) => z.charCodeAt(0)));
+    if (!ext) return null;
     const bild = branding.logoBild;
     const ratio = bild && bild.naturalWidth && bild.naturalHeight ? bild.naturalWidth / bild.naturalHeight : null;
     return { ext, base64, ratio };

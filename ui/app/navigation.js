@@ -393,14 +393,14 @@ let toastTimer = null;
 
 /**
  * A short notice at the bottom right: red when `error` is true, amber for "warnung" (done, but
- * not all of it). Each stays its full time.
+ * not all of it). Each stays its full time, `dauer` milliseconds.
  */
-function toast(msg, error) {
+function toast(msg, error, dauer = 2500) {
   const el = document.getElementById('toast');
   if (!el) return;
   el.textContent = msg;
   el.className = error === 'warnung' ? 'toast show warn' : error ? 'toast show error' : 'toast show';
   // An earlier notice's timer must not take the new one away early.
   if (toastTimer) clearTimeout(toastTimer);
-  toastTimer = setTimeout(() => el.classList.remove('show'), 2500);
+  toastTimer = setTimeout(() => el.classList.remove('show'), dauer);
 }
