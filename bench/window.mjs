@@ -199,6 +199,26 @@ async function suchFiguren() {
   console.log(`  AV-Register, ${datenbank.avs.length} AVs und ${datenbank.verarbeitungen.length} Verarbeitungen      ${fmt(median(zeiten))}`);
 }
 
+// The branding is applied after every redraw of the content: a stored logo of 500 KB must not
+// make the records search slower.
+async function brandingFiguren() {
+  console.log('\nBranding: Suche im Verarbeitungsverzeichnis, 1.000 Verarbeitungen, Tastendruck bis gemalter Frame (ms), Median');
+  const logo = `data:image/png;base64,${Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), Buffer.alloc(500 * 1024 - 8, 7)]).toString('base64')}`;
+  const woerter = ['B', 'Be', 'Bew', 'Bewe', 'Bewer', 'Bewerb', 'Bewerbe', 'Bewerber', 'Bewerbe', 'Bewerb', 'Bewer'];
+  for (const [was, branding] of [['ohne Logo', undefined], ['mit 500-KB-Logo', { kunde_name: 'Kunde AG', logo_dataurl: logo }]]) {
+    const datenbank = grosseDatenbank();
+    datenbank.verarbeitungen = datenbank.verarbeitungen.slice(0, 1000);
+    if (branding) datenbank.meta = { ...datenbank.meta, branding };
+    const { app } = await starten({ home: homeMit(datenbank).home });
+    // The first round falls into the work that follows start-up (backup, lock, collecting the
+    // parsed file), which grows with the file: only the later rounds count.
+    await tippen(app, 'verarbeitungen', 'vvzSuche', woerter);
+    const zeiten = [...await tippen(app, 'verarbeitungen', 'vvzSuche', woerter), ...await tippen(app, 'verarbeitungen', 'vvzSuche', woerter)];
+    await app.stop();
+    console.log(`  ${was.padEnd(18)} ${fmt(median(zeiten))}`);
+  }
+}
+
 // The deletion plan, the usage by rule and the conflict radar, and the plan tab drawn, for
 // records that link three rules each and were created over 17 years.
 async function loeschFiguren() {
@@ -635,7 +655,7 @@ async function reichFiguren() {
 
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren, reich: reichFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, branding: brandingFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren, reich: reichFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();
