@@ -2,7 +2,7 @@
 /* global aktionenAnmelden, bestaetigen, BRANDING_DEFAULT, BRANDING_MELDUNG_MS,
    BRANDING_MIN_KONTRAST, brandingBearbeiten, brandingFarbe,
    brandingKontrast, brandingLesbar, brandingLogoLesen, brandingRead,
-   brandingSpeichern, brandingWrite, db, dirty: writable, fehlerText, formFeld, html, toast,
+   brandingSpeichern, brandingWrite, dateiFeld, db, dirty: writable, fehlerText, formFeld, html, toast,
    ungespeichertAnzeigen */
 // Offers: brandingKarte, brandingKontrastHinweis, brandingVorschau, brandingRenderSettings,
 //   brandingKarteNeu, brandingLogoLaeuft.
@@ -28,9 +28,10 @@ function brandingKarte() {
     <p class="note">Diese Einstellungen werden in <code>db.meta.branding</code> gespeichert und in Header, DOCX- und PDF-Export übernommen.</p>
     <div class="form-grid">${feld('Kunden-/Firmenname', 'kunde_name')}${feld('Footer-Zusatz', 'footer_zusatz')}
       ${farbe('Primaerfarbe', 'primary_color')}${farbe('Akzentfarbe', 'accent_color')}
-      <div class="field"><span id="brandingLogoLabel">Logo (PNG/SVG, max 500 KB)</span>
-        <label class="btn datei-knopf">Logo-Datei wählen …<input type="file" id="brandingLogoDatei" class="datei-eingabe" accept="image/png,image/jpeg,image/svg+xml" aria-labelledby="brandingLogoLabel" data-eingabe="branding.logo" data-nach-aenderung></label>
-        <span class="field-hint">Word- und PDF-Dokumente übernehmen PNG- und JPEG-Logos; ein SVG-Logo erscheint nur in der Anwendung.</span></div>
+      ${dateiFeld({
+    label: 'Logo (PNG/SVG, max 500 KB)', id: 'brandingLogoDatei', accept: 'image/png,image/jpeg,image/svg+xml', eingabe: 'branding.logo', knopf: 'Logo-Datei wählen …',
+    hinweis: 'Word- und PDF-Dokumente übernehmen PNG- und JPEG-Logos; ein SVG-Logo erscheint nur in der Anwendung.',
+  })}
       ${feld('Logo-Pfad (Datei)', 'firma_logo_pfad', { placeholder: 'z.B. logos/kunde.png' })}</div>
     <p class="alert alert-warn" id="brandingKontrast" role="status"${brandingKontrastHinweis(b) ? '' : ' hidden'}>${brandingKontrastHinweis(b)}</p>
     <div class="branding-vorschau" id="brandingVorschau">${brandingVorschau(b)}</div>

@@ -1,5 +1,5 @@
 'use strict';
-/* global activeMandantId: writable, alsText, bestaetigen, currentModule: writable, db,
+/* global activeMandantId: writable, alsText, bestaetigen, currentModule: writable, dateiFeld, db,
    dialogSchliessen, dialogZeigen, eigen, fehlerText, GEERBTE_NAMEN, html, invoke, istObjekt, liste,
    mandantKennzahlen, masterMandanten, render, saveDbMitMeldung, today, unlesbareWerteLeeren */
 // Offers: masterImport, masterDialog, masterDialogSchliessen, masterNeuDialog, masterAnlegen,
@@ -63,7 +63,7 @@ function masterImportDialog() {
   const mandanten = masterMandanten();
   masterDialog('Snapshot importieren', html`<p class="note">Wählen Sie die privanto-data.json der Kunden-Instanz und ordnen Sie sie einem Mandanten zu.</p>
     <label class="field">Mandant<select id="masterImportMandant">${mandanten.map((m) => html`<option value="${m.id}">${alsText(m.name) || m.id}</option>`)}</select></label>
-    <label class="field">privanto-data.json Datei<input type="file" id="masterDatei" accept=".json,application/json" data-eingabe="master.datei" data-nach-aenderung></label>
+    ${dateiFeld({ label: 'privanto-data.json Datei', id: 'masterDatei', accept: '.json,application/json', eingabe: 'master.datei' })}
     <p id="masterVorschau" class="note"></p>`,
   html`<button type="button" class="btn btn-primary" id="masterImportieren" data-aktion="master.importieren" disabled>Importieren</button>`);
 }

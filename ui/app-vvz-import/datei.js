@@ -1,5 +1,5 @@
 'use strict';
-/* global dialogSchliessen, dialogZeigen, fehlerText, html, importVorlagenObject,
+/* global dateiFeld, dialogSchliessen, dialogZeigen, fehlerText, html, importVorlagenObject,
    openVorlagenPicker, toast */
 // Offers: VORLAGEN_DATEI_GRENZE, openVorlagenImport, vorlagenDateiLesen.
 // Choosing a file of templates and reading it.
@@ -8,7 +8,7 @@ const VORLAGEN_DATEI_GRENZE = 2 * 1024 * 1024;
 
 function openVorlagenImport() {
   dialogZeigen('vorlagenImportDialog', 'Vorlagen importieren', html`<p class="note">Wählen Sie eine JSON-Datei mit Verarbeitungs-Vorlagen (eine Liste, ein Objekt mit „VVZ_VORLAGEN“ oder eine einzelne Vorlage). Importierte Vorlagen gelten nur bis zum Schließen des Programms.</p>
-    <label class="field">Vorlagen-Datei (JSON)<input type="file" id="vorlagenDatei" accept=".json,application/json" data-eingabe="vvzImport.datei" data-nach-aenderung></label>`,
+    ${dateiFeld({ label: 'Vorlagen-Datei (JSON)', id: 'vorlagenDatei', accept: '.json,application/json', eingabe: 'vvzImport.datei' })}`,
   html`<button type="button" class="btn" data-aktion="vvzImport.abbrechen">Abbrechen</button>`);
 }
 

@@ -2,7 +2,7 @@
 /* global datumAusText, datumDeutsch, datumFeldPruefen, dirty: writable, esc, fehlerText, render,
    saveDb, schreibSperre, START_STOERUNG, tabelle, toast, zeitAusText, zeitDeutsch */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
-//   getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, zeilenLink, kachel, tabLeiste,
+//   dateiFeld, getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, zeilenLink, kachel, tabLeiste,
 //   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
 //   dialogEinzeilig, dialogFokusHalten, dialogSchliessen, dialogFrage, bestaetigen,
 //   ZEILEN_JE_SEITE, listenSeiten, listenSeite, weitereTreffer, suchIndex, AKTIONEN,
@@ -118,6 +118,16 @@ function formFeld({ label, attr = '', pfad = '', eingabe = '', live = '', nachAe
   const fehler = (typ === 'date' || typ === 'datetime-local') && html`<span class="field-hint field-error" data-datum-fehler role="alert" hidden></span>`;
   const unten = html`${hinweis && html`<span class="field-hint ${hinweisKlasse}">${hinweis}</span>`}${fehler}`;
   return html`<label class="field">${label}${control}${unten}</label>`;
+}
+
+/**
+ * A file field under its label, shown as a button of the page: the engine's own control would
+ * speak the system's language. `eingabe` is the action that takes the chosen file.
+ */
+function dateiFeld({ label, id, accept, eingabe, knopf = 'Datei wählen …', hinweis = '' }) {
+  return html`<div class="field"><span id="${id}Label">${label}</span>
+    <label class="btn datei-knopf">${knopf}<input type="file" id="${id}" class="datei-eingabe" accept="${accept}" aria-labelledby="${id}Label" data-eingabe="${eingabe}" data-nach-aenderung></label>
+    ${hinweis && html`<span class="field-hint">${hinweis}</span>`}</div>`;
 }
 
 /** The value under a dotted path such as "dsb.kontakt.email"; undefined where a step is missing. */
