@@ -160,6 +160,7 @@ describe('branding', () => {
     const page = await einstellungen();
     eingeben(page, '#branding_kunde_name', '  Kunde AG  ');
     assert.equal(page.get('dirty'), true, 'a typed name is an unsaved change');
+    assert.equal(page.text('.branding-slot'), 'Kunde AG', 'and shows at once');
     eingeben(page, '#branding_primary_color', '#ffff00');
     assert.match(page.text('#brandingKontrast'), /^Die Primärfarbe #ffff00 ist auf Weiß schwer lesbar\. Die Anwendung verwendet sie abgedunkelt \(#[0-9a-f]{6}\)/);
     eingeben(page, '#branding_primary_color', '#1d4ed8');

@@ -54,8 +54,10 @@ function brandingKarteNeu() {
 let brandingLogoLaeuft = Promise.resolve();
 
 aktionenAnmelden('branding', {
+  // The page shows an edit at once, as a preview; "Speichern & anwenden" keeps it.
   feld(el) {
     brandingBearbeiten(el.dataset.feld, el.value);
+    window.BRANDING.apply();
     const hinweis = document.getElementById('brandingKontrast');
     if (el.dataset.feld !== 'primary_color' || !hinweis) return;
     const text = String(brandingKontrastHinweis(brandingRead()));
@@ -69,6 +71,7 @@ aktionenAnmelden('branding', {
       // Another file may have been chosen meanwhile: the last choice counts.
       if (el.files[0] !== datei) return;
       brandingBearbeiten('logo_dataurl', url);
+      window.BRANDING.apply();
       const vorschau = document.getElementById('brandingVorschau');
       if (vorschau) vorschau.innerHTML = String(brandingVorschau(brandingRead()));
     }, (e) => {
@@ -79,6 +82,7 @@ aktionenAnmelden('branding', {
   },
   logoEntfernen() {
     brandingBearbeiten('logo_dataurl', '');
+    window.BRANDING.apply();
     const datei = document.getElementById('brandingLogoDatei');
     if (datei) datei.value = '';
     const vorschau = document.getElementById('brandingVorschau');
