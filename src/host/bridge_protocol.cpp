@@ -37,13 +37,20 @@ Action Protocol::piece(long long call, const std::string& key, long long index, 
 
 namespace {
 
-// A POST to a model server, or the reason it is refused.
-Action http_post(const nlohmann::json& message) {
+// A request to a model server, or the reason it is refused.
+Action model_request(const nlohmann::json& message) {
+  std::string method = text_field(message, "method");
+  if (method.empty()) method = "POST";
+  if (method != "POST" && method != "GET") {
+    return Reject{"Nur GET- und POST-Anfragen sind erlaubt: " + method};
+  }
   std::string url = text_field(message, "url");
   if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
     return Reject{"Nur http- und https-Adressen sind erlaubt: " + url};
   }
-  HttpPost post{url, text_field(message, "body"), {}, text_field(message, "ticket")};
+  std::string body = text_field(message, "body");
+  if (method == "GET" && !body.empty()) return Reject{"Eine GET-Anfrage trägt keinen Inhalt"};
+  ModelRequest post{method, url, std::move(body), {}, text_field(message, "ticket")};
   static const char* const kAllowed[] = {"Content-Type", "Authorization", "Accept"};
   auto headers = message.find("headers");
   if (headers != message.end() && headers->is_object()) {
@@ -102,7 +109,7 @@ Action Protocol::message(const json& message) {
     return Invoke{command, std::move(args)};
   }
   if (op == "http") return Http{text_field(message, "url"), text_field(message, "method")};
-  if (op == "httpPost") return http_post(message);
+  if (op == "modelRequest") return model_request(message);
   if (op == "httpCancel") return HttpCancel{text_field(message, "ticket")};
   if (op == "dialog") return FolderDialog{text_field(message, "title")};
   if (op == "openUrl") return OpenUrl{text_field(message, "url")};

@@ -23,9 +23,10 @@ struct Http {
   std::string url;
   std::string method;
 };
-// One POST with a JSON body to a model server: http(s) only, and only the headers such a
-// request needs.
-struct HttpPost {
+// One request to a model server: a POST with a JSON body, or a GET without one (its list of
+// models); http(s) only, and only the headers such a request needs.
+struct ModelRequest {
+  std::string method;
   std::string url;
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -48,7 +49,7 @@ struct Reject {
 };
 
 using Action =
-    std::variant<PieceTaken, Invoke, Http, HttpPost, HttpCancel, FolderDialog, OpenUrl, Reject>;
+    std::variant<PieceTaken, Invoke, Http, ModelRequest, HttpCancel, FolderDialog, OpenUrl, Reject>;
 
 class Protocol {
  public:

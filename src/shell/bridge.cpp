@@ -124,8 +124,8 @@ void Bridge::handle(JSCValue* message, WebKitScriptMessageReply* reply) {
           invoke(std::move(what), reply);
         } else if constexpr (std::is_same_v<What, bridge::Http>) {
           http_.fetch(what, std::make_unique<PendingReply>(reply, reply_context_.get()));
-        } else if constexpr (std::is_same_v<What, bridge::HttpPost>) {
-          http_.post(what, std::make_unique<PendingReply>(reply, reply_context_.get()));
+        } else if constexpr (std::is_same_v<What, bridge::ModelRequest>) {
+          http_.model_request(what, std::make_unique<PendingReply>(reply, reply_context_.get()));
         } else if constexpr (std::is_same_v<What, bridge::HttpCancel>) {
           // The page gave up waiting: the request's own reply says it was called off.
           http_.cancel(what.ticket);

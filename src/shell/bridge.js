@@ -62,20 +62,21 @@
     }));
   }
 
-  // One POST with a JSON body to a model server; resolves { status, body }.
-  function postJson(url, options) {
+  // One request to a model server: a POST with a JSON body, or a GET; resolves { status, body }.
+  function modelRequest(url, options) {
     const given = (options && options.headers) || {};
     const headers = {};
     for (const key of Object.keys(given)) headers[key] = String(given[key]);
     const ticket = String((options && options.ticket) || '');
-    return post({ op: 'httpPost', url: String(url), body: String((options && options.body) || ''), headers, ticket });
+    const method = String((options && options.method) || 'POST');
+    return post({ op: 'modelRequest', method, url: String(url), body: String((options && options.body) || ''), headers, ticket });
   }
 
   const freeze = Object.freeze;
   const core = freeze({ invoke });
   const host = freeze({
     core,
-    http: freeze({ fetch: fetchUrl, post: postJson, cancel: (ticket) => post({ op: 'httpCancel', ticket: String(ticket) }) }),
+    http: freeze({ fetch: fetchUrl, model: modelRequest, cancel: (ticket) => post({ op: 'httpCancel', ticket: String(ticket) }) }),
     dialog: freeze({
       open: (options) => post({
         op: 'dialog',

@@ -139,8 +139,9 @@ void HttpClient::fetch(const bridge::Http& what, std::unique_ptr<PendingReply> p
                                    on_fetch_done, fetch.release());
 }
 
-void HttpClient::post(const bridge::HttpPost& what, std::unique_ptr<PendingReply> pending) {
-  SoupMessage* request = soup_message_new("POST", what.url.c_str());
+void HttpClient::model_request(const bridge::ModelRequest& what,
+                               std::unique_ptr<PendingReply> pending) {
+  SoupMessage* request = soup_message_new(what.method.c_str(), what.url.c_str());
   if (request == nullptr) {
     pending->reject("Ungültige Adresse: " + what.url);
     return;
@@ -150,8 +151,10 @@ void HttpClient::post(const bridge::HttpPost& what, std::unique_ptr<PendingReply
   for (const auto& [name, value] : what.headers) {
     soup_message_headers_replace(headers, name.c_str(), value.c_str());
   }
-  GBytesPtr body(g_bytes_new(what.body.data(), what.body.size()));
-  soup_message_set_request_body_from_bytes(request, "application/json", body.get());
+  if (what.method == "POST") {
+    GBytesPtr body(g_bytes_new(what.body.data(), what.body.size()));
+    soup_message_set_request_body_from_bytes(request, "application/json", body.get());
+  }
   auto call = std::make_unique<ModelCall>(std::move(pending), request, model_calls_, what.ticket);
   GCancellable* cancellable = call->cancellable.get();
   soup_session_send_async(model_session_.get(), request, G_PRIORITY_DEFAULT, cancellable,

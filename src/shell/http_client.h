@@ -1,5 +1,5 @@
 // The page's HTTP client: allow-listed GET requests (update file, downloads) and the model
-// servers' POST requests, which may be cancelled by the page's ticket.
+// servers' requests, which may be cancelled by the page's ticket.
 #pragma once
 
 #include <libsoup/soup.h>
@@ -28,7 +28,7 @@ class HttpClient {
   void fetch(const bridge::Http& what, std::unique_ptr<PendingReply> pending);
   // Answers with { status, body }; no Origin header, no cookies (the session keeps none), no
   // redirects, nothing logged; the reply is capped.
-  void post(const bridge::HttpPost& what, std::unique_ptr<PendingReply> pending);
+  void model_request(const bridge::ModelRequest& what, std::unique_ptr<PendingReply> pending);
   // Closes the connection of the request with this ticket, which then fails as cancelled.
   void cancel(const std::string& ticket);
 

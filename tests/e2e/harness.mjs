@@ -158,7 +158,9 @@ export function privaterBus({ mitSchluesselbund }) {
 
 // Starts the application (or, for benchmarks, another drivable `binary` with its
 // `browserName`). Returns { driver, home, dataDir, opened(), run(fn, ...args), stop(), ... }.
-export async function startApp({ home, env = {}, binary = APP, browserName = 'Kalvera Privanto' } = {}) {
+// The setup dialog of a new installation is left to open only with `einrichtung`: other tests
+// start as a user who has set up, whatever their data.
+export async function startApp({ home, env = {}, binary = APP, browserName = 'Kalvera Privanto', einrichtung = false } = {}) {
   home = home || mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
   const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
   const opener = recordingOpener(home);
@@ -310,6 +312,15 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       await app.run((d) => window.sysSetDataDir(d), dir);
       await driver.navigate().refresh();
       await app.started();
+      await app.einrichtungAbwarten();
+    },
+    // Waits until the page has decided whether to open the setup dialog on its own, and takes
+    // the dialog away again unless the test is about it. Resolves whether it opened.
+    async einrichtungAbwarten() {
+      await app.waitFor(() => !!window.SETUPWIZARD, 'the page to load');
+      const offen = await app.run(() => window.SETUPWIZARD.automatik);
+      if (offen && !einrichtung) await app.run(() => document.getElementById('einrichtungDialog').remove());
+      return offen;
     },
     // Everything the application printed so far.
     output() {
@@ -389,5 +400,13 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       if (fault) throw new Error(`the application reported a fault: ${fault}`);
     },
   };
+  if (binary === APP && !einrichtung) {
+    try {
+      await app.einrichtungAbwarten();
+    } catch (error) {
+      await app.stop().catch(() => undefined);
+      throw error;
+    }
+  }
   return app;
 }

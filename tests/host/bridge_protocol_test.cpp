@@ -93,19 +93,28 @@ TEST(BridgeProtocol, NamesEachOperationAndRefusesUnknownOnes) {
 TEST(BridgeProtocol, PostsOnlyToHttpWithTheHeadersOfAModelRequest) {
   Protocol protocol;
   auto post = protocol.message(
-      {{"op", "httpPost"},
+      {{"op", "modelRequest"},
        {"url", "http://127.0.0.1:11434/api/chat"},
        {"body", "{}"},
        {"headers", {{"Content-Type", "application/json"}, {"Authorization", "Bearer k"}}}});
-  ASSERT_TRUE(std::holds_alternative<HttpPost>(post));
-  EXPECT_EQ(std::get<HttpPost>(post).body, "{}");
-  EXPECT_EQ(std::get<HttpPost>(post).headers.size(), 2u);
+  ASSERT_TRUE(std::holds_alternative<ModelRequest>(post));
+  EXPECT_EQ(std::get<ModelRequest>(post).method, "POST");
+  EXPECT_EQ(std::get<ModelRequest>(post).body, "{}");
+  EXPECT_EQ(std::get<ModelRequest>(post).headers.size(), 2u);
+  // The list of a server's models: a GET without a body.
+  auto list = protocol.message(
+      {{"op", "modelRequest"}, {"method", "GET"}, {"url", "http://127.0.0.1:11434/api/tags"}});
+  ASSERT_TRUE(std::holds_alternative<ModelRequest>(list));
+  EXPECT_EQ(std::get<ModelRequest>(list).method, "GET");
   const json refused[] = {
-      {{"op", "httpPost"}, {"url", "file:///etc/passwd"}, {"body", ""}},
-      {{"op", "httpPost"}, {"url", "ftp://x/"}, {"body", ""}},
-      {{"op", "httpPost"}, {"url", "https://x/"}, {"headers", {{"Cookie", "a=b"}}}},
-      {{"op", "httpPost"}, {"url", "https://x/"}, {"headers", {{"Accept", "a\r\nX-Evil: 1"}}}},
-      {{"op", "httpPost"}, {"url", "https://x/"}, {"headers", {{"Accept", 7}}}},
+      {{"op", "modelRequest"}, {"url", "file:///etc/passwd"}, {"body", ""}},
+      {{"op", "modelRequest"}, {"url", "ftp://x/"}, {"body", ""}},
+      {{"op", "modelRequest"}, {"url", "https://x/"}, {"headers", {{"Cookie", "a=b"}}}},
+      {{"op", "modelRequest"}, {"url", "https://x/"}, {"headers", {{"Accept", "a\r\nX-Evil: 1"}}}},
+      {{"op", "modelRequest"}, {"url", "https://x/"}, {"headers", {{"Accept", 7}}}},
+      {{"op", "modelRequest"}, {"method", "DELETE"}, {"url", "https://x/"}},
+      {{"op", "modelRequest"}, {"method", "get"}, {"url", "https://x/"}},
+      {{"op", "modelRequest"}, {"method", "GET"}, {"url", "https://x/"}, {"body", "{}"}},
   };
   for (const json& message : refused) {
     EXPECT_TRUE(std::holds_alternative<Reject>(protocol.message(message))) << message;
@@ -115,9 +124,9 @@ TEST(BridgeProtocol, PostsOnlyToHttpWithTheHeadersOfAModelRequest) {
 TEST(BridgeProtocol, NamesAModelRequestSoThatThePageCanCallItOff) {
   Protocol protocol;
   auto post = protocol.message(
-      {{"op", "httpPost"}, {"url", "https://x/"}, {"body", "{}"}, {"ticket", "kia-3"}});
-  ASSERT_TRUE(std::holds_alternative<HttpPost>(post));
-  EXPECT_EQ(std::get<HttpPost>(post).ticket, "kia-3");
+      {{"op", "modelRequest"}, {"url", "https://x/"}, {"body", "{}"}, {"ticket", "kia-3"}});
+  ASSERT_TRUE(std::holds_alternative<ModelRequest>(post));
+  EXPECT_EQ(std::get<ModelRequest>(post).ticket, "kia-3");
   auto cancel = protocol.message({{"op", "httpCancel"}, {"ticket", "kia-3"}});
   ASSERT_TRUE(std::holds_alternative<HttpCancel>(cancel));
   EXPECT_EQ(std::get<HttpCancel>(cancel).ticket, "kia-3");

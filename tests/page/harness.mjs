@@ -165,8 +165,10 @@ export async function bis(bedingung, was) {
  * `antwort` answers every confirmation the page asks ("ja", "abbrechen", or a function of the
  * question that returns one of them) by clicking that button of its dialog; the questions are
  * kept in `page.fragen`; `page.antworten(…)` changes the answer.
+ * The setup dialog of a new installation opens on its own only with `einrichtung`: other tests
+ * start as a user who has set up, whatever their data.
  */
-export async function loadPage({ host = null, before = null, vendor = false, antwort = null } = {}) {
+export async function loadPage({ host = null, before = null, vendor = false, antwort = null, einrichtung = false } = {}) {
   const dom = new JSDOM(INDEX.replace(/<script[^>]*><\/script>/g, ''), { runScripts: 'dangerously', pretendToBeVisual: true, url: 'https://privanto.invalid/index.html' });
   const { window } = dom;
   offeneSeiten.add(window);
@@ -223,6 +225,8 @@ export async function loadPage({ host = null, before = null, vendor = false, ant
     window.document.head.append(element);
   }
   await window.PRIVANTO_START;
+  // Start-up has only just ended: the dialog's own start is still waiting.
+  if (!einrichtung) window.SETUPWIZARD.maybeShow = () => false;
   return {
     window,
     document: window.document,

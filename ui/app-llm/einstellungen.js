@@ -1,7 +1,7 @@
 'use strict';
-/* global aktionenAnmelden, db, fehlerText, formFeld, html, invoke, karte, linkOeffnen,
-   LLM_MISTRAL_LINKS, LLM_PROVIDERS_KATALOG, LLM_SCHLUESSEL_NAME, LLM_SCHLUESSEL_ZIEL,
-   llmProviderInfo, llmSchluessel, llmSchluesselLaden, llmSettingsGet, llmSettingsSet,
+/* global aktionenAnmelden, db, fehlerText, formFeld, html, karte, linkOeffnen,
+   LLM_MISTRAL_LINKS, LLM_PROVIDERS_KATALOG, llmProviderInfo, llmSchluessel, llmSchluesselLaden,
+   llmSchluesselSichern, llmSettingsGet, llmSettingsSet,
    llmTestProvider, llmUrsprung, render, saveDb, statusTag, toast */
 // Offers: llmKarte, appendLlmSettings, llmSchluesselFeldLeeren, llmSchluesselPlatzhalter,
 //   llmErgebnis, llmFelderUebernehmen.
@@ -94,19 +94,7 @@ aktionenAnmelden('llm', {
   link: (el) => linkOeffnen(el.dataset.url),
   async speichern() {
     const verworfen = llmFelderUebernehmen();
-    let schluesselFehler = '';
-    try {
-      if (llmSchluessel.wert) {
-        await invoke('secret_set', { name: LLM_SCHLUESSEL_ZIEL, value: llmSchluessel.ziel });
-        await invoke('secret_set', { name: LLM_SCHLUESSEL_NAME, value: llmSchluessel.wert });
-      } else {
-        await invoke('secret_delete', { name: LLM_SCHLUESSEL_NAME });
-        await invoke('secret_delete', { name: LLM_SCHLUESSEL_ZIEL });
-      }
-    } catch {
-      // The key stays in this session's memory only; without a key there is nothing to lose.
-      if (llmSchluessel.wert) schluesselFehler = 'Kein Schlüsselbund erreichbar – der API-Key wurde nicht gespeichert.';
-    }
+    const schluesselFehler = await llmSchluesselSichern();
     let gespeichert = false;
     try {
       gespeichert = await saveDb('KI-Assistent-Einstellungen gespeichert', { still: true });

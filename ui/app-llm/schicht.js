@@ -1,9 +1,9 @@
 'use strict';
-/* global db, fehlerText, hostHttpPost, invoke */
+/* global db, fehlerText, hostModellAnfrage, invoke */
 // Offers: LLM_OLLAMA_BASIS, LLM_PROVIDERS_KATALOG, LLM_SYSTEM_BASE, LLM_MISTRAL_LINKS,
 //   LLM_SCHLUESSEL_NAME, LLM_SCHLUESSEL_ZIEL, llmSchluessel, llmUrsprung, llmLokal,
 //   llmSchluesselLaden, llmSchluesselSperre, llmProviderInfo, llmSettingsGet, llmSettingsSet,
-//   llmFehler, llmChat, llmTestProvider, kiDatenziel, kiVerfuegbar, kiAffordance.
+//   llmSchluesselSichern, llmFehler, llmChat, llmTestProvider, kiDatenziel, kiVerfuegbar, kiAffordance.
 // The language-model layer: the providers, their settings, one chat call for every request
 // format, and the gate that decides whether assistance is offered at all. The cloud key lives
 // in the desktop keyring, never in the data file.
@@ -111,6 +111,26 @@ function llmSettingsSet(patch) {
   }
 }
 
+/**
+ * Keeps this session's key and its address in the keyring, or removes them there when the
+ * session has none; resolves "" or why the key was not kept (it then stays in memory only).
+ */
+async function llmSchluesselSichern() {
+  try {
+    if (llmSchluessel.wert) {
+      await invoke('secret_set', { name: LLM_SCHLUESSEL_ZIEL, value: llmSchluessel.ziel });
+      await invoke('secret_set', { name: LLM_SCHLUESSEL_NAME, value: llmSchluessel.wert });
+    } else {
+      await invoke('secret_delete', { name: LLM_SCHLUESSEL_NAME });
+      await invoke('secret_delete', { name: LLM_SCHLUESSEL_ZIEL });
+    }
+    return '';
+  } catch {
+    // Without a key there is nothing to lose.
+    return llmSchluessel.wert ? 'Kein Schlüsselbund erreichbar – der API-Key wurde nicht gespeichert.' : '';
+  }
+}
+
 function llmFehler(error, latenz = 0) {
   return { text: '', tokens: 0, latency_ms: latenz, error };
 }
@@ -139,7 +159,7 @@ async function llmChat({ system, user, temperature, ticket = '' } = {}) {
         headers: { 'Content-Type': 'application/json', Authorization: `Bearer ${s.api_key}`, Accept: 'application/json' },
         body: JSON.stringify({ model, messages, temperature: temperatur, max_tokens: 800 }),
       };
-    const antwort = await hostHttpPost(endpoint, { ...anfrage, ticket });
+    const antwort = await hostModellAnfrage(endpoint, { ...anfrage, ticket });
     const koerper = typeof antwort.body === 'string' ? antwort.body : '';
     if (!(antwort.status >= 200 && antwort.status < 300)) return llmFehler(`${name} HTTP ${antwort.status}: ${koerper.slice(0, 200)}`, latenz());
     const daten = JSON.parse(koerper);

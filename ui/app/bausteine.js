@@ -247,6 +247,10 @@ function dialogZeigen(id, titel, inhalt, knoepfe, { klasse = '', schliessen = ()
       }
     }
   });
+  // A press beside the dialog leaves the focus inside it.
+  huelle.addEventListener('mousedown', (e) => {
+    if (e.target === huelle) e.preventDefault();
+  });
   if (daneben) {
     huelle.addEventListener('click', (e) => {
       if (e.target === huelle) schliessen();
@@ -567,9 +571,10 @@ function exportFehler(e) {
   toast(`Export fehlgeschlagen: ${fehlerText(e)}`, true);
 }
 
-async function saveDbMitMeldung(notiz) {
+/** Saves as saveDb does; a failure is a red notice here. Resolves whether the file was written. */
+async function saveDbMitMeldung(notiz, optionen) {
   try {
-    return await saveDb(notiz);
+    return await saveDb(notiz, optionen);
   } catch (e) {
     toast(`Speichern fehlgeschlagen: ${fehlerText(e)}`, true);
     return false;

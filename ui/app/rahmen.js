@@ -4,7 +4,7 @@
 //   DESKTOP_HOST, START_STOERUNG, zweistellig, zeichenfolge, datumText, today, nowIso, nowStamp,
 //   ortszeit, datumDeutsch, esc, istObjekt, GEERBTE_NAMEN, eigen, leer, gefuellt, alsText,
 //   fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen, BROWSER_FALLBACK,
-//   browserFallback, hostObjekt, invoke, hostHttpGet, BROWSER_ANFRAGEN, hostHttpPost,
+//   browserFallback, hostObjekt, invoke, hostHttpGet, BROWSER_ANFRAGEN, hostModellAnfrage,
 //   hostHttpAbbrechen, linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden,
 //   stilLaden, bibliothekLaden, dbDirArg.
 /* ------------------------------------------------------------------ Constants and state */
@@ -214,22 +214,22 @@ function hostHttpGet(url) {
   return window.fetch(url, { method: 'GET' });
 }
 
-/**
- * One POST with a JSON body to a model server: through the host in the desktop window (it
- * sends no Origin, which such servers refuse), else the engine's fetch. Resolves
- * { status, body }; rejects when no answer came.
- */
 // Requests a browser runs, by ticket, so that they too can be called off.
 const BROWSER_ANFRAGEN = new Map();
 
-/** One POST to a model server; `ticket` names it for `hostHttpAbbrechen`. */
-async function hostHttpPost(url, { headers = {}, body = '', ticket = '' } = {}) {
+/**
+ * One request to a model server, a POST with a JSON body or a GET: through the host in the
+ * desktop window (it sends no Origin, which such servers refuse), else the engine's fetch.
+ * Resolves { status, body }; rejects when no answer came. `ticket` names it for
+ * `hostHttpAbbrechen`.
+ */
+async function hostModellAnfrage(url, { method = 'POST', headers = {}, body = '', ticket = '' } = {}) {
   const host = hostObjekt();
-  if (host && host.http && typeof host.http.post === 'function') return host.http.post(url, { headers, body, ticket });
+  if (host && host.http && typeof host.http.model === 'function') return host.http.model(url, { method, headers, body, ticket });
   const abbruch = new AbortController();
   if (ticket) BROWSER_ANFRAGEN.set(ticket, abbruch);
   try {
-    const antwort = await window.fetch(url, { method: 'POST', headers, body, signal: abbruch.signal });
+    const antwort = await window.fetch(url, { method, headers, body: method === 'GET' ? undefined : body, signal: abbruch.signal });
     return { status: antwort.status, body: await antwort.text() };
   } finally {
     if (BROWSER_ANFRAGEN.get(ticket) === abbruch) BROWSER_ANFRAGEN.delete(ticket);
