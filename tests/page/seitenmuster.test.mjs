@@ -10,7 +10,7 @@ const QUELLEN = SCRIPTS.flatMap((script) => scriptPieces(script) || [script]).ma
 
 // The areas that have landed. An area that lands adds itself here; its names must then be
 // defined, under exactly the names the frame looks up.
-const GEBAUT = ['System', 'DSFA', 'Master', 'Risiko-Register', 'Berichte', 'Selbstcheck-Historie', 'DSB-Meldung', 'PDF', 'Auftragsverarbeiter', 'Löschkonzept', 'Word-Vorlagen', 'Mitarbeiter', 'Betroffenenrechte', 'Vorfälle', 'KI', 'Leitlinien', 'Hinweise', 'Vorlagen', 'Vorlagen-Import', 'Anonymisierung', 'TIA', 'Ablage', 'Rich-Text'];
+const GEBAUT = ['System', 'DSFA', 'Master', 'Risiko-Register', 'Berichte', 'Selbstcheck-Historie', 'DSB-Meldung', 'PDF', 'Auftragsverarbeiter', 'Löschkonzept', 'Word-Vorlagen', 'Mitarbeiter', 'Betroffenenrechte', 'Vorfälle', 'KI', 'Leitlinien', 'Hinweise', 'Vorlagen', 'Vorlagen-Import', 'Anonymisierung', 'TIA', 'Ablage', 'Rich-Text', 'Beispieldaten'];
 
 describe('names of later scripts', () => {
   it('every name the frame looks up late is on the table', () => {

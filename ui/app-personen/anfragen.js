@@ -1,5 +1,5 @@
 'use strict';
-/* global addMonthsIso, aktionenAnmelden, alsPdf, alsText, ANREDEN, behoerde, briefAnrede,
+/* global beispielTag, addMonthsIso, aktionenAnmelden, alsPdf, alsText, ANREDEN, behoerde, briefAnrede,
    currentEditor: writable, currentModule: writable, datumDeutsch, datumText, daysBetween, db,
    dokumentAusEditor, effectiveAufsichtsbehoerde, entwurfAnlegen, exportFehler, firmaFuerBericht,
    fmtDate, h2, h3, html, istObjekt, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
@@ -102,6 +102,8 @@ function anfrageFrist(a, jetzt = new Date()) {
 }
 
 function anfrageFristTag(a, jetzt) {
+  // An answered or refused request has no deadline running any more.
+  if (!anfrageOffen(a)) return statusTag('erledigt');
   const f = anfrageFrist(a, jetzt);
   if (f.tage_verbleibend === null) return statusTag('—');
   const text = f.tage_verbleibend < 0 ? `überfällig ${-f.tage_verbleibend} Tage` : `${f.tage_verbleibend} Tage`;
@@ -128,7 +130,7 @@ function renderAuskunft(c) {
       <tbody>${listenSeite('anfrWeitere', sortiert).map((a) => {
         const art = anfrageArt(a.art);
         const absender = istObjekt(a.absender) ? a.absender : {};
-        return html`<tr><td class="nowrap">${datumDeutsch(eingang(a)) || '—'}</td><td><b>${absender.name || '—'}</b>${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
+        return html`<tr><td class="nowrap">${datumDeutsch(eingang(a)) || '—'}</td><td><b>${absender.name || '—'}</b>${beispielTag(a)}${absender.email && html`<div class="note small">${absender.email}</div>`}</td>
           <td>${statusTag(art.artikel, 'blue')} ${art.label}</td><td>${anfrageFristTag(a, jetzt)}</td><td>${anfrageStatusTag(a.status)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${a.id}" data-aktion="anfr.bearbeiten">Bearbeiten</button></td></tr>`;
       })}</tbody></table></div>${weitereTreffer('anfrWeitere', sortiert.length, '')}`;
@@ -196,7 +198,7 @@ function renderAnfrageEditor(c, id) {
     ${wirksam.begrenzt && html`<div class="note">Die eingetragene Verlängerung bis ${fmtDate(a.frist_verlaengert_bis)} liegt über der Höchstfrist von drei Monaten nach Eingang (Art. 12 Abs. 3 DSGVO); es gilt der ${fmtDate(wirksam.datum)}.</div>`}</div>`;
   const leiste = schrittLeiste(ANFRAGE_SCHRITTE, schritt, 'anfr.schritt');
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="anfr.schliessen">← Zurück zur Liste</button>
-    <div><h2>Anfrage ${a.id} ${anfrageStatusTag(a.status)}${kiEntwurfTag(a)}</h2></div></div>
+    <div><h2>Anfrage ${a.id} ${anfrageStatusTag(a.status)}${kiEntwurfTag(a)}${beispielTag(a)}</h2></div></div>
     ${fristKarte}${leiste}${anfrageSchrittInhalt(a, schritt)}
     <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="anfr.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>
     <button type="button" class="btn" id="btnAnfrageSpeichern" data-aktion="anfr.speichern">Speichern</button>

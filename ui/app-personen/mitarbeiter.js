@@ -1,5 +1,5 @@
 'use strict';
-/* global addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
+/* global beispielTag, addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
    currentEditor: writable, datumDeutsch, datumText, daysBetween, db, dirty: writable,
    entwurfAnlegen, exportFehler, exportFromTemplate, feldWert, fmtDate, formFeld, getSetPath, html,
    istObjekt, kachel, kalenderTag, karte, leer, liste, listenSeite, listeUmschalten, mitAnrede,
@@ -126,7 +126,7 @@ function maTabelle() {
   const jetzt = new Date();
   return html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Name</th><th class="neben">Position</th><th class="neben">Abteilung</th><th>Eintritt</th><th>Verpflichtung</th><th>Schulung</th><th>Berechtigt</th><th></th></tr></thead>
     <tbody>${listenSeite('maWeitere', treffer).map((ma) => html`<tr>
-      <td><b>${maName(ma) || '—'}</b>${!leer(ma.austritt_am) && html` ${statusTag(`ausgetreten ${datumDeutsch(ma.austritt_am)}`)}`}</td>
+      <td><b>${maName(ma) || '—'}</b>${beispielTag(ma)}${!leer(ma.austritt_am) && html` ${statusTag(`ausgetreten ${datumDeutsch(ma.austritt_am)}`)}`}</td>
       <td class="neben">${ma.position || '—'}</td><td class="neben">${ma.abteilung || '—'}</td><td class="nowrap">${datumDeutsch(ma.eintritt_am) || '—'}</td>
       <td>${verpflichtungOffen(ma) ? statusTag('offen', 'red') : statusTag(datumDeutsch(ma.verpflichtung.unterschrieben_am), 'green')}</td>
       <td>${maSchulungTag(ma, jetzt)}</td>
@@ -144,7 +144,7 @@ function maTabSchulungen() {
   const inhalt = alle.length === 0
     ? html`<div class="empty"><h4>Noch keine Schulungen</h4><p class="note">Dokumentieren Sie Schulungen für Mitarbeiter mit Datum, Thema und Teilnehmerliste.</p></div>`
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Datum</th><th>Thema</th><th>Teilnehmer</th><th>Dauer</th><th>Trainer</th><th>Nachweis</th><th></th></tr></thead>
-      <tbody>${listenSeite('schulWeitere', schulungenNeuesteZuerst(alle)).map((s) => html`<tr><td>${fmtDate(s.datum)}</td><td>${s.thema || '—'}</td><td>${Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids.length : 0}</td>
+      <tbody>${listenSeite('schulWeitere', schulungenNeuesteZuerst(alle)).map((s) => html`<tr><td>${fmtDate(s.datum)}</td><td>${s.thema || '—'}${beispielTag(s)}</td><td>${Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids.length : 0}</td>
         <td>${s.dauer_stunden ?? 0} h</td><td>${s.trainer || '—'}</td><td>${s.nachweis || '—'}</td>
         <td class="actions"><button type="button" class="btn btn-small" data-id="${s.id}" data-aktion="schul.bearbeiten">Bearbeiten</button></td></tr>`)}</tbody></table></div>
       ${weitereTreffer('schulWeitere', alle.length, '')}`;
@@ -216,7 +216,7 @@ function renderMitarbeiterEditor(c, id) {
   const verarbeitungen = liste(db.verarbeitungen);
   const schulungen = schulungenNeuesteZuerst(liste(db.schulungen).filter((s) => Array.isArray(s.teilnehmer_ids) && s.teilnehmer_ids.includes(ma.id)));
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
-    <div><h2>${maName(ma) || '(neuer Mitarbeiter)'}</h2><div class="note mono">${ma.id}</div></div></div>
+    <div><h2>${maName(ma) || '(neuer Mitarbeiter)'}${beispielTag(ma)}</h2><div class="note mono">${ma.id}</div></div></div>
     ${karte('Stammdaten', html`<div class="form-grid">${feld('Anrede', 'f_anrede', 'anrede', { optionen: ANREDEN })}${feld('Vorname', 'f_vorname', 'vorname')}${feld('Nachname', 'f_name', 'name')}
       ${feld('Position / Funktion', 'f_position', 'position')}${feld('Abteilung', 'f_abteilung', 'abteilung')}${feld('E-Mail', 'f_email', 'email', { typ: 'email' })}
       ${feld('Eintrittsdatum', 'f_eintritt', 'eintritt_am', { typ: 'date' })}${feld('Austrittsdatum (leer = aktiv)', 'f_austritt', 'austritt_am', { typ: 'date' })}
@@ -264,7 +264,7 @@ function renderSchulungEditor(c, id) {
   maSuchtreffer = suchIndex(MA_SUCHFELDER);
   const feld = personenFeld(s);
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="ma.schliessen">← Zurück zur Liste</button>
-    <div><h2>Schulung ${s.id}</h2></div></div>
+    <div><h2>Schulung ${s.id}${beispielTag(s)}</h2></div></div>
     ${karte('Grunddaten', html`<div class="form-grid">${feld('Datum', 's_datum', 'datum', { typ: 'date' })}${feld('Thema', 's_thema', 'thema', { placeholder: 'z.B. DSGVO-Grundschulung, Phishing-Awareness' })}
       ${feld('Dauer (Stunden)', 's_dauer', 'dauer_stunden', { typ: 'number', min: 0 })}${feld('Trainer / Referent', 's_trainer', 'trainer')}
       ${feld('Nachweis / Zertifikat', 's_nachweis', 'nachweis', { placeholder: 'z.B. Ordner 4.Schulung/Zertifikat_2026-07.pdf' })}</div>${feld('Notiz', 's_notiz', 'notiz', { zeilen: 3 })}`)}

@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, alsText, anfrageSchritt, behoerde, currentEditor, datumDeutsch,
+/* global beispielTag, aktionenAnmelden, alsPdf, alsText, anfrageSchritt, behoerde, currentEditor, datumDeutsch,
    datumText, db, dokumentAusEditor, effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht,
    fmtDate, h1, h2, h3, html, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
    listenSeite, neueId, nowIso, NUR_DATUM, p, personenEreignisseEnsureSchema, personenFeld,
@@ -186,7 +186,7 @@ function renderVorfaelle(c) {
     : html`<div class="table-wrap"><table class="tbl"><thead><tr><th>Entdeckt</th><th>Kurzbeschreibung</th><th>72h-Ampel</th><th>Meldung Art. 33</th><th class="neben">Info Art. 34</th><th>Status</th><th></th></tr></thead>
       <tbody>${listenSeite('vorfWeitere', vorfaelleSortiert()).map((v) => {
         const meta = vorfallStatusMeta(v.status);
-        return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${alsText(v.beschreibung).slice(0, 80) || '—'}</b></td><td>${vorfallAmpelTag(v, jetzt)}</td>
+        return html`<tr data-id="${v.id}"><td class="nowrap">${vorfallEntdecktTag(v)}</td><td><b>${alsText(v.beschreibung).slice(0, 80) || '—'}</b>${beispielTag(v)}</td><td>${vorfallAmpelTag(v, jetzt)}</td>
           <td>${vorfallMeldungKurz(v.meldung_aufsicht)}</td><td class="neben">${vorfallMeldungKurz(v.meldung_betroffene)}</td><td>${statusTag(meta.label, meta.klasse)}</td>
           <td class="actions"><button type="button" class="btn btn-small" data-id="${v.id}" data-aktion="vorf.bearbeiten">Bearbeiten</button></td></tr>`;
       })}</tbody></table></div>${weitereTreffer('vorfWeitere', alle.length, '')}`;
@@ -256,7 +256,7 @@ function renderVorfallEditor(c, id) {
   const dokumente = html`${knopf('btnMeldungDocx', 'vorf.meldungDocx', '📄 Meldung Art. 33 (DOCX)', true)}${knopf('btnMeldungPdf', 'vorf.meldungPdf', '📕 PDF')}
     ${v.art34_hohes_risiko === true && html`${knopf('btnInfoDocx', 'vorf.infoDocx', '📄 Info Art. 34 (DOCX)')}${knopf('btnInfoPdf', 'vorf.infoPdf', '📕 PDF')}`}`;
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" data-aktion="vorf.schliessen">← Zurück zur Liste</button>
-    <div><h2>Vorfall ${v.id} ${statusTag(meta.label, meta.klasse)}${kiEntwurfTag(v)}</h2></div></div>
+    <div><h2>Vorfall ${v.id} ${statusTag(meta.label, meta.klasse)}${kiEntwurfTag(v)}${beispielTag(v)}</h2></div></div>
     ${uhrKarte}${schrittLeiste(VORFALL_SCHRITTE, schritt, 'vorf.schritt')}
     ${vorfallSchrittInhalt(v, schritt)}
     <div class="form-footer"><button type="button" class="btn" data-schritt="${schritt - 1}" data-aktion="vorf.schritt"${schritt === 1 ? ' disabled' : ''}>← Zurück</button><span class="spacer"></span>

@@ -1,5 +1,5 @@
 'use strict';
-/* global ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
+/* global beispielTag, ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, avKatalogLabel, bestaetigen,
    currentEditor: writable, currentModule: writable, datumDeutsch, db, dirty: writable,
    entwurfAnlegen, exportAvBericht, exportAvListe, exportFehler, feldWert, formFeld, getSetPath,
@@ -134,7 +134,7 @@ function avTabelle(alle, treffer) {
     const vvz = verknuepft.get(a.id) || 0;
     return html`<tr class="clickable" data-id="${a.id}" data-aktion="adv.oeffnen">
       <td class="mono">${a.id}</td>
-      <td>${zeilenLink(String(a.name || '').trim() || '(ohne Name)', 'adv.oeffnen', { id: a.id })}${a.anschrift && html`<div class="note">${a.anschrift}</div>`}</td>
+      <td>${zeilenLink(String(a.name || '').trim() || '(ohne Name)', 'adv.oeffnen', { id: a.id })}${beispielTag(a)}${a.anschrift && html`<div class="note">${a.anschrift}</div>`}</td>
       <td>${datumDeutsch(a.vertrags_von) || '—'}${a.vertrags_bis && ` bis ${datumDeutsch(a.vertrags_bis)}`}</td>
       <td>${a.drittland ? statusTag(`Ja (${a.drittland_laender || '—'})`, 'orange') : 'Nein'}</td>
       <td>${zusicherungen ? statusTag(`${zusicherungen} TOM`, 'green') : '—'}</td>
@@ -271,7 +271,7 @@ function renderAvEditor(c, id) {
     return;
   }
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" id="btnAvListe" data-aktion="adv.schliessen">← Zurück zur Liste</button>
-    <div><h2>${String(a.name || '').trim() || '(neuer AV)'} ${avStatusTag(a.status)}${kiEntwurfTag(a)}</h2>
+    <div><h2>${String(a.name || '').trim() || '(neuer AV)'} ${avStatusTag(a.status)}${kiEntwurfTag(a)}${beispielTag(a)}</h2>
     <div class="note mono">${a.id}${a.rechtsgrundlage_key && ` · ${avKatalogLabel(ADV_RECHTSGRUNDLAGEN, a.rechtsgrundlage_key)}`}</div></div></div>
     ${tabLeiste(AV_TABS, avEditorTab, 'adv.tab')}${avTabInhalt(a)}
     <div class="form-footer"><button type="button" class="btn btn-danger" id="btnAvLoeschen" data-aktion="adv.loeschenImEditor">AV löschen</button><span class="spacer"></span>

@@ -3,7 +3,7 @@
    saveDb, schreibSperre, START_STOERUNG, tabelle, toast, zeitAusText, zeitDeutsch */
 // Offers: Markup, roh, markupTeil, html, FESTE_TEILE, festeTeile, karte, auswahlOptionen, formFeld,
 //   dateiFeld, getSetPath, setPath, listeUmschalten, tabelleNeuZeichnen, zeilenLink, kachel, tabLeiste,
-//   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, dialogAusloeser, dialogZeigen,
+//   statusTag, schrittLeiste, sicherungAngebot, kiEntwurfTag, beispielTag, dialogAusloeser, dialogZeigen,
 //   dialogEinzeilig, dialogFokusHalten, dialogSchliessen, dialogFrage, bestaetigen,
 //   ZEILEN_JE_SEITE, listenSeiten, listenSeite, weitereTreffer, suchIndex, AKTIONEN,
 //   aktionenAnmelden, aktionFinden, laufendeAktionen, aktionAusfuehren, knopfBeschaeftigt,
@@ -213,6 +213,11 @@ function sicherungAngebot(name) {
 /** The mark of a record the language-model assistant drafted, or nothing. */
 function kiEntwurfTag(satz) {
   return satz && satz.ki_entwurf === true && html` ${statusTag('KI-Entwurf', 'orange', 'Vom KI-Assistenten entworfen — fachlich prüfen')}`;
+}
+
+/** The grey tag of a sample record, beside its name in lists and editors. */
+function beispielTag(satz) {
+  return satz && satz.beispiel === true && html` ${statusTag('Beispiel', '', 'Beispieldatensatz — lässt sich unter Einstellungen › Beispieldaten entfernen')}`;
 }
 
 /* ------------------------------------------------------------------ Dialogs */

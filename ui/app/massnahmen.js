@@ -61,6 +61,9 @@ function tomFeldSetzen(key, feld, wert) {
   if (!istObjekt(alle[key])) alle[key] = { status: 'nicht' };
   alle[key][feld] = wert;
   alle[key]['geprüft_am'] = today();
+  // A sample rating changed here is the company's own from now on: removing samples keeps it.
+  delete alle[key].beispiel;
+  delete alle[key].beispiel_erzeugt_am;
   dirty = true;
 }
 

@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, db, dirty: writable, eigen, html, istObjekt, karte, liste, listenSeite,
+/* global beispielTag, aktionenAnmelden, db, dirty: writable, eigen, html, istObjekt, karte, liste, listenSeite,
    neueId, render, RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS,
    risikoKategorieLabel, saveDbMitMeldung, tabelle, toast, TOM_KATALOG, TOM_RISIKO_MAP,
    tomEffective, vvzName, weitereTreffer */
@@ -175,7 +175,7 @@ function renderRisikoTomTabRisiko(c) {
   });
   // Entries with a risk of the catalogue, a page of them drawn with their controls.
   const bewertet = register.map((eintrag, index) => ({ eintrag, index, b: risikoBewertung(eintrag) })).filter((x) => x.b);
-  const zeilen = listenSeite('risikoWeitere', bewertet).map(({ eintrag, index, b }) => html`<tr data-index="${index}"><td><b>${b.risiko.label}</b><div class="note">Kategorie: ${risikoKategorieLabel(b.risiko.kategorie)}</div>
+  const zeilen = listenSeite('risikoWeitere', bewertet).map(({ eintrag, index, b }) => html`<tr data-index="${index}"><td><b>${b.risiko.label}</b>${beispielTag(eintrag)}<div class="note">Kategorie: ${risikoKategorieLabel(b.risiko.kategorie)}</div>
       ${eintrag.notiz && html`<div class="note"><i>${eintrag.notiz}</i></div>`}</td>
       <td><select data-index="${index}" data-feld="verarbeitung_id" data-eingabe="risiko.wert">${risikoVerarbeitungOptionen(eintrag, namen)}</select></td>
       <td>${risikoSkalaAuswahl(index, 'wahrscheinlichkeit', RISIKO_SKALA_WS, b.ws)}</td><td>${risikoSkalaAuswahl(index, 'auswirkung', RISIKO_SKALA_AW, b.aw)}</td>

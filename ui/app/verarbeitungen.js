@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
+/* global beispielTag, aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
    datumDeutsch, db, dirty: writable, dsfaOeffnen, dsfaPflichtig, entwurfAnlegen, exportFehler,
    exportVvzReport, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte,
    kiEntwurfTag, liste, listenSeite, listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective,
@@ -132,6 +132,9 @@ function vvzKopie(original) {
   kopie.erstellt_am = today();
   kopie['geprüft_am'] = '';
   kopie['geprüft_von'] = '';
+  // The copy is the user's own, also of a sample record: removing samples keeps it.
+  delete kopie.beispiel;
+  delete kopie.beispiel_erzeugt_am;
   return kopie;
 }
 
@@ -164,7 +167,7 @@ function vvzTabelle(alle, treffer) {
   }
   const zeilen = listenSeite('vvzWeitere', treffer).map((v) => html`<tr class="clickable${v.status === 'archiviert' ? ' archived' : ''}" data-id="${v.id}" data-aktion="vvz.oeffnen">
     <td class="mono">${v.nummer || v.id}</td>
-    <td>${zeilenLink(v.bezeichnung || '(ohne Titel)', 'vvz.oeffnen', { id: v.id })}${v.kategorie && html`<div class="note">${v.kategorie}</div>`}</td>
+    <td>${zeilenLink(v.bezeichnung || '(ohne Titel)', 'vvz.oeffnen', { id: v.id })}${beispielTag(v)}${v.kategorie && html`<div class="note">${v.kategorie}</div>`}</td>
     <td>${vvzRechtsgrundlageKurz(v)}</td><td>${vvzStatusTag(v.status)}</td>
     <td>${dsfaPflichtig(v) ? statusTag('Pflicht', 'red') : 'nein'}</td>
     <td>${datumDeutsch(v['geprüft_am']) || '—'}</td>
@@ -282,7 +285,7 @@ function renderVerarbeitungEditor(c, id) {
     return;
   }
   c.innerHTML = String(html`<div class="editor-head"><button type="button" class="btn btn-small" id="btnVvzListe" data-ziel="verarbeitungen" data-aktion="nav.ziel">← Zurück zur Liste</button>
-    <div><h2>${v.bezeichnung || '(neue Verarbeitung)'} ${vvzStatusTag(v.status, 'ohne Status')}${kiEntwurfTag(v)}</h2>
+    <div><h2>${v.bezeichnung || '(neue Verarbeitung)'} ${vvzStatusTag(v.status, 'ohne Status')}${kiEntwurfTag(v)}${beispielTag(v)}</h2>
     <div class="note mono">${v.id}${v.nummer && html` · Nr. ${v.nummer}`}</div></div></div>
     ${tabLeiste(VVZ_TABS, vvzEditorTab, 'vvz.tab')}${vvzTabInhalt(v)}
     <div class="form-footer"><button type="button" class="btn btn-danger" id="btnVvzLoeschen" data-aktion="vvz.loeschenImEditor">Verarbeitung löschen</button><span class="spacer"></span>
