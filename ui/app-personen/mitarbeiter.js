@@ -7,12 +7,13 @@
    tabelleNeuZeichnen, tabLeiste, TEMPLATES_INDEX, toast, today, vvzName, weitereTreffer,
    zeichenfolge */
 // Offers: MA_SUCHFELDER, maSuchtreffer, maName, neuerMitarbeiter, neueSchulung, mitarbeiterAktiv,
-//   spaetereSchulung, letzteSchulungen, mitLetztenSchulungen, letzteSchulungFuerMa, maIntervall,
-//   naechsteSchulung, schulungFaellig, verpflichtungOffen, maSchulungTag, maTabelle,
-//   schulungenNeuesteZuerst, maTabSchulungen, schulungsKalender, maTabKalender, renderMitarbeiter,
-//   mitarbeiterSeite, renderMitarbeiterEditor, teilnehmerSuche, teilnehmerAuswahl,
-//   renderSchulungEditor, PERSONEN_EDITOREN, PERSONEN_ZAHLEN, personenSatzImEditor, personenFeld,
-//   verpflichtungErzeugen, maEditorSchliessen, listenSatzAktionen.
+//   spaetereSchulung, letzteSchulungen, schulungRechnungen, schulungGemerkt, mitLetztenSchulungen,
+//   letzteSchulungFuerMa, maIntervall, naechsteSchulung, schulungFaellig, verpflichtungOffen,
+//   maSchulungTag, maTabelle, schulungenNeuesteZuerst, maTabSchulungen, schulungsKalender,
+//   maTabKalender, renderMitarbeiter, mitarbeiterSeite, renderMitarbeiterEditor, teilnehmerSuche,
+//   teilnehmerAuswahl, renderSchulungEditor, PERSONEN_EDITOREN, PERSONEN_ZAHLEN,
+//   personenSatzImEditor, personenFeld, verpflichtungErzeugen, maEditorSchliessen,
+//   listenSatzAktionen.
 // Employees with their commitment to confidentiality, and the trainings they took part in.
 
 /* ------------------------------------------------------------------ Employees and trainings */
@@ -61,9 +62,19 @@ function spaetereSchulung(s, bisher) {
 // While a page of this module is drawn, the last training of every employee, found in one
 // pass; otherwise null, and each question scans the trainings.
 let letzteSchulungen = null;
+// While a page is drawn, each due date and day count worked out once: thousands of employees
+// share a few training dates.
+let schulungRechnungen = null;
+
+function schulungGemerkt(schluessel, rechnen) {
+  if (!schulungRechnungen) return rechnen();
+  if (!schulungRechnungen.has(schluessel)) schulungRechnungen.set(schluessel, rechnen());
+  return schulungRechnungen.get(schluessel);
+}
 
 function mitLetztenSchulungen(zeichnen) {
   letzteSchulungen = new Map();
+  schulungRechnungen = new Map();
   for (const s of liste(db.schulungen)) {
     for (const id of Array.isArray(s.teilnehmer_ids) ? s.teilnehmer_ids : []) {
       if (spaetereSchulung(s, letzteSchulungen.get(id))) letzteSchulungen.set(id, s);
@@ -73,6 +84,7 @@ function mitLetztenSchulungen(zeichnen) {
     return zeichnen();
   } finally {
     letzteSchulungen = null;
+    schulungRechnungen = null;
   }
 }
 
@@ -94,7 +106,9 @@ function maIntervall(ma) {
 /** The date of the next training: the last one plus the employee's interval; "" when never trained. */
 function naechsteSchulung(ma) {
   const letzte = letzteSchulungFuerMa(ma.id);
-  return letzte && kalenderTag(letzte.datum) ? addMonthsIso(letzte.datum, maIntervall(ma)) : '';
+  if (!letzte) return '';
+  const monate = maIntervall(ma);
+  return schulungGemerkt(`naechste|${alsText(letzte.datum)}|${monate}`, () => (kalenderTag(letzte.datum) ? addMonthsIso(letzte.datum, monate) : ''));
 }
 
 /**
@@ -103,7 +117,8 @@ function naechsteSchulung(ma) {
  */
 function schulungFaellig(ma, jetzt = new Date(), faelligAm = naechsteSchulung(ma)) {
   if (!faelligAm) return { faellig: true, warum: 'Noch nie geschult', tage_ueber: null };
-  const tage = daysBetween(datumText(jetzt), faelligAm);
+  const heute = datumText(jetzt);
+  const tage = schulungGemerkt(`tage|${heute}|${faelligAm}`, () => daysBetween(heute, faelligAm));
   return { faellig: tage <= 0, warum: tage < 0 ? `Überfällig seit ${-tage} Tag(en)` : `Fällig in ${tage} Tag(en)`, tage_ueber: tage };
 }
 
