@@ -11,6 +11,7 @@ packages=(
   build-essential cmake pkg-config git clang-format
   libgtk-4-dev libwebkitgtk-6.0-dev libsoup-3.0-dev libbrotli-dev libsecret-1-dev
   nlohmann-json3-dev libgtest-dev googletest libx11-dev libxtst-dev
+  librsvg2-bin dpkg-dev desktop-file-utils appstream
   locales webkit2gtk-driver xvfb xauth dbus-daemon gnome-keyring poppler-utils poppler-data imagemagick libreoffice-writer-nogui libreoffice-calc-nogui fonts-noto-color-emoji fonts-dejavu-core fonts-symbola
 )
 

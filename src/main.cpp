@@ -1,5 +1,5 @@
 #include "shell/application.h"
 
-int main() {
-  return privanto::shell::run_application();
+int main(int argc, char** argv) {
+  return privanto::shell::run_application(argc, argv);
 }

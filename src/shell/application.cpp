@@ -9,15 +9,19 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "host/dispatch.h"
 #include "shell/assets.h"
 #include "shell/bridge.h"
+#include "shell/command_line.h"
 #include "shell/config.h"
 #include "shell/desktop_platform.h"
 #include "shell/gobject_ptr.h"
@@ -38,6 +42,7 @@ struct AppState {
   bool failed = false;
   // The folder of the web process extension (the lent-descriptor save), when it is installed.
   std::string extensions;
+  StartOptions options;
 };
 
 void fail_start(AppState& state, GApplication* app, const char* why) {
@@ -158,12 +163,20 @@ void on_initialize_extensions(WebKitWebContext* context, gpointer data) {
   webkit_web_context_set_web_process_extensions_directory(context, state.extensions.c_str());
 }
 
-// Loads the data file extension from "extensions" beside the executable, if it is there;
-// without it the page loads and saves through the command bridge (and says so on its console).
+// Loads the data file extension from "extensions" beside the executable (the build folder) or
+// from its installed place relative to the executable's folder, if it is there; without it the
+// page loads and saves through the command bridge (and says so on its console).
 void use_data_file_extension(AppState& state, WebKitWebContext* context) {
   std::error_code error;
-  std::filesystem::path folder = state.platform.executable_path().parent_path() / "extensions";
-  if (!std::filesystem::exists(folder / "libprivanto-seite.so", error)) return;
+  const std::filesystem::path beside = state.platform.executable_path().parent_path();
+  std::filesystem::path folder;
+  for (const auto& candidate : {beside / "extensions", beside / config::kInstalledExtensions}) {
+    if (std::filesystem::exists(candidate / "libprivanto-seite.so", error)) {
+      folder = candidate.lexically_normal();
+      break;
+    }
+  }
+  if (folder.empty()) return;
   state.extensions = folder.string();
   g_signal_connect(context, "initialize-web-process-extensions",
                    G_CALLBACK(on_initialize_extensions), &state);
@@ -216,6 +229,17 @@ void on_activate(GtkApplication* app, gpointer data) {
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content.get(), script);
   webkit_user_script_unref(script);
+  // A data folder given on the command line holds for this run; the page reads it first.
+  if (!state.options.data_dir.empty()) {
+    std::string start =
+        "Object.defineProperty(window, '__PRIVANTO_START__', { value: Object.freeze(" +
+        nlohmann::json{{"datenOrdner", state.options.data_dir}}.dump() + ") });";
+    WebKitUserScript* options =
+        webkit_user_script_new(start.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content.get(), options);
+    webkit_user_script_unref(options);
+  }
 
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
@@ -256,7 +280,10 @@ void on_activate(GtkApplication* app, gpointer data) {
 
 }  // namespace
 
-int run_application() {
+int run_application(int argc, char** argv) {
+  int exit_status = 0;
+  std::optional<StartOptions> options = parse_command_line(argc, argv, exit_status);
+  if (!options) return exit_status;
   g_set_prgname("privanto");
   g_set_application_name(config::kWindowTitle);
   if (!gtk_init_check()) {
@@ -273,16 +300,17 @@ int run_application() {
     return 1;
   }
   AppState state;
+  state.options = std::move(*options);
   const char* automation = std::getenv("PRIVANTO_AUTOMATION");
   state.automation = automation != nullptr && std::strcmp(automation, "1") == 0;
 
   // One instance per user session: a second start only brings this window to the front. Without
   // a session bus GApplication runs as a single non-unique instance; the lock file then keeps a
   // second one from writing.
-  GObjectPtr<GtkApplication> app(
-      gtk_application_new("de.kalvera.Privanto", G_APPLICATION_DEFAULT_FLAGS));
+  gtk_window_set_default_icon_name(config::kAppId);
+  GObjectPtr<GtkApplication> app(gtk_application_new(config::kAppId, G_APPLICATION_DEFAULT_FLAGS));
   g_signal_connect(app.get(), "activate", G_CALLBACK(on_activate), &state);
-  // The host takes no command-line options (WebKitWebDriver passes some of its own).
+  // The options were read above; GApplication gets none of them.
   int status = g_application_run(G_APPLICATION(app.get()), 0, nullptr);
   state.bridge.reset();
   return state.failed ? 1 : status;

@@ -3,7 +3,8 @@
 
 namespace privanto::shell {
 
-// Runs the application until its window is closed; returns the process exit status.
-int run_application();
+// Reads the command line, then runs the application until its window is closed; returns the
+// process exit status.
+int run_application(int argc, char** argv);
 
 }  // namespace privanto::shell

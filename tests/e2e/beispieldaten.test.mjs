@@ -20,6 +20,8 @@ describe('sample data in the real window', () => {
       firma = await app.run(() => db.firma);
 
       await app.click('[data-modul="dashboard"]');
+      await app.waitFor(() => getComputedStyle(document.getElementById('toast')).opacity === '0', 'the notice to go');
+      await app.screenshot('beispieldaten-dashboard');
       const kachel = await app.run(() => [...document.querySelectorAll('.tile')].find((t) => /Offene Vorfälle/.test(t.textContent)).textContent);
       assert.match(kachel, /Offene Vorfälle\s*0/, 'the closed sample incident raises no alarm');
       await app.click('[data-modul="verarbeitungen"]');

@@ -157,10 +157,11 @@ export function privaterBus({ mitSchluesselbund }) {
 }
 
 // Starts the application (or, for benchmarks, another drivable `binary` with its
-// `browserName`). Returns { driver, home, dataDir, opened(), run(fn, ...args), stop(), ... }.
+// `browserName`), with the command-line `args`. Returns { driver, home, dataDir, opened(),
+// run(fn, ...args), stop(), ... }.
 // The setup dialog of a new installation is left to open only with `einrichtung`: other tests
 // start as a user who has set up, whatever their data.
-export async function startApp({ home, env = {}, binary = APP, browserName = 'Kalvera Privanto', einrichtung = false } = {}) {
+export async function startApp({ home, env = {}, binary = APP, args = [], browserName = 'Kalvera Privanto', einrichtung = false } = {}) {
   home = home || mkdtempSync(path.join(tmpdir(), 'privanto-e2e-'));
   const dataDir = path.join(home, 'Documents', 'Kalvera Privanto');
   const opener = recordingOpener(home);
@@ -198,7 +199,7 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
 
   const caps = new Capabilities();
   caps.set('browserName', browserName);
-  caps.set('webkitgtk:browserOptions', { binary, args: [] });
+  caps.set('webkitgtk:browserOptions', { binary, args });
   let driver;
   try {
     driver = await new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(caps).build();
@@ -400,7 +401,7 @@ export async function startApp({ home, env = {}, binary = APP, browserName = 'Ka
       if (fault) throw new Error(`the application reported a fault: ${fault}`);
     },
   };
-  if (binary === APP && !einrichtung) {
+  if (browserName === 'Kalvera Privanto' && !einrichtung) {
     try {
       await app.einrichtungAbwarten();
     } catch (error) {

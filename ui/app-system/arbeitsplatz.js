@@ -1,8 +1,9 @@
 'use strict';
 /* global datumText, today, zweistellig */
 // Offers: SYS_KEY_DIR, SYS_KEY_EDITOR, SYS_UPDATE_URL, SYS_UPDATE_FALLBACK, SYS_UPDATE_SITE,
-//   sysLesen, sysSchreiben, sysDataDir, sysSetDataDir, sysEditorName, sysSetEditorName, sysDirArg,
-//   sysNeuLaden, sysHeute, sysZeitstempel, sysSemverCmp, sysSichereUrl, sysFmtGroesse.
+//   sysLesen, sysSchreiben, sysStartOrdner, sysDataDir, sysSetDataDir, sysEditorName,
+//   sysSetEditorName, sysDirArg, sysNeuLaden, sysHeute, sysZeitstempel, sysSemverCmp,
+//   sysSichereUrl, sysFmtGroesse.
 // System functions: data directory, the advisory multi-user lock, backups and the update
 // check, and the settings page that shows them. This piece: the workstation's settings and small
 // helpers.
@@ -33,7 +34,14 @@ function sysSchreiben(key, wert) {
   }
 }
 
-function sysDataDir() { return sysLesen(SYS_KEY_DIR); }
+/** The data folder named on the command line for this run (`--daten-ordner`), or "". */
+function sysStartOrdner() {
+  const start = window.__PRIVANTO_START__;
+  return start && typeof start.datenOrdner === 'string' ? start.datenOrdner : '';
+}
+
+// A folder from the command line holds for this run; the stored choice stays for later starts.
+function sysDataDir() { return sysStartOrdner() || sysLesen(SYS_KEY_DIR); }
 function sysSetDataDir(v) { sysSchreiben(SYS_KEY_DIR, v || ''); }
 function sysEditorName() { return sysLesen(SYS_KEY_EDITOR); }
 function sysSetEditorName(v) { sysSchreiben(SYS_KEY_EDITOR, v || ''); }

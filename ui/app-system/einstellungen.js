@@ -1,7 +1,7 @@
 'use strict';
 /* global aktionenAnmelden, APP_VERSION, bestaetigen, db, dbDirArg, fehlerText, formFeld, hookAufrufen, html,
    invoke, karte, linkOeffnen, ordnerWaehlen, renderLauf, schreibenErlaubt, seiteNochAktuell,
-   SYS_LOCK, SYS_UPDATE_SITE, sysBackupListe, sysBackupTaeglich, sysDataDir, sysDirArg,
+   SYS_LOCK, SYS_UPDATE_SITE, sysStartOrdner, sysBackupListe, sysBackupTaeglich, sysDataDir, sysDirArg,
    sysDownloadAdresse, sysEditorName, sysFmtGroesse, sysFremdeSperre, sysLockAktiv,
    sysLockFreigeben, sysLockSchreiben, sysNeuLaden, sysRestoreFlow, sysSetDataDir, sysSetEditorName,
    sysUebernehmen, sysUpdatePruefen, toast, ungespeichertKlaeren */
@@ -65,6 +65,7 @@ async function sysAufStandard() {
 
 function sysSpeicherortKarte(pfad) {
   return karte('Datenbank-Speicherort', html`<p class="mono path">${pfad || '(unbekannt)'}</p>
+    ${sysStartOrdner() && html`<p class="alert alert-warn">Dieser Ordner wurde beim Start mit <code>--daten-ordner</code> festgelegt und gilt bis zum Beenden. Ein hier gewählter Ordner gilt ab dem nächsten Start ohne diese Option.</p>`}
     <p class="note">Hier liegen <code>privanto-data.json</code>, der Ordner <code>backups\</code> und <code>exports\</code>.</p>
     <div class="row"><button type="button" class="btn" data-aktion="sys.ordnerWaehlen">Anderen Ordner wählen</button>
     <button type="button" class="btn" data-aktion="sys.ordnerOeffnen" data-pfad="${pfad}">Ordner öffnen</button>
