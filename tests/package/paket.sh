@@ -33,4 +33,16 @@ dpkg-deb -x "$paket" "$ausgepackt"
 warnungen="$(desktop-file-validate "$ausgepackt/usr/share/applications/de.kalvera.Privanto.desktop" 2>&1)"
 [[ -z "$warnungen" ]] || fehler "desktop-file-validate: $warnungen"
 appstreamcli validate --no-net "$ausgepackt/usr/share/metainfo/de.kalvera.Privanto.metainfo.xml"
+# On the CI machine (root, a fresh system) the package is installed and removed again: nothing of
+# it may stay behind. A developer's machine is left alone.
+if [[ "${CI:-}" == true && "$(id -u)" == 0 ]] && ! dpkg -s privanto > /dev/null 2>&1; then
+  dpkg -i "$paket" > /dev/null
+  [[ -x /usr/bin/privanto ]] || fehler "nach der Installation fehlt /usr/bin/privanto"
+  [[ "$(/usr/bin/privanto --version)" == "Kalvera Privanto $(dpkg-deb -f "$paket" Version)" ]] || fehler "die installierte Fassung nennt eine andere Version"
+  dpkg -P privanto > /dev/null
+  while read -r pfad; do
+    ziel="${pfad#.}"
+    [[ -f "$ziel" ]] && fehler "$ziel blieb nach dem Entfernen zurück"
+  done <<<"$inhalt"
+fi
 echo "Paket in Ordnung: $(basename "$paket")"
