@@ -259,6 +259,40 @@ async function loeschFiguren() {
   }
 }
 
+// Every dated duty of a large company: 10,000 requests, 5,000 employees, 1,000 processors and
+// 2,000 records collected, and the deadline page drawn to the painted frame.
+async function fristenFiguren() {
+  console.log('\nFristen: 10.000 Anfragen, 5.000 Beschäftigte, 1.000 AV, 2.000 Verarbeitungen (ms), Median');
+  const datenbank = grosseFirma(1);
+  datenbank.verarbeitungen = datenbank.verarbeitungen.slice(0, 2000);
+  const { app } = await starten({ home: homeMit(datenbank).home });
+  const figuren = await app.run(async (runs) => {
+    const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    const sammeln = [];
+    const seite = [];
+    let anzahl = 0;
+    for (let i = 0; i < runs + 1; i++) {
+      let t = performance.now();
+      // eslint-disable-next-line no-undef -- the page's own function
+      anzahl = fristenSammeln(db, new Date()).length;
+      sammeln.push(performance.now() - t);
+      window.go('dashboard');
+      await frame();
+      // A change of the data: the page collects anew.
+      // eslint-disable-next-line no-undef -- the page's own counter
+      datenStand += 1;
+      t = performance.now();
+      window.go('fristen');
+      await frame();
+      seite.push(performance.now() - t);
+    }
+    // The first round falls into the work that follows start-up.
+    return { sammeln: sammeln.slice(1), seite: seite.slice(1), anzahl };
+  }, RUNS);
+  await app.stop();
+  console.log(`  ${figuren.anzahl} Fristen: fristenSammeln ${fmt(median(figuren.sammeln))} (Ziel ≤ 50), Seite bis gemalt ${fmt(median(figuren.seite))} (Ziel ≤ 100)`);
+}
+
 // Module 3 with every employee in ten trainings of 20, module 9 with its requests: the page
 // drawn to the next frame, per record.
 async function personenFiguren() {
@@ -655,7 +689,7 @@ async function reichFiguren() {
 
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, branding: brandingFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren, reich: reichFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, branding: brandingFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren, reich: reichFiguren, fristen: fristenFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();

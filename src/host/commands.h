@@ -46,4 +46,9 @@ json secret_get(Platform& platform, const Args& args);
 json secret_set(Platform& platform, const Args& args);
 json secret_delete(Platform& platform, const Args& args);
 
+// A desktop notification {titel, text}, both plain text, shortened to these many characters.
+inline constexpr std::size_t kNotificationTitleLimit = 80;
+inline constexpr std::size_t kNotificationBodyLimit = 300;
+json benachrichtigen(Platform& platform, const Args& args);
+
 }  // namespace privanto::commands

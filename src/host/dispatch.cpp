@@ -48,6 +48,7 @@ const CommandTable& command_table() {
     t.add({"secret_get", commands::secret_get, false, {"name"}});
     t.add({"secret_set", commands::secret_set, false, {"name", "value"}});
     t.add({"secret_delete", commands::secret_delete, false, {"name"}});
+    t.add({"benachrichtigen", commands::benachrichtigen, false, {"titel", "text"}});
     return t;
   }();
   return table;

@@ -47,6 +47,10 @@ class Platform {
   virtual void secret_set(const std::string& name, const std::string& value) = 0;
   virtual void secret_delete(const std::string& name) = 0;
 
+  // Shows a desktop notification with this title and text (plain text). A platform without a
+  // desktop shows nothing.
+  virtual void notify(const std::string& /*title*/, const std::string& /*body*/) {}
+
   // The folder the page named at its start; every command's `dir` is checked against it.
   DataFolderChoice& data_folder() { return data_folder_; }
 

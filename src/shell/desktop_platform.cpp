@@ -1,6 +1,8 @@
 #include "shell/desktop_platform.h"
 
 #include <future>
+#include <memory>
+#include <string>
 
 #include "shell/gobject_ptr.h"
 
@@ -88,6 +90,33 @@ std::optional<std::filesystem::path> DesktopPlatform::choose_save_path(
   auto answer = request.answer.get_future();
   g_main_context_invoke(nullptr, show_save_dialog, &request);
   return answer.get();
+}
+
+namespace {
+
+struct Notification {
+  std::string title;
+  std::string body;
+};
+
+gboolean send_notification(gpointer data) {
+  std::unique_ptr<Notification> note(static_cast<Notification*>(data));
+  GApplication* app = g_application_get_default();
+  // Without a session bus nobody could show it: GLib would only complain.
+  if (app == nullptr || !g_application_get_is_registered(app) ||
+      g_application_get_dbus_connection(app) == nullptr) {
+    return G_SOURCE_REMOVE;
+  }
+  GObjectPtr<GNotification> notification(g_notification_new(note->title.c_str()));
+  g_notification_set_body(notification.get(), note->body.c_str());
+  g_application_send_notification(app, "fristen", notification.get());
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void DesktopPlatform::notify(const std::string& title, const std::string& body) {
+  g_idle_add(send_notification, new Notification{title, body});
 }
 
 }  // namespace privanto::shell

@@ -27,6 +27,9 @@ class DesktopPlatform : public PosixPlatform {
   std::optional<std::string> secret_get(const std::string& name) override;
   void secret_set(const std::string& name, const std::string& value) override;
   void secret_delete(const std::string& name) override;
+  // Called from the command thread; sent through the application on the main loop, and only
+  // while the application is on a session bus (without one nothing is shown).
+  void notify(const std::string& title, const std::string& body) override;
 
  private:
   GtkWindow* window_ = nullptr;

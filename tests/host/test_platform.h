@@ -54,8 +54,12 @@ class TestPlatform : public Platform {
   std::vector<std::string> opened_by_fallback;
   std::optional<fs::path> save_answer;
   std::string asked_name, asked_extension;
+  std::vector<std::pair<std::string, std::string>> notifications;
 
   fs::path documents_dir() override { return documents; }
+  void notify(const std::string& title, const std::string& body) override {
+    notifications.emplace_back(title, body);
+  }
   std::optional<std::string> env(const std::string& name) override {
     auto it = environment.find(name);
     if (it == environment.end()) return std::nullopt;

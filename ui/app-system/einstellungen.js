@@ -1,13 +1,13 @@
 'use strict';
-/* global aktionenAnmelden, APP_VERSION, bestaetigen, db, dbDirArg, fehlerText, formFeld, hookAufrufen, html,
+/* global aktionenAnmelden, APP_VERSION, FRISTEN_SCHALTER, fristenBenachrichtigungAn, sysSchreiben, bestaetigen, db, dbDirArg, fehlerText, formFeld, hookAufrufen, html,
    invoke, karte, linkOeffnen, ordnerWaehlen, renderLauf, schreibenErlaubt, seiteNochAktuell,
    SYS_LOCK, SYS_UPDATE_SITE, sysStartOrdner, sysBackupListe, sysBackupTaeglich, sysDataDir, sysDirArg,
    sysDownloadAdresse, sysEditorName, sysFmtGroesse, sysFremdeSperre, sysLockAktiv,
    sysLockFreigeben, sysLockSchreiben, sysNeuLaden, sysRestoreFlow, sysSetDataDir, sysSetEditorName,
    sysUebernehmen, sysUpdatePruefen, toast, ungespeichertKlaeren */
 // Offers: renderEinstellungen, SYS_ORDNER_WECHSEL, sysOrdnerWaehlen, sysAufStandard,
-//   sysSpeicherortKarte, sysMehrbenutzerKarte, sysBackupTabelle, sysSicherungKarte,
-//   sysAktualisierungKarte, sysRenderPanel.
+//   sysSpeicherortKarte, sysErinnerungKarte, sysMehrbenutzerKarte, sysBackupTabelle,
+//   sysSicherungKarte, sysAktualisierungKarte, sysRenderPanel.
 // The settings page: data directory, multi-user mode, backups and updates.
 
 /* ------------------------------------------------------------------ Settings page */
@@ -73,6 +73,12 @@ function sysSpeicherortKarte(pfad) {
     <p class="note">Für den gemeinsamen Zugriff mehrerer Personen legen Sie den Ordner auf ein Netzlaufwerk oder in einen synchronisierten Ordner. <b>Die Daten werden beim Wechsel nicht automatisch verschoben</b> — kopieren Sie privanto-data.json selbst, wenn der Bestand mitkommen soll.</p>`);
 }
 
+// This workstation's reminder at start; the notice in the page always shows.
+function sysErinnerungKarte() {
+  return karte('Erinnerungen', html`${formFeld({ label: 'Beim Start an fällige Fristen auch mit einer Desktop-Benachrichtigung erinnern', typ: 'checkbox', wert: fristenBenachrichtigungAn(), id: 'sysFristenBenachrichtigung', eingabe: 'sys.erinnerung' })}
+    <p class="note">Sind Fristen überfällig oder in den nächsten drei Tagen fällig, zeigt die Anwendung beim Start einen Hinweis unter der Kopfzeile. Diese Einstellung gilt für diesen Arbeitsplatz.</p>`);
+}
+
 function sysMehrbenutzerKarte(sperre) {
   if (!sysLockAktiv()) {
     return karte('Mehrbenutzerbetrieb', html`<p class="note">Die Sperre steht nur in der Desktop-Fassung zur Verfügung.</p>`);
@@ -118,7 +124,7 @@ async function sysRenderPanel(host) {
   }
   const listen = await sysBackupListe();
   const sperre = sysLockAktiv() ? await sysFremdeSperre() : null;
-  host.innerHTML = String(html`${sysSpeicherortKarte(pfad)}${sysMehrbenutzerKarte(sperre)}${sysSicherungKarte(listen)}${sysAktualisierungKarte()}`);
+  host.innerHTML = String(html`${sysSpeicherortKarte(pfad)}${sysMehrbenutzerKarte(sperre)}${sysErinnerungKarte()}${sysSicherungKarte(listen)}${sysAktualisierungKarte()}`);
 }
 
 aktionenAnmelden('sys', {
@@ -128,6 +134,9 @@ aktionenAnmelden('sys', {
   ordnerWaehlen: () => sysOrdnerWaehlen(),
   ordnerOeffnen: (el) => invoke('open_path', dbDirArg({ path: el.dataset.pfad })).catch(() => toast('Ordner konnte nicht geöffnet werden.', true)),
   aufStandard: () => sysAufStandard(),
+  erinnerung(el) {
+    sysSchreiben(FRISTEN_SCHALTER, el.checked ? 'an' : 'aus');
+  },
   async name(el) {
     sysSetEditorName(el.value.trim());
     if (SYS_LOCK.held) await sysLockSchreiben();

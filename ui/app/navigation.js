@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db,
+/* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db, fristenUeberfaellig,
    entwurfPruefen, fokusMerken, fokusWiederherstellen, gefuellt, hinweise, hookAufrufen,
    hookVorhanden, html, istObjekt, kachel, kalenderTaste, karte, leer, leitlinie, manuellSpeichern,
    ortszeit, RISIKO_KATEGORIE_LABEL, saveDbMitMeldung, sicherungAngebot, spaet, SPAETE_NAMEN,
@@ -15,6 +15,7 @@
 
 const MODULES = [
   { key: 'dashboard', nr: '0', label: 'Dashboard', group: 'start' },
+  { key: 'fristen', nr: 'F', label: 'Fristen & Termine', group: 'start' },
   { key: 'organisation', nr: '1', label: 'Organisation', group: 'kern' },
   { key: 'leitlinien', nr: '2', label: 'Leitlinien', group: 'kern' },
   { key: 'mitarbeiter', nr: '3', label: 'Mitarbeiter & Schulung', group: 'kern' },
@@ -192,7 +193,9 @@ function sidebarItem(m) {
   if (moduleHasData(m.key)) klassen.push('done');
   // Modules 0 to 9 open with Alt and their number.
   const kuerzel = /^[0-9]$/.test(m.nr) ? html` data-nr="${m.nr}" title="${m.label} (Alt+${m.nr})" aria-keyshortcuts="Alt+${m.nr}"` : '';
-  return html`<button type="button" class="${klassen.join(' ')}" data-modul="${m.key}" data-aktion="nav.modul"${kuerzel}${m.key === currentModule ? html` aria-current="page"` : ''}><span class="sb-nr">${m.nr}</span><span class="sb-label">${m.label}</span></button>`;
+  const ueberfaellig = m.key === 'fristen' ? fristenUeberfaellig() : 0;
+  const zahl = ueberfaellig > 0 && html`<span class="sb-badge" title="${ueberfaellig} überfällig">${ueberfaellig}</span>`;
+  return html`<button type="button" class="${klassen.join(' ')}" data-modul="${m.key}" data-aktion="nav.modul"${kuerzel}${m.key === currentModule ? html` aria-current="page"` : ''}><span class="sb-nr">${m.nr}</span><span class="sb-label">${m.label}</span>${zahl}</button>`;
 }
 
 // Ctrl+S saves, Ctrl+P prints what is on screen, Alt+0 … Alt+9 open the module of that number;
@@ -292,6 +295,7 @@ function renderFolgt(c) {
 // or names of later scripts (SPAETE_NAMEN), looked up when drawn so that wrappers count.
 const SEITEN = {
   dashboard: 'renderDashboard',
+  fristen: 'renderFristen',
   organisation: 'renderOrganisation',
   verarbeitungen: 'renderVerarbeitungen',
   dsfa: 'renderDsfaList',

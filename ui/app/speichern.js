@@ -8,7 +8,7 @@
 //   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK, FREIGABE_NACH_MS,
 //   ereignisschleifeFreigeben, datenSchreiben, snapshotTexte, snapshotText, datenTeile,
-//   saveDbJetzt, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
+//   saveDbJetzt, datenStand, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
 //   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
@@ -378,6 +378,7 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
   }
   START_STOERUNG.leereDatei = false;
   dirty = false;
+  datenStand += 1;
   ungespeichertAnzeigen();
   if (!still) toast('Gespeichert');
   return true;
@@ -385,9 +386,14 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
 
 /* ------------------------------------------------------------------ Unsaved changes */
 
+// Counts the changes of the data: every edit (while the unsaved mark shows) and every save.
+// Figures kept for the pages hold while it stays the same.
+let datenStand = 0;
+
 // The top bar says when edits are not saved yet; editors only set `dirty`, so the mark is
 // brought up to date after every input and every redraw.
 function ungespeichertAnzeigen() {
+  if (dirty) datenStand += 1;
   const mark = document.getElementById('ungespeichert');
   if (mark) mark.hidden = !dirty;
   fensterTitelSetzen();

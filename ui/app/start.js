@@ -1,5 +1,5 @@
 'use strict';
-/* global fehlerText, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
+/* global fehlerText, fristenErinnern, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
    render, seitenEreignisseAnmelden, sicherungAngebot, START_STOERUNG, tastenkuerzel,
    ungespeichertAnzeigen */
 // Offers: NICHT_UTF8, ladeFehlerZeigen, boot.
@@ -43,6 +43,7 @@ async function boot() {
   }
   await initNachLaden();
   render();
+  fristenErinnern();
   // A user-timing mark: diagnostics and benchmarks read the start-up time from it.
   if (typeof performance.mark === 'function') performance.mark('privanto-bereit');
 }
