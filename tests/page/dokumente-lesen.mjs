@@ -84,3 +84,26 @@ export function absaetze(teile) {
 export function tabellenzeilen(text) {
   return text.split('\n').map((z) => z.trim().replace(/^(\S(?:.*?\S)?) {3,}(\S.*)$/, '$1: $2')).join('\n');
 }
+
+/**
+ * The cells of a spreadsheet's first sheet as LibreOffice Calc reads it (an XLSX, or a CSV with
+ * `infilter`): rows of { typ, text, wert, formel } from its flat OpenDocument form.
+ */
+export function libreOfficeZellen(bytes, name, infilter = '') {
+  const { dir, file } = tempFile(name, bytes);
+  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${PROFIL}/profil`, ...(infilter ? [`--infilter=${infilter}`] : []),
+    '--convert-to', 'fods', '--outdir', dir, file], { stdio: 'ignore', timeout: 120000 });
+  const xml = readFileSync(path.join(dir, name.replace(/\.[^.]+$/, '.fods')), 'utf8');
+  const doc = new JSDOM(xml, { contentType: 'text/xml' }).window.document;
+  const tabelle = doc.getElementsByTagName('table:table')[0];
+  return [...tabelle.getElementsByTagName('table:table-row')].map((reihe) => [...reihe.getElementsByTagName('table:table-cell')].flatMap((zelle) => {
+    const n = Number(zelle.getAttribute('table:number-columns-repeated') || 1);
+    const inhalt = {
+      typ: zelle.getAttribute('office:value-type') || '',
+      text: [...zelle.getElementsByTagName('text:p')].map((p) => p.textContent).join('\n'),
+      wert: zelle.getAttribute('office:date-value') || zelle.getAttribute('office:value') || '',
+      formel: zelle.getAttribute('table:formula') || '',
+    };
+    return Array.from({ length: Math.min(n, 50) }, () => inhalt);
+  }));
+}

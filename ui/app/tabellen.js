@@ -1,0 +1,112 @@
+'use strict';
+/* global bibliothekLaden */
+// Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleSpalte, tabelleSerien,
+//   tabelleZelleXml, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
+// Registers as spreadsheets: an Office Open XML workbook and the CSV that German Excel opens by a
+// double click. A sheet is { name, spalten: [{ titel, art }], zeilen }: `art` "text", "zahl" or
+// "datum" (YYYY-MM-DD, shown as TT.MM.JJJJ); every other value is text, never a formula.
+
+// The most characters a cell holds in Excel.
+const TABELLE_ZELLE_GRENZE = 32767;
+// A text that begins so would be taken for a formula by a spreadsheet reading CSV.
+const TABELLE_FORMEL_ANFANG = /^[=+\-@\t\r]/;
+
+/** Text for XML: escaped, and without the control characters XML cannot carry. */
+function tabelleXml(text) {
+  return String(text)
+    // eslint-disable-next-line no-control-regex -- these are the characters XML forbids
+    .replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g, '')
+    .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+
+/** The column letters of the zero-based index `n`: 0 → A, 25 → Z, 26 → AA. */
+function tabelleSpalte(n) {
+  let name = '';
+  for (let i = n + 1; i > 0; i = Math.floor((i - 1) / 26)) name = String.fromCharCode(65 + ((i - 1) % 26)) + name;
+  return name;
+}
+
+/** A calendar date's serial number in the 1900 date system, or null for anything else. */
+function tabelleSerien(tag) {
+  const m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(String(tag || ''));
+  if (!m) return null;
+  const ms = Date.UTC(Number(m[1]), Number(m[2]) - 1, Number(m[3]));
+  return Number.isNaN(ms) ? null : (ms - Date.UTC(1899, 11, 30)) / 86400000;
+}
+
+// Style 1 is the bold header, style 2 a date.
+function tabelleZelleXml(ort, wert, art, kopf) {
+  if (wert === null || wert === undefined || wert === '') return '';
+  if (!kopf && art === 'zahl' && Number.isFinite(Number(wert)) && String(wert).trim() !== '') return `<c r="${ort}"><v>${Number(wert)}</v></c>`;
+  const serie = !kopf && art === 'datum' ? tabelleSerien(wert) : null;
+  if (serie !== null) return `<c r="${ort}" s="2"><v>${serie}</v></c>`;
+  // An inline string is text: a spreadsheet never evaluates it.
+  const text = String(wert).slice(0, TABELLE_ZELLE_GRENZE);
+  return `<c r="${ort}" t="inlineStr"${kopf ? ' s="1"' : ''}><is><t xml:space="preserve">${tabelleXml(text)}</t></is></c>`;
+}
+
+function tabelleBlattXml({ spalten, zeilen }) {
+  const alle = [spalten.map((s) => s.titel), ...zeilen];
+  // Widths from the longest line of each column's content, within limits.
+  const breiten = spalten.map((s, i) => Math.min(60, Math.max(8, ...alle.map((z) => {
+    const wert = z[i] === null || z[i] === undefined ? '' : String(z[i]);
+    return s.art === 'datum' && z !== alle[0] ? 10 : Math.max(...wert.split('\n').map((t) => t.length));
+  })) + 2));
+  const letzte = tabelleSpalte(Math.max(0, spalten.length - 1));
+  const reihen = alle.map((z, r) => `<row r="${r + 1}">${spalten.map((s, i) => tabelleZelleXml(`${tabelleSpalte(i)}${r + 1}`, z[i], s.art, r === 0)).join('')}</row>`);
+  return '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+    + '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+    + '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>'
+    + `<cols>${breiten.map((b, i) => `<col min="${i + 1}" max="${i + 1}" width="${b}" customWidth="1"/>`).join('')}</cols>`
+    + `<sheetData>${reihen.join('')}</sheetData><autoFilter ref="A1:${letzte}${alle.length}"/></worksheet>`;
+}
+
+/** The workbook of `blaetter` as bytes. */
+async function xlsxSchreiben(blaetter) {
+  await bibliothekLaden('jszip');
+  const zip = new window.JSZip();
+  const namen = blaetter.map((b, i) => tabelleXml(String(b.name || `Tabelle${i + 1}`).replace(/[[\]:*?/\\]/g, ' ').slice(0, 31)));
+  zip.file('[Content_Types].xml', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+    + '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+    + '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>'
+    + '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+    + '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>'
+    + `${blaetter.map((_, i) => `<Override PartName="/xl/worksheets/sheet${i + 1}.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>`).join('')}</Types>`);
+  zip.file('_rels/.rels', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+    + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>');
+  zip.file('xl/workbook.xml', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+    + '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+    + `<sheets>${namen.map((n, i) => `<sheet name="${n}" sheetId="${i + 1}" r:id="rId${i + 1}"/>`).join('')}</sheets>`
+    + `<definedNames>${blaetter.map((b, i) => `<definedName name="_xlnm._FilterDatabase" localSheetId="${i}" hidden="1">'${namen[i].replace(/'/g, "''")}'!$A$1:$${tabelleSpalte(Math.max(0, b.spalten.length - 1))}$${b.zeilen.length + 1}</definedName>`).join('')}</definedNames></workbook>`);
+  zip.file('xl/_rels/workbook.xml.rels', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+    + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    + `${blaetter.map((_, i) => `<Relationship Id="rId${i + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet${i + 1}.xml"/>`).join('')}`
+    + `<Relationship Id="rId${blaetter.length + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>`);
+  zip.file('xl/styles.xml', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+    + '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+    + '<numFmts count="1"><numFmt numFmtId="164" formatCode="DD.MM.YYYY"/></numFmts>'
+    + '<fonts count="2"><font><sz val="11"/><name val="Calibri"/></font><font><b/><sz val="11"/><name val="Calibri"/></font></fonts>'
+    + '<fills count="2"><fill><patternFill patternType="none"/></fill><fill><patternFill patternType="gray125"/></fill></fills>'
+    + '<borders count="1"><border><left/><right/><top/><bottom/><diagonal/></border></borders>'
+    + '<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>'
+    + '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>'
+    + '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>'
+    + '<cellStyles count="1"><cellStyle name="Standard" xfId="0" builtinId="0"/></cellStyles></styleSheet>');
+  blaetter.forEach((b, i) => zip.file(`xl/worksheets/sheet${i + 1}.xml`, tabelleBlattXml(b)));
+  return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
+}
+
+/** One CSV field: a formula-like text behind an apostrophe, quoted where it needs to be. */
+function csvFeld(wert, art) {
+  let text = wert === null || wert === undefined ? '' : String(wert);
+  if (art === 'datum' && tabelleSerien(text) !== null) text = text.split('-').reverse().join('.');
+  else if (art === 'zahl' && Number.isFinite(Number(text)) && text.trim() !== '') text = text.replace('.', ',');
+  else if (TABELLE_FORMEL_ANFANG.test(text)) text = `'${text}`;
+  return /[;"\r\n]|^\s|\s$/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
+}
+
+/** The sheet as CSV for German Excel: UTF-8 with byte order mark, ";" between fields, CRLF. */
+function csvSchreiben({ spalten, zeilen }) {
+  const reihen = [spalten.map((s) => csvFeld(s.titel, 'text')).join(';'), ...zeilen.map((z) => spalten.map((s, i) => csvFeld(z[i], s.art)).join(';'))];
+  return new TextEncoder().encode(`\uFEFF${reihen.join('\r\n')}\r\n`);
+}
