@@ -100,6 +100,30 @@ describe('deadlines', () => {
     }
   });
 
+  it('collects again after a typed edit or a save, not for a redraw', async () => {
+    const daten = { auskunftsanfragen: [{ id: 'ba-0001', eingegangen_am: '2026-01-05', frist_bis: '2026-02-05', status: 'neu', absender: { name: 'Eva' } }] };
+    const page = await loadPage({ host: fakeHost({ files: datei(daten) }) });
+    const frist = () => page.get('fristenAktuell')().find((e) => e.id === 'ba-0001')?.faellig;
+    const vorher = page.get('fristenAktuell')();
+    page.get('render')();
+    assert.equal(page.get('fristenAktuell')(), vorher, 'a redraw keeps the list');
+    const aendern = [
+      ['a typed edit', (w) => {
+        w.eval("db.auskunftsanfragen[0].frist_bis = '2026-03-01'");
+        w.document.body.dispatchEvent(new w.Event('input', { bubbles: true }));
+      }, '2026-03-01'],
+      ['a save', async (w) => {
+        w.eval("db.auskunftsanfragen[0].status = 'beantwortet'");
+        await w.eval("saveDb('Beantwortet')");
+      }, undefined],
+    ];
+    for (const [fall, tun, erwartet] of aendern) {
+      await tun(page.window);
+      assert.equal(frist(), erwartet, fall);
+    }
+    page.close();
+  });
+
   it('lists, filters and opens the deadlines, and exports them as a calendar file', async () => {
     const daten = {
       firma: { name: 'Muster GmbH', dsb_meldung_status: 'gemeldet' },

@@ -8,8 +8,9 @@
 //   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK, FREIGABE_NACH_MS,
 //   ereignisschleifeFreigeben, datenSchreiben, snapshotTexte, snapshotText, datenTeile,
-//   saveDbJetzt, datenStand, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
-//   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
+//   saveDbJetzt, datenStand, datenGeaendert, ungespeichertAnzeigen, fensterTitel,
+//   fensterTitelSetzen, SCHLIESSEN_WAHL, schliessenFragen, ungespeichertKlaeren, vorDemSchliessen,
+//   manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**
@@ -386,14 +387,17 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
 
 /* ------------------------------------------------------------------ Unsaved changes */
 
-// Counts the changes of the data: every edit (while the unsaved mark shows) and every save.
-// Figures kept for the pages hold while it stays the same.
+// Counts the changes of the data: every input in a field and every save. Figures kept for the
+// pages hold while it stays the same; a redraw alone changes nothing.
 let datenStand = 0;
+
+function datenGeaendert() {
+  datenStand += 1;
+}
 
 // The top bar says when edits are not saved yet; editors only set `dirty`, so the mark is
 // brought up to date after every input and every redraw.
 function ungespeichertAnzeigen() {
-  if (dirty) datenStand += 1;
   const mark = document.getElementById('ungespeichert');
   if (mark) mark.hidden = !dirty;
   fensterTitelSetzen();

@@ -1,5 +1,5 @@
 'use strict';
-/* global fehlerText, fristenErinnern, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
+/* global datenGeaendert, fehlerText, fristenErinnern, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
    render, seitenEreignisseAnmelden, sicherungAngebot, START_STOERUNG, tastenkuerzel,
    ungespeichertAnzeigen */
 // Offers: NICHT_UTF8, ladeFehlerZeigen, boot.
@@ -27,7 +27,10 @@ async function boot() {
   // One set of listeners for the pages' actions; a redraw binds nothing.
   seitenEreignisseAnmelden(document);
   // Field actions set `dirty` before the event reaches the document.
-  for (const art of ['input', 'change']) document.addEventListener(art, ungespeichertAnzeigen);
+  for (const art of ['input', 'change']) {
+    document.addEventListener(art, ungespeichertAnzeigen);
+    document.addEventListener(art, datenGeaendert);
+  }
   // The page's scripts are deferred: this one runs before the later ones, and DOMContentLoaded
   // only fires once all of them have run. Loading earlier would miss the chosen data
   // directory (sysDirArg) and read the default folder, while saves go to the chosen one.
