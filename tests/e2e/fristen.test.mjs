@@ -41,7 +41,8 @@ describe('deadlines in the real window', () => {
       const text = readFileSync(path.join(exports, datei), 'utf8');
       assert.match(text, /UID:anfrage-ba-0001-antwort@privanto\r\n/);
       assert.match(text, /DTSTART;VALUE=DATE:20260205\r\n/);
-      assert.ok(app.opened().some((z) => z.endsWith(datei)), 'opened for the calendar');
+      // The file is opened after it was written.
+      await until(() => app.opened().some((z) => z.endsWith(datei)), 'the calendar file opened');
     } finally {
       await app.stop();
     }
