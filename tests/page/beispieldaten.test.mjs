@@ -1,9 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, datei, fakeHost, gespeichert, klick, loadPage } from './harness.mjs';
+import { bis, datei, fakeHost, fremdeSperre, gespeichert, klick, loadPage } from './harness.mjs';
 
 const SAMMLUNGEN = ['verarbeitungen', 'avs', 'mitarbeiter', 'schulungen', 'auskunftsanfragen', 'vorfaelle', 'leitlinien', 'risiko_register', 'verpflichtungen'];
-const sperre = (owner) => JSON.stringify({ owner, clientId: 'fremd-1', since: Date.now() - 1000, beat: Date.now() - 1000 });
 
 // The settings page of a page on `daten`, its confirmations answered "ja".
 async function einstellungen(daten, { host = fakeHost({ files: datei(daten) }), before = null } = {}) {
@@ -128,7 +127,7 @@ describe('sample data', () => {
   });
 
   it('changes nothing in a read-only view', async () => {
-    const host = fakeHost({ files: { ...datei({ verarbeitungen: [{ id: 'V-B09', beispiel: true }] }), 'privanto-data.lock': sperre('Bert') } });
+    const host = fakeHost({ files: { ...datei({ verarbeitungen: [{ id: 'V-B09', beispiel: true }] }), 'privanto-data.lock': fremdeSperre('Bert') } });
     const page = await einstellungen(null, { host, before: (w) => w.localStorage.setItem('privanto_datadir', '/mnt/netz/datenschutz') });
     const vorher = page.db();
     for (const knopf of ['#btnInstEinspielen', '#btnInstEntfernen']) {

@@ -1,9 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, datei, eingeben, fakeHost, gespeichert, klick, loadPage } from './harness.mjs';
+import { bis, datei, eingeben, fakeHost, fremdeSperre, gespeichert, klick, loadPage } from './harness.mjs';
 
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
-const sperre = (owner) => JSON.stringify({ owner, clientId: 'fremd-1', since: Date.now() - 1000, beat: Date.now() - 1000 });
 
 const dialog = (page) => page.document.getElementById('einrichtungDialog');
 const schrittNr = (page) => Number(/Schritt (\d) \/ 5/.exec(page.text('.einrichtung-stand'))[1]);
@@ -60,7 +59,7 @@ describe('setup dialog', () => {
       ['a company name', { datei: { firma: { name: 'Muster GmbH' } } }, false],
       ['set up, the name emptied later', { datei: { firma: { name: '' }, meta: { setup_completed: true } } }, false],
       ['a read-only view', {
-        files: { 'privanto-data.lock': sperre('Bert') },
+        files: { 'privanto-data.lock': fremdeSperre('Bert') },
         before: (w) => w.localStorage.setItem('privanto_datadir', '/mnt/netz/datenschutz'),
       }, false],
       ['a data file that could not be read', { fail: { load_db: 'Eingabe-/Ausgabefehler' } }, false],
@@ -240,7 +239,7 @@ describe('setup dialog', () => {
 
   it('welcomes nobody when the save is refused or fails, and keeps the entries unsaved', async () => {
     const faelle = [
-      ['a read-only view', { files: { 'privanto-data.lock': sperre('Bert') } }, /^Nur-Lese-Modus: /],
+      ['a read-only view', { files: { 'privanto-data.lock': fremdeSperre('Bert') } }, /^Nur-Lese-Modus: /],
       ['a failing disk', { fail: { save_db: 'Kein Speicherplatz mehr verfügbar' } }, /^Speichern fehlgeschlagen: Kein Speicherplatz/],
     ];
     for (const [fall, optionen, meldung] of faelle) {

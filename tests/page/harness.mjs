@@ -113,6 +113,9 @@ after(() => {
   for (const window of offeneSeiten) window.close();
 });
 
+/** The lock file of another workstation that last beat `alterMs` ago. */
+export const fremdeSperre = (owner, alterMs = 1000, clientId = 'fremd-1') => JSON.stringify({ owner, clientId, since: Date.now() - alterMs, beat: Date.now() - alterMs });
+
 /** The files of a fake host whose data file holds `daten`. */
 export const datei = (daten) => ({ 'privanto-data.json': JSON.stringify(daten) });
 

@@ -1,9 +1,8 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { bis, fakeHost, loadPage, ruhe } from './harness.mjs';
+import { bis, fakeHost, fremdeSperre, loadPage, ruhe } from './harness.mjs';
 
 const GEMEINSAM = '/mnt/netz/datenschutz';
-const sperre = (owner, alterMs, clientId = 'fremd-1') => JSON.stringify({ owner, clientId, since: Date.now() - alterMs, beat: Date.now() - alterMs });
 
 // A page on a shared data directory, optionally with a lock file already there.
 function gemeinsameSeite({ lock, files = {}, before, antwort = null } = {}) {
@@ -72,7 +71,7 @@ describe('multi-user lock', () => {
 
   it('takes the fresh lock of a program on this machine that has ended, and only that', async () => {
     for (const [beendet, gehalten] of [[true, true], [false, false]]) {
-      const host = fakeHost({ files: { 'privanto-data.lock': sperre('Anna', 5000, 'rechner/99/1') } });
+      const host = fakeHost({ files: { 'privanto-data.lock': fremdeSperre('Anna', 5000, 'rechner/99/1') } });
       const ohneHost = host.invoke;
       host.invoke = async (cmd, args) => (cmd === 'instance_gone' ? args.id === 'rechner/99/1' && beendet : ohneHost(cmd, args));
       const page = await loadPage({ host });
@@ -84,7 +83,7 @@ describe('multi-user lock', () => {
   });
 
   it('takes a lock 121 seconds old and respects one 119 seconds old', async () => {
-    const alt = await gemeinsameSeite({ lock: sperre('Bert', 121_000) });
+    const alt = await gemeinsameSeite({ lock: fremdeSperre('Bert', 121_000) });
     assert.equal(alt.get('SYS_LOCK').held, true);
     assert.equal(alt.document.getElementById('sysLockBanner'), null);
     const eintrag = JSON.parse(alt.host.files['privanto-data.lock']);
@@ -93,7 +92,7 @@ describe('multi-user lock', () => {
     alt.get('sysHeartbeatStoppen')();
     alt.close();
 
-    const frisch = await gemeinsameSeite({ lock: sperre('<b>Bert</b>', 119_000) });
+    const frisch = await gemeinsameSeite({ lock: fremdeSperre('<b>Bert</b>', 119_000) });
     const lock = frisch.get('SYS_LOCK');
     assert.equal(lock.readOnly, true);
     assert.equal(lock.held, false);
@@ -120,7 +119,7 @@ describe('multi-user lock', () => {
     const page = await gemeinsameSeite();
     const lock = page.get('SYS_LOCK');
     assert.equal(lock.held, true);
-    page.host.files['privanto-data.lock'] = sperre('Carla', 1000, 'fremd-2');
+    page.host.files['privanto-data.lock'] = fremdeSperre('Carla', 1000, 'fremd-2');
     await page.get('sysHeartbeat')();
     assert.equal(lock.held, false);
     assert.equal(lock.readOnly, true);
@@ -130,7 +129,7 @@ describe('multi-user lock', () => {
   });
 
   it('takes over after confirmation and beats with the shortened interval', async () => {
-    const page = await gemeinsameSeite({ lock: sperre('Bert', 5000), antwort: 'ja' });
+    const page = await gemeinsameSeite({ lock: fremdeSperre('Bert', 5000), antwort: 'ja' });
     const lock = page.get('SYS_LOCK');
     lock.heartbeatMs = 20;
     page.document.querySelector('#sysLockBanner button').click();

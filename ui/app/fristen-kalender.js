@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, datumDeutsch, FRISTEN_QUELLEN */
+/* global APP_VERSION, datumDeutsch, FRISTEN_QUELLEN, fristTagPlus */
 // Offers: ICS_ZEILENENDE, icsText, icsFalten, icsUtc, icsTag, icsEreignis, fristenIcs.
 // The deadlines as an iCalendar file (RFC 5545) that Outlook, Thunderbird and other calendars
 // import: one all-day event a deadline (a breach's at its instant), each with a reminder the
@@ -40,8 +40,7 @@ function icsUtc(wann) {
 
 /** A calendar date (YYYY-MM-DD) as DATE value, `tage` later. */
 function icsTag(tag, tage = 0) {
-  const [j, m, t] = tag.split('-').map(Number);
-  return new Date(Date.UTC(j, m - 1, t + tage)).toISOString().slice(0, 10).replace(/-/g, '');
+  return fristTagPlus(tag, tage).replace(/-/g, '');
 }
 
 function icsEreignis(e, stempel, firma) {
