@@ -1,8 +1,8 @@
 'use strict';
 /* global aktionenAnmelden, browserDownload, currentEditor: writable, currentModule: writable, datumDeutsch,
    datumText, db, dateiSubjekt, DESKTOP_HOST, exportAuditEintrag, exportSchreibenUndOeffnen, formFeld,
-   FRISTEN_QUELLEN, fristenAktuell, fristenIcs, fristTagPlus, go, html, invoke, karte, kachel,
-   listenSeite, render, statusTag, today, weitereTreffer */
+   FRISTEN_QUELLEN, fristenAktuell, fristenIcs, fristenStufenZahlen, fristTagPlus, go, html, invoke, karte,
+   kachel, listenSeite, render, statusTag, today, weitereTreffer */
 // Offers: FRISTEN_HORIZONTE, FRISTEN_STUFEN, FRISTEN_ERINNERUNG_TAGE, FRISTEN_SCHALTER, fristenFilter,
 //   fristenGefiltert, fristStufeTag, renderFristen, fristenUeberfaellig, fristenErinnerungText,
 //   fristenBenachrichtigungAn, fristenErinnern, fristenKalenderExportieren.
@@ -29,9 +29,9 @@ function fristStufeTag(e) {
 }
 
 function renderFristen(c) {
-  const alle = fristenAktuell();
-  const zahl = (stufe) => alle.filter((e) => e.stufe === stufe).length;
-  const gezeigt = fristenGefiltert(alle);
+  const zahlen = fristenStufenZahlen();
+  const zahl = (stufe) => zahlen[stufe];
+  const gezeigt = fristenGefiltert(fristenAktuell());
   const quelle = (key) => (FRISTEN_QUELLEN.find(([k]) => k === key) || [key, key])[1];
   const zeilen = listenSeite('fristenWeitere', gezeigt).map((e) => html`<tr class="clickable" data-aktion="fristen.oeffnen" data-modul="${e.ziel.modul}" data-typ="${e.ziel.typ}" data-id="${e.ziel.id}">
     <td class="nowrap">${datumDeutsch(e.faellig)}${e.zeitpunkt && html`<div class="note small">${new Date(e.zeitpunkt).toLocaleTimeString('de-DE', { hour: '2-digit', minute: '2-digit' })} Uhr</div>`}</td>
@@ -52,7 +52,7 @@ function renderFristen(c) {
 }
 
 function fristenUeberfaellig() {
-  return fristenAktuell().filter((e) => e.stufe === 'ueberfaellig').length;
+  return fristenStufenZahlen().ueberfaellig;
 }
 
 /** The reminder's words, or "" when nothing is overdue or due within three days. */

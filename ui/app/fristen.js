@@ -2,7 +2,7 @@
 /* global alsText, avName, avPruefungFaellig, datenStand, datumText, db, hookVorhanden, istObjekt, leer, liste,
    loeschPlan, spaet, vvzName */
 // Offers: FRISTEN_QUELLEN, FRISTEN_BALD_TAGE, fristTagPlus, fristStufe, fristZwoelfMonateNach,
-//   fristDatum, fristenSammeln, fristenGemerkt, fristenAktuell.
+//   fristDatum, fristenSammeln, fristenGemerkt, fristenAktuell, fristenStufenZahlen.
 // Every dated duty of the company in one list: each deadline as its own module reckons it, so
 // that this list and the module's page never disagree. Nothing here is stored.
 
@@ -112,10 +112,20 @@ function fristenSammeln(daten = db, jetzt = new Date()) {
   const letzte = [check.letzte_pruefung, ...liste(check.historie).map((s) => s.datum)].map(fristDatum).filter(Boolean).sort().pop() || '';
   const naechster = letzte ? fristZwoelfMonateNach(letzte) : heute;
   if (naechster <= heute) neu('selbstcheck', 'selbstcheck', 'pruefung', 'Selbstcheck Datenschutz', naechster, { modul: 'berichte', typ: '', id: '' });
-  // A breach's instant before the day's other deadlines of that day.
-  const sortiert = eintraege.map((e) => [e.zeitpunkt || `${e.faellig}T23:59:59`, e]);
-  sortiert.sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0));
-  return sortiert.map(([, e]) => e);
+  // Sorted by day through grouping, as thousands of entries share a handful of days; within a
+  // day a breach's instant comes first, the rest in the order collected.
+  const augenblicke = eintraege.filter((e) => e.zeitpunkt).sort((a, b) => Date.parse(a.zeitpunkt) - Date.parse(b.zeitpunkt));
+  const tage = new Map();
+  for (const e of [...augenblicke, ...eintraege.filter((x) => !x.zeitpunkt)]) {
+    const tag = tage.get(e.faellig);
+    if (tag) tag.push(e);
+    else tage.set(e.faellig, [e]);
+  }
+  const sortiert = [];
+  for (const tag of [...tage.keys()].sort()) {
+    for (const e of tage.get(tag)) sortiert.push(e);
+  }
+  return sortiert;
 }
 
 // The list as last collected, for the hour and the state of the data it was collected for: the
@@ -125,7 +135,18 @@ let fristenGemerkt = null;
 function fristenAktuell(jetzt = new Date()) {
   const schluessel = `${datumText(jetzt)}T${jetzt.getHours()}|${datenStand}`;
   if (!fristenGemerkt || fristenGemerkt.schluessel !== schluessel || fristenGemerkt.db !== db) {
-    fristenGemerkt = { schluessel, db, liste: fristenSammeln(db, jetzt) };
+    fristenGemerkt = { schluessel, db, liste: fristenSammeln(db, jetzt), zahlen: null };
   }
   return fristenGemerkt.liste;
+}
+
+/** How many of the current deadlines stand at each level, counted once per list. */
+function fristenStufenZahlen(jetzt = new Date()) {
+  fristenAktuell(jetzt);
+  if (!fristenGemerkt.zahlen) {
+    const zahlen = { ueberfaellig: 0, heute: 0, bald: 0, spaeter: 0 };
+    for (const e of fristenGemerkt.liste) zahlen[e.stufe] += 1;
+    fristenGemerkt.zahlen = zahlen;
+  }
+  return fristenGemerkt.zahlen;
 }
