@@ -44,7 +44,7 @@ describe('deadlines', () => {
       assert.equal(eintrag('av', 'av-0002'), undefined, `${tz}: an ended processor`);
       assert.equal(liste.some((e) => e.quelle === 'verpflichtung' || e.quelle === 'dsb_meldung' || e.quelle === 'jahresbericht'), false, tz);
       assert.deepEqual(modul.stufen, ['ueberfaellig', 'heute', 'bald', 'spaeter'], `${tz}: yesterday, today, in 14 and in 15 days`);
-      const faellig = liste.map((e) => e.zeitpunkt || e.faellig);
+      const faellig = liste.map((e) => e.faellig);
       assert.deepEqual(faellig, [...faellig].sort(), `${tz}: sorted by due date`);
     }
   });
