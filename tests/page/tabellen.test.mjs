@@ -57,6 +57,46 @@ describe('registers as spreadsheets', () => {
     page.close();
   });
 
+  it('exports every register from its page, with labels instead of keys', async () => {
+    const daten = {
+      firma: { name: 'Muster AG' },
+      verarbeitungen: [{ id: 'v-0001', bezeichnung: 'Buchhaltung', erstellt_am: '2020-05-01', loeschregel_keys: ['lr_abrechnungsunterlagen'] }],
+      avs: [{ id: 'av-0001', name: 'DATEV eG', status: 'prueflauf', rechtsgrundlage_key: 'geheimnistraeger', pruefdatum: '2026-02-03' }],
+      risiko_register: [{ id: 'risk-0001', risiko_key: 'risk_ident', verarbeitung_id: 'v-0001', wahrscheinlichkeit: 3, auswirkung: 5, tom_keys: [] }],
+      auskunftsanfragen: [{ id: 'ba-0001', eingegangen_am: '2026-01-31', absender: { name: '=Max Muster' }, art: 'berichtigung', status: 'in_bearbeitung', frist_bis: '2026-02-28' }],
+      vorfaelle: [{ id: 'vf-0001', entdeckt_am: '2026-03-04T08:15', beschreibung: 'Fehlversand', ursache: 'phishing', status: 'entdeckt', anzahl_betroffene: 12, meldung_aufsicht: 'nicht_erforderlich' }],
+      mitarbeiter: [{ id: 'ma-0001', vorname: 'Erika', name: 'Muster', eintritt_am: '2024-01-15', schulungsintervall_monate: 12, verpflichtung: { unterschrieben_am: '2024-01-15' } }],
+      schulungen: [{ id: 'sch-0001', datum: '2025-06-02', thema: 'Grundschulung', teilnehmer_ids: ['ma-0001'] }],
+    };
+    const faelle = [
+      ['adv', '#btnAvXlsx', 'AV-Verzeichnis', { Auftragsverarbeiter: 'DATEV eG', Status: 'In Prüfung', Rechtsgrundlage: /^Gesetzliche Dienstleistung durch Geheimnisträger/, Prüfdatum: ['date', '2026-02-03'] }],
+      ['loeschkonzept', '#btnLoeschplanXlsx', 'Loeschplan', { Verarbeitung: 'Buchhaltung', Datenart: 'Abrechnungsunterlagen', 'Fristbeginn (Jahr)': ['float', '2020'], Löschverfahren: /\S/, Trigger: /\S/ }],
+      ['risiko_tom', '#btnRisikenXlsx', 'Risiko-Register', { Risiko: 'Identitätsdiebstahl', Verarbeitung: 'Buchhaltung', 'Brutto': ['float', '15'], Kategorie: /\S/ }],
+      ['auskunft', '#btnAnfragenXlsx', 'Betroffenenanfragen', { Absender: '=Max Muster', Recht: 'Berichtigung (Art. 16)', Status: 'In Bearbeitung', Frist: ['date', '2026-02-28'] }],
+      ['vorfaelle', '#btnVorfaelleXlsx', 'Vorfaelle', { 'Entdeckt am': ['date', '2026-03-04'], Uhrzeit: '08:15', Ursache: 'Phishing / Social Engineering', Status: 'Entdeckt', 'Betroffene Personen': ['float', '12'], 'Meldung an die Aufsichtsbehörde (Art. 33)': 'nicht erforderlich' }],
+      ['mitarbeiter', '#btnMitarbeiterXlsx', 'Mitarbeiter', { Name: 'Erika Muster', 'Letzte Schulung': ['date', '2025-06-02'], 'Thema der letzten Schulung': 'Grundschulung', 'Nächste Schulung fällig': ['date', '2026-06-02'], 'Verpflichtung unterschrieben': ['date', '2024-01-15'] }],
+    ];
+    const host = fakeHost({ files: datei(daten) });
+    const page = await loadPage({ host, vendor: true });
+    for (const [modul, knopf, stamm, erwartet] of faelle) {
+      page.get('go')(modul);
+      if (modul === 'risiko_tom') await klick(page, '[data-aktion="tom.tab"][data-tab="register"]');
+      await klick(page, knopf);
+      const name = Object.keys(host.files).find((n) => n.startsWith(`exports/${stamm}_Muster_AG_`) && n.endsWith('.xlsx'));
+      assert.ok(name, `${stamm}: ${Object.keys(host.files).join()}`);
+      const [zeile] = alsSaetze(libreOfficeZellen(host.files[name], `${stamm}.xlsx`));
+      for (const [spalte, wert] of Object.entries(erwartet)) {
+        const zelle = zeile[spalte];
+        assert.ok(zelle, `${stamm}: column ${spalte}`);
+        if (Array.isArray(wert)) assert.deepEqual([zelle.typ, zelle.wert], wert, `${stamm}: ${spalte}`);
+        else if (wert instanceof RegExp) assert.match(zelle.text, wert, `${stamm}: ${spalte}`);
+        else assert.equal(zelle.text, wert, `${stamm}: ${spalte}`);
+        assert.equal(zelle.formel, '', `${stamm}: ${spalte} is no formula`);
+      }
+    }
+    page.close();
+  });
+
   it('writes an empty register as a sheet with its header only', async () => {
     const page = await loadPage({ host: fakeHost({ files: datei({}) }), vendor: true });
     const blatt = page.get('tabelleVerarbeitungen')([]);

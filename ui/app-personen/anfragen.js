@@ -1,5 +1,5 @@
 'use strict';
-/* global beispielTag, addMonthsIso, aktionenAnmelden, alsPdf, alsText, ANREDEN, behoerde, briefAnrede,
+/* global tabellenKnoepfe, beispielTag, addMonthsIso, aktionenAnmelden, alsPdf, alsText, ANREDEN, behoerde, briefAnrede,
    currentEditor: writable, currentModule: writable, datumDeutsch, datumText, daysBetween, db,
    dokumentAusEditor, effectiveAufsichtsbehoerde, entwurfAnlegen, exportFehler, firmaFuerBericht,
    fmtDate, h2, h3, html, istObjekt, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
@@ -143,7 +143,8 @@ function renderAuskunft(c) {
       ${kachel({ titel: 'Offen', wert: offen.length, unter: 'In Bearbeitung', klasse: 'val-warn' })}
       ${kachel({ titel: 'Frist < 5 Tage', wert: kritisch, unter: 'Handeln!', klasse: 'val-crit' })}
       ${kachel({ titel: 'Frist abgelaufen', wert: abgelaufen, unter: 'Art. 12 Abs. 3', klasse: 'val-crit' })}</div>
-    ${karte('Alle Anfragen', tabelle, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeueAnfrage" data-aktion="anfr.neu">Neue Anfrage</button>` })}`);
+    ${karte('Alle Anfragen', tabelle, { kopf: html`<div class="row"><button type="button" class="btn btn-primary" id="btnNeueAnfrage" data-aktion="anfr.neu">Neue Anfrage</button>
+      ${tabellenKnoepfe('anfragen', 'btnAnfragen', { aus: alle.length === 0 })}</div>` })}`);
 }
 
 function anfrageSchrittInhalt(a, schritt) {

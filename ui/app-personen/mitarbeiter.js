@@ -1,5 +1,5 @@
 'use strict';
-/* global beispielTag, addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
+/* global tabellenKnoepfe, beispielTag, addMonthsIso, aktionenAnmelden, alsText, anfrageGesetzlicheFrist, ANREDEN, bestaetigen,
    currentEditor: writable, datumDeutsch, datumText, daysBetween, db, dirty: writable,
    entwurfAnlegen, exportFehler, exportFromTemplate, feldWert, fmtDate, formFeld, getSetPath, html,
    istObjekt, kachel, kalenderTag, karte, leer, liste, listenSeite, listeUmschalten, mitAnrede,
@@ -205,7 +205,8 @@ function mitarbeiterSeite(c) {
   else if (window._maTab === 'kalender') inhalt = maTabKalender();
   else {
     inhalt = karte('Mitarbeiterliste', html`<div class="filter-row">${formFeld({ label: '', id: 'maFilter', wert: window._maFilter, placeholder: 'Filter: Name, Position, Abteilung…', eingabe: 'ma.filter' })}</div>
-      <div id="maTabelle">${maTabelle()}</div>`, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeuerMitarbeiter" data-aktion="ma.neu">Neuer Mitarbeiter</button>` });
+      <div id="maTabelle">${maTabelle()}</div>`, { kopf: html`<div class="row"><button type="button" class="btn btn-primary" id="btnNeuerMitarbeiter" data-aktion="ma.neu">Neuer Mitarbeiter</button>
+        ${tabellenKnoepfe('mitarbeiter', 'btnMitarbeiter', { aus: liste(db.mitarbeiter).length === 0 })}</div>` });
   }
   c.innerHTML = String(html`<div class="page-head"><h2>Mitarbeiter & Schulung</h2>
     <p>Modul 3 — Verpflichtung auf Vertraulichkeit (Art. 5 Abs. 1 lit. f, Art. 29 und Art. 32 Abs. 4 DSGVO) und regelmäßige Schulung nach Art. 39 Abs. 1 lit. b DSGVO.</p></div>

@@ -1,5 +1,5 @@
 'use strict';
-/* global beispielTag, aktionenAnmelden, alsPdf, alsText, anfrageSchritt, behoerde, currentEditor, datumDeutsch,
+/* global tabellenKnoepfe, beispielTag, aktionenAnmelden, alsPdf, alsText, anfrageSchritt, behoerde, currentEditor, datumDeutsch,
    datumText, db, dokumentAusEditor, effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht,
    fmtDate, h1, h2, h3, html, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
    listenSeite, neueId, nowIso, NUR_DATUM, p, personenEreignisseEnsureSchema, personenFeld,
@@ -199,7 +199,8 @@ function renderVorfaelle(c) {
       ${kachel({ titel: 'Offen', wert: offen.length, unter: 'In Bearbeitung', klasse: 'val-warn' })}
       ${kachel({ titel: '72h rot', wert: rot, unter: '< 12 h / überzogen', klasse: 'val-crit' })}
       ${kachel({ titel: 'An Aufsicht gemeldet', wert: alle.filter((v) => v.meldung_aufsicht === 'ja').length, unter: 'Art. 33 erfüllt' })}</div>
-    ${karte('Alle Vorfälle', tabelle, { kopf: html`<button type="button" class="btn btn-primary" id="btnNeuerVorfall" data-aktion="vorf.neu">Neuer Vorfall</button>` })}`);
+    ${karte('Alle Vorfälle', tabelle, { kopf: html`<div class="row"><button type="button" class="btn btn-primary" id="btnNeuerVorfall" data-aktion="vorf.neu">Neuer Vorfall</button>
+      ${tabellenKnoepfe('vorfaelle', 'btnVorfaelle', { aus: alle.length === 0 })}</div>` })}`);
 }
 
 function vorfallSchrittInhalt(v, schritt) {

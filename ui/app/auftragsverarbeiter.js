@@ -1,5 +1,5 @@
 'use strict';
-/* global beispielTag, ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
+/* global tabellenKnoepfe, beispielTag, ADV_DRITTLAND_GRUNDLAGEN, ADV_PRUEFPUNKT_GRUPPEN, ADV_PRUEFPUNKTE, ADV_RECHTSGRUNDLAGEN,
    ADV_TOM_ZUSICHERUNGEN_MENU, aktionenAnmelden, alsPdf, avKatalogLabel, bestaetigen,
    currentEditor: writable, currentModule: writable, datumDeutsch, db, dirty: writable,
    entwurfAnlegen, exportAvBericht, exportAvListe, exportFehler, feldWert, formFeld, getSetPath,
@@ -157,7 +157,8 @@ function renderAdv(c) {
   const kopf = html`<div class="row">
     <button type="button" class="btn btn-primary" id="btnNeuerAv" data-aktion="adv.neu">Neuer AV</button>
     <button type="button" class="btn" id="btnAvDocx" data-aktion="adv.word"${leerSperre}>📄 Word (DOCX)</button>
-    <button type="button" class="btn" id="btnAvPdf" data-aktion="adv.pdf"${leerSperre}>📕 PDF</button></div>`;
+    <button type="button" class="btn" id="btnAvPdf" data-aktion="adv.pdf"${leerSperre}>📕 PDF</button>
+    ${tabellenKnoepfe('avs', 'btnAv', { aus: alle.length === 0 })}</div>`;
   c.innerHTML = String(html`<div class="page-head"><h2>Auftragsverarbeiter (AV, Art. 28 DSGVO)</h2>
     <p>Übersicht über alle vertraglichen Auftragsverarbeiter der Firma <b>${firma}</b>. Jeder AV ist per Vertrag verpflichtet, TOMs zuzusichern; die Kette der Sub-AVs muss dokumentiert sein.</p></div>
     <div class="tiles">

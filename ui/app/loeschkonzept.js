@@ -1,14 +1,14 @@
 'use strict';
-/* global aktionenAnmelden, alsPdf, db, exportFehler, exportLoeschkonzeptReport, formFeld, gefuellt,
+/* global tabellenKnoepfe, aktionenAnmelden, alsPdf, db, exportFehler, exportLoeschkonzeptReport, formFeld, gefuellt,
    hookAufrufen, hookVorhanden, html, istObjekt, kachel, karte, liste, LOESCH_TRIGGER,
    LOESCH_VERFAHREN, loeschMitKatalog: writable, LOESCHREGEL_KATALOG, overrideSpeichern, render,
    saveDbMitMeldung, spaet, statusTag, tabLeiste, toast, vvzName, vvzOeffnen, zeilenLink */
 // Offers: LOESCH_NACH_KEY, loeschTab, loeschFilter, loeschEditorKey, LOESCH_TABS, loeschOverrides,
 //   loeschregelEffective, loeschregelMitVorrang, loeschKeys, loeschFristText, loeschJahreOptionen,
 //   loeschGefiltert, renderLoeschRegelEditor, loeschKatalogTitel, loeschKatalogTabelle,
-//   renderLoeschTabKatalog, loeschPlan, LOESCH_PLAN_ZEILEN, loeschPlanAlle, loeschPlanAbschnitt,
-//   renderLoeschTabPlan, loeschVerwendungNachRegel, renderLoeschTabVerwendung, renderLoeschkonzept,
-//   loeschOverrideAusFormular.
+//   renderLoeschTabKatalog, loeschFaellige, loeschPlan, LOESCH_PLAN_ZEILEN, loeschPlanAlle,
+//   loeschPlanAbschnitt, renderLoeschTabPlan, loeschVerwendungNachRegel, renderLoeschTabVerwendung,
+//   renderLoeschkonzept, loeschOverrideAusFormular.
 /* ------------------------------------------------------------------ Deletion concept */
 
 const LOESCH_NACH_KEY = new Map(LOESCHREGEL_KATALOG.map((r) => [r.key, r]));
@@ -128,7 +128,11 @@ function renderLoeschTabKatalog() {
  * The deletion plan for the years C−1 … C+2 of `jahr` (C): per year the links of records to
  * known rules whose due year D (creation year + years with overrides) lies in [Y−1, Y].
  */
-function loeschPlan(jahr = new Date().getFullYear()) {
+/**
+ * Every linked rule of every record with the year its data falls due for deletion: the year the
+ * record was created (`jahr` when it has none) plus the rule's years.
+ */
+function loeschFaellige(jahr = new Date().getFullYear()) {
   const faellige = [];
   for (const v of liste(db.verarbeitungen)) {
     const erstellt = parseInt(String(v.erstellt_am || '').slice(0, 4), 10);
@@ -138,6 +142,11 @@ function loeschPlan(jahr = new Date().getFullYear()) {
       if (regel) faellige.push({ v, regel, start, faellig: start + regel.jahre });
     }
   }
+  return faellige;
+}
+
+function loeschPlan(jahr = new Date().getFullYear()) {
+  const faellige = loeschFaellige(jahr);
   return [jahr - 1, jahr, jahr + 1, jahr + 2].map((y) => ({ jahr: y, zeilen: faellige.filter((z) => z.faellig >= y - 1 && z.faellig <= y) }));
 }
 
@@ -212,6 +221,7 @@ function renderLoeschkonzept(c) {
     <div class="tabs-row">${tabLeiste(LOESCH_TABS, loeschTab, 'loesch.tab')}
       <div class="row"><button type="button" class="btn" id="btnLoeschDocx" data-aktion="loesch.word">📄 Löschkonzept (DOCX)</button>
       <button type="button" class="btn" id="btnLoeschPdf" data-aktion="loesch.pdf">📕 PDF</button>
+      ${tabellenKnoepfe('loeschplan', 'btnLoeschplan')}
       <label class="check-row"><input type="checkbox" id="loeschMitKatalog" data-eingabe="loesch.mitKatalog"${loeschMitKatalog ? ' checked' : ''}><span>Gesamtkatalog als Anhang</span></label></div></div>
     ${inhalt}`);
 }

@@ -1,5 +1,5 @@
 'use strict';
-/* global beispielTag, aktionenAnmelden, db, dirty: writable, eigen, html, istObjekt, karte, liste, listenSeite,
+/* global tabellenKnoepfe, beispielTag, aktionenAnmelden, db, dirty: writable, eigen, html, istObjekt, karte, liste, listenSeite,
    neueId, render, RISIKO_GRUNDSET, RISIKO_KATALOG, RISIKO_SKALA_AW, RISIKO_SKALA_WS,
    risikoKategorieLabel, saveDbMitMeldung, tabelle, toast, TOM_KATALOG, TOM_RISIKO_MAP,
    tomEffective, vvzName, weitereTreffer */
@@ -185,7 +185,8 @@ function renderRisikoTomTabRisiko(c) {
   const skala = (titel, stufen) => html`<h4>${titel}</h4><ul>${stufen.map((s) => html`<li>${risikoSkalaTitel(stufen, s.n)}</li>`)}</ul>`;
   const kopf = html`<div class="row"><select id="risikoKatalogWahl"><option value="">-- Risiko aus Katalog wählen --</option>${RISIKO_KATALOG.map((r) => html`<option value="${r.key}">${r.label}</option>`)}</select>
     <button type="button" class="btn btn-primary" id="btnRisikoZumRegister" data-aktion="risiko.hinzu">Zum Register</button>
-    <button type="button" class="btn" id="btnRisikoVorschlag" data-aktion="risiko.vorschlag" title="Legt die drei Schutzziele nach Art. 32 Abs. 1 lit. b an und ergänzt Risiken, die sich aus Ihren erfassten Verarbeitungen ergeben. Vorhandene Einträge bleiben unberührt.">Vorschlag aus dem Verzeichnis</button></div>`;
+    <button type="button" class="btn" id="btnRisikoVorschlag" data-aktion="risiko.vorschlag" title="Legt die drei Schutzziele nach Art. 32 Abs. 1 lit. b an und ergänzt Risiken, die sich aus Ihren erfassten Verarbeitungen ergeben. Vorhandene Einträge bleiben unberührt.">Vorschlag aus dem Verzeichnis</button>
+    ${tabellenKnoepfe('risiken', 'btnRisiken', { aus: bewertet.length === 0 })}</div>`;
   const tabelle = zeilen.length === 0
     ? html`<div class="empty"><h4>Noch kein Risiko im Register</h4><p class="note">Wählen Sie oben ein Risiko aus dem Katalog oder lassen Sie mit „Vorschlag aus dem Verzeichnis“ die Risiken aus Ihren Verarbeitungen ableiten.</p></div>`
     : html`<div class="table-wrap"><table class="tbl" id="risikoTabelle"><thead><tr><th>Risiko</th><th>Verarbeitung</th><th>WS 1-5</th><th>AW 1-5</th><th>Brutto</th><th>Netto (mit TOM)</th><th></th></tr></thead><tbody>${zeilen}</tbody></table></div>

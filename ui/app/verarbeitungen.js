@@ -1,5 +1,5 @@
 'use strict';
-/* global beispielTag, registerExportieren, tabelleVerarbeitungen, aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
+/* global beispielTag, tabellenKnoepfe, aktionenAnmelden, alsPdf, bestaetigen, currentEditor: writable, currentModule: writable,
    datumDeutsch, db, dirty: writable, dsfaOeffnen, dsfaPflichtig, entwurfAnlegen, exportFehler,
    exportVvzReport, feldWert, formFeld, getSetPath, hookAufrufen, hookVorhanden, html, karte,
    kiEntwurfTag, liste, listenSeite, listeUmschalten, LOESCHREGEL_KATALOG, loeschregelEffective,
@@ -188,7 +188,7 @@ function renderVerarbeitungen(c) {
     <button type="button" class="btn" id="btnAusVorlage" data-aktion="vvz.ausVorlage"${vorlagen ? '' : ' disabled title="folgt"'}>📋 Aus Vorlage anlegen</button>
     <span id="vvzToolbarExtras" class="row">${hookAufrufen('vvzWerkzeugKnoepfe')}</span>
     ${vvzBerichtKnopf('btnVvzDocx', 'vvz.word', '📄 Word (DOCX)')}${vvzBerichtKnopf('btnVvzPdf', 'vvz.pdf', '📕 PDF')}
-    ${vvzBerichtKnopf('btnVvzXlsx', 'vvz.xlsx', '📊 Tabelle (XLSX)')}${vvzBerichtKnopf('btnVvzCsv', 'vvz.csv', 'CSV')}</div>`;
+    ${tabellenKnoepfe('vvz', 'btnVvz', { aus: liste(db.verarbeitungen).length === 0 })}</div>`;
   c.innerHTML = String(html`<div class="page-head"><h2>Verarbeitungsverzeichnis</h2>
     <p>Nach Art. 30 DSGVO. Alle Verarbeitungen personenbezogener Daten müssen hier dokumentiert sein. Verantwortlicher: ${firma}</p></div>
     ${karte(`Alle Verarbeitungen (${alle.length})`, html`<div class="filter-row">
@@ -316,8 +316,6 @@ aktionenAnmelden('vvz', {
   ausVorlage: () => hookAufrufen('openVorlagenPicker'),
   word: () => exportVvzReport().catch(exportFehler),
   pdf: () => alsPdf(exportVvzReport).catch(exportFehler),
-  xlsx: () => registerExportieren(tabelleVerarbeitungen(), 'Verarbeitungsverzeichnis', 'xlsx').catch(exportFehler),
-  csv: () => registerExportieren(tabelleVerarbeitungen(), 'Verarbeitungsverzeichnis', 'csv').catch(exportFehler),
   oeffnen: (el) => vvzOeffnen(el.dataset.id),
   duplizieren: (el) => duplicateVerarbeitung(el.dataset.dup),
   loeschen(el) {
