@@ -86,6 +86,21 @@ json db_backup(Platform& platform, const Args& args) {
   return json_text(json{{"created", created}, {"file", file}, {"deleted", deleted}});
 }
 
+json take_backup(Platform& platform, const Args& args) {
+  // A copy of the file as it stands before a change the user may want to undo as a whole (an
+  // import), kept among the safety copies that a restore also makes and lists.
+  fs::path data_dir = resolve_data_dir(platform, args.optional_text("dir"));
+  fs::path data_file = data_file_of(data_dir);
+  std::lock_guard guard(data_file_mutex());
+  if (!has_metadata(data_file)) return json_text(json{{"created", false}, {"reason", "no-data"}});
+  std::string file =
+      std::string(kSafetyPrefix) + sanitize_name(args.text("ts"), "jetzt") + std::string(kSuffix);
+  fs::path folder = backup_folder(data_dir);
+  copy_file_durably(data_file, folder / file);
+  prune(folder, kSafetyPrefix, kKeepSafety);
+  return json_text(json{{"created", true}, {"file", file}});
+}
+
 json db_list_backups(Platform& platform, const Args& args) {
   fs::path folder = backup_folder(resolve_data_dir(platform, args.optional_text("dir")));
   auto describe = [](const Entry& entry, std::string_view prefix, const char* part_key) {

@@ -32,6 +32,7 @@ json db_keep_unreadable(Platform& platform, const Args& args);
 
 // Backups.
 json db_backup(Platform& platform, const Args& args);
+json take_backup(Platform& platform, const Args& args);
 json db_list_backups(Platform& platform, const Args& args);
 json db_restore(Platform& platform, const Args& args);
 

@@ -38,6 +38,7 @@ const CommandTable& command_table() {
     t.add({"instance_id", commands::instance_id, false, {}});
     t.add({"instance_gone", commands::instance_gone, false, {"id"}});
     t.add({"db_backup", commands::db_backup, true, {"today"}});
+    t.add({"take_backup", commands::take_backup, true, {"ts"}});
     t.add({"db_list_backups", commands::db_list_backups, true, {}});
     t.add({"db_restore", commands::db_restore, true, {"name", "ts"}});
     t.add({"write_export", commands::write_export, true, {"subdir", "name", "b64"}});

@@ -199,5 +199,21 @@ TEST_F(BackupTest, ASafetyCopyCanBeRestored) {
   EXPECT_EQ(ok("load_db"), kGestern);
 }
 
+TEST_F(BackupTest, TakeBackupKeepsTheStateBeforeAChangeAmongTheSafetyCopies) {
+  EXPECT_EQ(json::parse(ok("take_backup", {{"ts", "x"}}).get<std::string>()),
+            (json{{"created", false}, {"reason", "no-data"}}));
+  ok("save_db", {{"data", kGestern}});
+  json reply = json::parse(
+      ok("take_backup", {{"ts", "2026-12-15_10-00-00 import/../x"}}).get<std::string>());
+  ASSERT_EQ(reply["created"], true);
+  std::string file = reply["file"];
+  EXPECT_TRUE(file.starts_with("privanto-prerestore-")) << file;
+  EXPECT_EQ(file.find('/'), std::string::npos) << file;
+  EXPECT_EQ(slurp(backups() / file), kGestern);
+  ok("save_db", {{"data", kHeute}});
+  ASSERT_TRUE(restore(file, "danach").ok);
+  EXPECT_EQ(ok("load_db"), kGestern);
+}
+
 }  // namespace
 }  // namespace privanto::testing

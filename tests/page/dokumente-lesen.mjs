@@ -107,3 +107,11 @@ export function libreOfficeZellen(bytes, name, infilter = '') {
     return Array.from({ length: Math.min(n, 50) }, () => inhalt);
   }));
 }
+
+/** A workbook as LibreOffice Calc writes it from a semicolon CSV read in German (dates as dates). */
+export function libreOfficeArbeitsmappe(csv, name) {
+  const { dir, file } = tempFile(name.replace(/\.xlsx$/, '.csv'), csv);
+  execFileSync('soffice', ['--headless', `-env:UserInstallation=file://${PROFIL}/profil`, '--infilter=CSV:59,34,76,1,,1031',
+    '--convert-to', 'xlsx:Calc MS Excel 2007 XML', '--outdir', dir, file], { stdio: 'ignore', timeout: 120000 });
+  return readFileSync(path.join(dir, name));
+}

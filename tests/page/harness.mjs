@@ -71,6 +71,12 @@ export function fakeHost({ files = {}, user = 'anna', fail = {} } = {}) {
         host.files[file] = host.files['privanto-data.json'];
         return JSON.stringify({ created, file, deleted: [] });
       }
+      case 'take_backup': {
+        if (!host.files['privanto-data.json']) return JSON.stringify({ created: false, reason: 'no-data' });
+        const file = `privanto-prerestore-${args.ts}.json`;
+        host.files[file] = host.files['privanto-data.json'];
+        return JSON.stringify({ created: true, file });
+      }
       case 'db_list_backups': {
         const liste = (prefix, feld) => Object.keys(host.files).filter((n) => n.startsWith(prefix)).sort()
           .map((name) => ({ name, [feld]: name.slice(prefix.length, -5), size: host.files[name].length }));

@@ -180,7 +180,7 @@ function browserFallback(cmd, args) {
     case 'os_user': return 'dev-user';
     case 'new_uuid': return crypto.randomUUID();
     case 'base_path': return '(Browser-Fallback)';
-    case 'db_backup': return '{"created":false,"reason":"browser"}';
+    case 'db_backup': case 'take_backup': return '{"created":false,"reason":"browser"}';
     case 'db_list_backups': return '{"daily":[],"prerestore":[]}';
     case 'db_restore': throw new Error('Wiederherstellung nur in der Desktop-Fassung');
     case 'read_lock': return null;

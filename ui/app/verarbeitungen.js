@@ -30,9 +30,9 @@ function nextVvzId() {
   return neueId('v', db.verarbeitungen);
 }
 
-function emptyVerarbeitung() {
+function emptyVerarbeitung(id = nextVvzId()) {
   return {
-    id: nextVvzId(), nummer: '', bezeichnung: '', kategorie: '', status: 'entwurf', verantwortlicher_intern: '', fachbereich: '',
+    id, nummer: '', bezeichnung: '', kategorie: '', status: 'entwurf', verantwortlicher_intern: '', fachbereich: '',
     zweck: '', zweck_beschreibung: '', rechtsgrundlage_keys: [], rechtsgrundlage_erlaeuterung: '', betroffene: [],
     datenkategorien_keys: [], besondere_kategorien_bemerkung: '', empfaenger_kategorien: [], empfaenger_bemerkung: '',
     drittland: false, drittland_laender: '', drittland_garantien: '', loeschfrist_regel_id: null, loeschfrist_text: '',
@@ -206,6 +206,10 @@ function vvzAuswahlListe(v, feld, eintraege, klasse) {
 function vvzTabInhalt(v) {
   const k = (label, pfad, opt = {}) => formFeld({ label, attr: 'data-vk', pfad, eingabe: 'vvz.feld', wert: getSetPath(v, pfad), ...opt });
   const sensibel = vvzSensibel(v);
+  // Free text beside a list, from an assistant's draft or an imported spreadsheet.
+  const entwurf = v.ki_entwurf === true;
+  const freitext = (was, pfad) => typeof v[pfad] === 'string'
+    && k(entwurf ? `${was} laut KI-Entwurf` : `${was} (Freitext)`, pfad, { zeilen: 2, hinweis: entwurf ? KI_ENTWURF_HINWEIS : '' });
   switch (vvzEditorTab) {
     case 'grunddaten':
       return karte('Grunddaten', html`<div class="form-grid">${k('Interne Nummer', 'nummer', { placeholder: 'V-2026-001' })}${k('Kategorie / Cluster', 'kategorie')}
@@ -215,13 +219,13 @@ function vvzTabInhalt(v) {
     case 'zwecke':
       return html`${karte('Zweck der Verarbeitung (Art. 30 Abs. 1 lit. b)', html`${k('Kurzbeschreibung Zweck *', 'zweck')}${k('Detaillierte Zweckbeschreibung', 'zweck_beschreibung', { zeilen: 4, reich: true })}`)}
         ${karte('Rechtsgrundlage (Art. 6 / 9 DSGVO)', html`${vvzAuswahlListe(v, 'rechtsgrundlage_keys', VVZ_RECHTSGRUNDLAGEN.map((r) => ({ wert: r.key, label: r.label })), 'checks')}
-          ${typeof v.rechtsgrundlage === 'string' && k('Rechtsgrundlage laut KI-Entwurf', 'rechtsgrundlage', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}${k('Erläuterung Rechtsgrundlage', 'rechtsgrundlage_erlaeuterung', { zeilen: 3, reich: true })}`)}`;
+          ${freitext('Rechtsgrundlage', 'rechtsgrundlage')}${k('Erläuterung Rechtsgrundlage', 'rechtsgrundlage_erlaeuterung', { zeilen: 3, reich: true })}`)}`;
     case 'betroffene':
       return html`${karte('Kategorien betroffener Personen (Art. 30 Abs. 1 lit. c)', html`${vvzAuswahlListe(v, 'betroffene', VVZ_BETROFFENE.map((b) => ({ wert: b, label: b })), 'chips')}
-          ${typeof v.personenkategorien_freitext === 'string' && k('Betroffene Personen laut KI-Entwurf', 'personenkategorien_freitext', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}`)}
+          ${freitext('Betroffene Personen', 'personenkategorien_freitext')}`)}
         ${karte('Datenkategorien (Art. 30 Abs. 1 lit. c)', html`${vvzAuswahlListe(v, 'datenkategorien_keys', VVZ_DATENKATEGORIEN.map((d) => ({ wert: d.key, label: d.label, zusatz: d.sensibel && html` ${statusTag('Art. 9/10', 'red')}` })), 'checks')}
           ${sensibel && html`<div class="alert alert-error"><b>Sensible Datenkategorien nach Art. 9 / 10 DSGVO enthalten.</b> Bitte prüfen Sie im Modul DSFA mit der Schwellwertanalyse, ob eine Datenschutz-Folgenabschätzung nötig ist.</div>`}
-          ${typeof v.datenkategorien_freitext === 'string' && k('Datenkategorien laut KI-Entwurf', 'datenkategorien_freitext', { zeilen: 2, hinweis: KI_ENTWURF_HINWEIS })}
+          ${freitext('Datenkategorien', 'datenkategorien_freitext')}
           ${k('Bemerkung zu besonderen Kategorien (Art. 9/10)', 'besondere_kategorien_bemerkung', { zeilen: 3, reich: true })}`)}`;
     case 'empfaenger':
       return html`${karte('Empfängerkategorien (Art. 30 Abs. 1 lit. d)', html`${vvzAuswahlListe(v, 'empfaenger_kategorien', VVZ_EMPFAENGER_KATEGORIEN.map((e) => ({ wert: e, label: e })), 'chips')}${k('Konkrete Empfänger / Bemerkung', 'empfaenger_bemerkung', { zeilen: 3, reich: true })}`)}

@@ -1,0 +1,133 @@
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { libreOfficeArbeitsmappe } from './dokumente-lesen.mjs';
+import { bis, datei, eingeben, fakeHost, fremdeSperre, gespeichert, klick, loadPage, ruhe } from './harness.mjs';
+
+const VORHANDEN = [
+  { id: 'v-0007', bezeichnung: 'Lohnbuchhaltung', zweck: 'Entgelt', status: 'aktiv' },
+];
+const KOPF = 'Name der Verarbeitung;Zweck;Rechtsgrundlage;Betroffene Personen;Datenkategorien;Drittland;Löschfrist;Erstellt am;Sonstiges';
+const ZEILEN = [
+  'Bewerbermanagement;Auswahl von Bewerbern;Art. 6 Abs. 1 lit. b DSGVO, § 26 BDSG;Bewerber, Externe Gutachter;Bewerbungsdaten (Lebenslauf, Zeugnisse), Noten;Ja: USA (Standardvertragsklauseln);6 Monate;01.03.2026;intern',
+  ';;;;;;;;',
+  ';Ohne Namen;;;;;;;',
+  'Lohnbuchhaltung;Doppelt;;;;Nein;;;',
+  'Videoüberwachung Müller;<img src=x onerror=alert(1)>;Hausrecht;;;;72 Stunden;;',
+];
+const csvText = (zeilen = ZEILEN, trenner = ';') => [KOPF, ...zeilen].map((z) => z.replaceAll(';', trenner)).join('\r\n');
+
+// The records page with the import dialog open and `bytes` chosen as the file `name`.
+async function dateiWaehlen(host, bytes, name) {
+  const page = await loadPage({ host, vendor: true });
+  page.get('go')('verarbeitungen');
+  await klick(page, '#btnTabellenImportOeffnen');
+  const feld = page.document.getElementById('tabellenImportDatei');
+  Object.defineProperty(feld, 'files', { value: [new page.window.File([bytes], name)], configurable: true });
+  feld.dispatchEvent(new page.window.Event('change', { bubbles: true }));
+  await bis(() => page.document.querySelector('#tabellenImportVorschau, #tabellenImportInhalt .alert'), 'the mapping step or a refusal');
+  return page;
+}
+
+const neueSaetze = (page) => gespeichert(page).verarbeitungen.filter((v) => v.id !== 'v-0007');
+
+describe('records of processing from a spreadsheet', () => {
+  it('imports LibreOffice, UTF-8 and Windows-1252 files through the mapping step, leaving the records before it alone', async () => {
+    const faelle = [
+      ['LibreOffice workbook', () => libreOfficeArbeitsmappe(Buffer.from(csvText(), 'utf8'), 'vvz.xlsx'), 'vvz.xlsx'],
+      ['semicolon CSV, UTF-8 with BOM', () => Buffer.from(`\uFEFF${csvText()}`, 'utf8'), 'vvz.csv'],
+      ['comma CSV, Windows-1252', () => Buffer.from(csvText(ZEILEN.map((z) => z.replace('Art. 6 Abs. 1 lit. b DSGVO, § 26 BDSG', '"Art. 6 Abs. 1 lit. b DSGVO, § 26 BDSG"')
+        .replace('Bewerber, Externe Gutachter', '"Bewerber, Externe Gutachter"').replace('Bewerbungsdaten (Lebenslauf, Zeugnisse), Noten', '"Bewerbungsdaten (Lebenslauf, Zeugnisse), Noten"')), ','), 'latin1'), 'vvz.csv'],
+    ];
+    for (const [fall, bytes, name] of faelle) {
+      const host = fakeHost({ files: datei({ firma: { name: 'Muster AG' }, verarbeitungen: VORHANDEN, meta: { id_hoechststand: { v: 7 } } }) });
+      const page = await dateiWaehlen(host, bytes(), name);
+      const vorschau = page.text('#tabellenImportVorschau');
+      assert.match(vorschau, /2 Verarbeitungen werden angelegt/, `${fall}: ${vorschau}`);
+      assert.match(vorschau, /Zeile 3: leere Zeile/, fall);
+      assert.match(vorschau, /Zeile 4: keine Bezeichnung/, fall);
+      assert.match(vorschau, /Zeile 5: „Lohnbuchhaltung“ gibt es schon/, fall);
+      assert.match(vorschau, /Nicht übernommen: Sonstiges/, fall);
+      assert.equal(page.document.getElementById('tabImportSpalte0').value, 'bezeichnung', `${fall}: guessed from the header`);
+      assert.equal(page.document.querySelector('#tabellenImportDialog img'), null, `${fall}: the cells shown as text`);
+      const vorher = JSON.stringify(page.get('db').verarbeitungen);
+      await klick(page, '#btnTabellenImport');
+      const daten = gespeichert(page);
+      assert.equal(JSON.stringify(daten.verarbeitungen.slice(0, 1)), vorher, `${fall}: the record before is unchanged`);
+      const [bewerber, video] = neueSaetze(page);
+      assert.deepEqual([bewerber.id, video.id], ['v-0008', 'v-0009'], `${fall}: new ids above the mark`);
+      assert.equal(bewerber.bezeichnung, 'Bewerbermanagement', fall);
+      assert.deepEqual(bewerber.rechtsgrundlage_keys, ['art6_1b', 'bdsg_26'], fall);
+      assert.deepEqual(bewerber.betroffene, ['Bewerber'], fall);
+      assert.equal(bewerber.personenkategorien_freitext, 'Externe Gutachter', `${fall}: what the catalogue lacks stays as text`);
+      assert.deepEqual(bewerber.datenkategorien_keys, ['bewerbungsdaten'], fall);
+      assert.equal(bewerber.datenkategorien_freitext, 'Noten', fall);
+      assert.deepEqual([bewerber.drittland, bewerber.drittland_laender, bewerber.drittland_garantien], [true, 'USA', 'Standardvertragsklauseln'], fall);
+      assert.equal(bewerber.erstellt_am, '2026-03-01', `${fall}: the date cell`);
+      assert.equal(video.bezeichnung, 'Videoüberwachung Müller', `${fall}: umlauts`);
+      assert.deepEqual([video.rechtsgrundlage_keys, video.rechtsgrundlage_erlaeuterung], [[], 'Hausrecht'], `${fall}: an unknown legal basis as text`);
+      assert.equal(video.zweck, '<img src=x onerror=alert(1)>', fall);
+      const eintrag = daten.audit_log.find((e) => e.action.startsWith('VVZ-Import'));
+      assert.equal(eintrag.action, `VVZ-Import: 2 Verarbeitungen aus ${name}`, fall);
+      const sicherung = Object.keys(host.files).find((n) => n.startsWith('privanto-prerestore-') && n.includes('vor-import'));
+      assert.ok(sicherung, `${fall}: a backup first`);
+      assert.equal(JSON.parse(host.files[sicherung]).verarbeitungen.length, 1, `${fall}: the backup holds the state before`);
+      assert.match(page.text('#toast'), new RegExp(`2 Verarbeitungen aus ${name.replace('.', '\\.')} importiert\\. Sicherung vorher: privanto-prerestore-`), fall);
+      // The purpose shown in the editor as text, never as markup.
+      page.get('vvzOeffnen')(video.id, 'zwecke');
+      await ruhe(page);
+      assert.equal(page.document.querySelector('#content img'), null, fall);
+      assert.match(page.document.getElementById('content').innerHTML, /&lt;img src=x onerror=alert\(1\)&gt;/, fall);
+      page.close();
+    }
+  });
+
+  it('imports a name that exists as a copy when asked, and follows a changed mapping', async () => {
+    const host = fakeHost({ files: datei({ verarbeitungen: VORHANDEN }) });
+    const page = await dateiWaehlen(host, Buffer.from(csvText()), 'vvz.csv');
+    const kopie = page.document.querySelector('input[name="tabImportDoppelte"][value="kopie"]');
+    kopie.checked = true;
+    kopie.dispatchEvent(new page.window.Event('change', { bubbles: true }));
+    eingeben(page, '#tabImportSpalte8', 'kategorie');
+    assert.match(page.text('#tabellenImportVorschau'), /3 Verarbeitungen werden angelegt/);
+    await klick(page, '#btnTabellenImport');
+    const neu = neueSaetze(page);
+    assert.deepEqual(neu.map((v) => v.bezeichnung), ['Bewerbermanagement', 'Lohnbuchhaltung (Kopie)', 'Videoüberwachung Müller']);
+    assert.equal(neu[0].kategorie, 'intern');
+    page.close();
+  });
+
+  it('refuses what it cannot read and changes nothing', async () => {
+    const faelle = [
+      ['an empty file', Buffer.alloc(0), 'leer.csv', /Die Datei ist leer/],
+      ['a file that is no spreadsheet', Buffer.from('%PDF-1.7 …'), 'bericht.pdf', /keine Tabelle/],
+      ['a broken workbook', Buffer.from('PK\u0003\u0004kaputt'), 'kaputt.xlsx', /keine lesbare Excel-Arbeitsmappe/],
+      ['a header only', Buffer.from(KOPF), 'kopf.csv', /nur eine Kopfzeile/],
+    ];
+    for (const [fall, bytes, name, meldung] of faelle) {
+      const host = fakeHost({ files: datei({ verarbeitungen: VORHANDEN }) });
+      const vorher = host.files['privanto-data.json'];
+      const page = await dateiWaehlen(host, bytes, name);
+      assert.match(page.text('#tabellenImportInhalt .alert'), meldung, fall);
+      assert.equal(page.document.getElementById('btnTabellenImport').disabled, true, fall);
+      assert.equal(host.files['privanto-data.json'], vorher, fall);
+      page.close();
+    }
+  });
+
+  it('imports nothing in read-only mode or when the save fails', async () => {
+    const gesperrt = fakeHost({ files: { ...datei({ verarbeitungen: VORHANDEN }), 'privanto-data.lock': fremdeSperre('Bernd') } });
+    let page = await loadPage({ host: gesperrt, vendor: true });
+    page.get('go')('verarbeitungen');
+    await klick(page, '#btnTabellenImportOeffnen');
+    assert.match(page.text('#toast'), /^Nur-Lese-Modus: Import ist nicht möglich\. Bernd bearbeitet die Datei gerade\./);
+    assert.equal(page.document.getElementById('tabellenImportDialog'), null);
+    page.close();
+
+    const host = fakeHost({ files: datei({ verarbeitungen: VORHANDEN }), fail: { save_db: 'Datenträger voll' } });
+    page = await dateiWaehlen(host, Buffer.from(csvText()), 'vvz.csv');
+    await klick(page, '#btnTabellenImport');
+    assert.match(page.text('#tabellenImportInhalt'), /nicht gespeichert; es wurde nichts importiert/);
+    assert.deepEqual([...page.get('db').verarbeitungen.map((v) => v.id)], ['v-0007'], 'the records taken out again');
+    page.close();
+  });
+});

@@ -1,0 +1,174 @@
+'use strict';
+/* global bibliothekLaden */
+// Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner, csvLesen,
+//   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, xmlText, xlsxLesen, tabelleDateiLesen.
+// Reading a spreadsheet the user chose: the cells of its first sheet as text, row by row.
+// Nothing in it is ever evaluated: a formula counts by the value it was last saved with.
+
+// The largest file taken, and the largest part of a workbook unpacked (a small archive may
+// unpack to gigabytes).
+const TABELLE_IMPORT_GRENZE = 20 * 1024 * 1024;
+const TABELLE_XML_GRENZE = 200 * 1024 * 1024;
+
+/** UTF-8 (with or without byte order mark); what is not UTF-8 is read as Windows-1252. */
+function tabelleTextDekodieren(bytes) {
+  let text;
+  try {
+    text = new TextDecoder('utf-8', { fatal: true }).decode(bytes);
+  } catch {
+    text = new TextDecoder('windows-1252').decode(bytes);
+  }
+  return text.replace(/^\uFEFF/, '');
+}
+
+/** The separator of a CSV text: the one of ";", "," and tab found most often outside quotes in its first line. */
+function csvTrenner(text) {
+  const zaehler = { ';': 0, ',': 0, '\t': 0 };
+  let inAnfuehrung = false;
+  for (const zeichen of text.slice(0, 65536)) {
+    if (zeichen === '"') inAnfuehrung = !inAnfuehrung;
+    else if (!inAnfuehrung && (zeichen === '\n' || zeichen === '\r')) break;
+    else if (!inAnfuehrung && zeichen in zaehler) zaehler[zeichen] += 1;
+  }
+  return [';', '\t', ','].reduce((best, t) => (zaehler[t] > zaehler[best] ? t : best), ';');
+}
+
+/**
+ * The rows of a CSV text by RFC 4180: quoted fields may hold separators, quotes ("") and line
+ * breaks. A leading apostrophe that kept a formula-like text from being evaluated is dropped.
+ */
+function csvLesen(text) {
+  const trenner = csvTrenner(text);
+  const zeilen = [];
+  let zeile = [];
+  let feld = '';
+  let inAnfuehrung = false;
+  let angefuehrt = false;
+  const feldEnde = () => {
+    zeile.push(!angefuehrt || feld ? feld.replace(/^'(?=[=+\-@\t\r])/, '') : feld);
+    feld = '';
+    angefuehrt = false;
+  };
+  for (let i = 0; i < text.length; i++) {
+    const zeichen = text[i];
+    if (inAnfuehrung) {
+      if (zeichen !== '"') feld += zeichen;
+      else if (text[i + 1] === '"') {
+        feld += '"';
+        i += 1;
+      } else inAnfuehrung = false;
+    } else if (zeichen === '"' && feld === '') {
+      inAnfuehrung = true;
+      angefuehrt = true;
+    } else if (zeichen === trenner) feldEnde();
+    else if (zeichen === '\n' || zeichen === '\r') {
+      if (zeichen === '\r' && text[i + 1] === '\n') i += 1;
+      feldEnde();
+      zeilen.push(zeile);
+      zeile = [];
+    } else feld += zeichen;
+  }
+  if (feld !== '' || zeile.length > 0) {
+    feldEnde();
+    zeilen.push(zeile);
+  }
+  return zeilen;
+}
+
+/** Whether a number format shows a date: a built-in date format, or day or year (German T, J) outside quotes. */
+function xlsxDatumsFormat(id, code) {
+  if ((id >= 14 && id <= 17) || id === 22) return true;
+  if (!code || /^(general|standard)$/i.test(code)) return false;
+  return /[dyjt]/i.test(code.replace(/"[^"]*"|\\.|\[[^\]]*\]/g, ''));
+}
+
+/** A date cell's serial number as a calendar date (YYYY-MM-DD), in the 1900 or the 1904 system. */
+function xlsxSerieAlsTag(serie, system1904) {
+  const tage = Math.floor(Number(serie) + 1e-7) + (system1904 ? 1462 : 0);
+  return new Date(Date.UTC(1899, 11, 30) + tage * 86400000).toISOString().slice(0, 10);
+}
+
+function xmlLesen(text, teil) {
+  const dokument = new DOMParser().parseFromString(text, 'application/xml');
+  if (dokument.getElementsByTagName('parsererror').length > 0) throw new Error(`Die Arbeitsmappe ist beschädigt (${teil} unlesbar).`);
+  return dokument;
+}
+
+// Elements by their local name, whatever prefix the writer used for the namespace.
+const xmlKinder = (knoten, name) => Array.from(knoten.getElementsByTagNameNS('*', name));
+
+// The text of a string item: its runs' texts, without phonetic guides.
+const xmlText = (knoten) => xmlKinder(knoten, 't').filter((t) => !t.closest('rPh')).map((t) => t.textContent).join('');
+
+/** The first sheet of an XLSX workbook as rows of text; dates as YYYY-MM-DD. */
+async function xlsxLesen(bytes) {
+  await bibliothekLaden('jszip');
+  let zip;
+  try {
+    zip = await window.JSZip.loadAsync(bytes);
+  } catch {
+    throw new Error('Die Datei ist keine lesbare Excel-Arbeitsmappe (XLSX).');
+  }
+  const teil = async (pfad) => {
+    const datei = zip.file(pfad.replace(/^\//, ''));
+    if (!datei) return null;
+    // The archive's own record of the size, before anything is unpacked.
+    if (datei._data && datei._data.uncompressedSize > TABELLE_XML_GRENZE) throw new Error('Die Arbeitsmappe ist zu groß zum Einlesen.');
+    return xmlLesen(await datei.async('string'), pfad);
+  };
+  const mappe = await teil('xl/workbook.xml');
+  const blatt = mappe && xmlKinder(mappe, 'sheet')[0];
+  if (!blatt) throw new Error('Die Datei ist keine Excel-Arbeitsmappe (keine Tabelle gefunden).');
+  const system1904 = xmlKinder(mappe, 'workbookPr').some((w) => ['1', 'true'].includes(w.getAttribute('date1904')));
+  const rid = blatt.getAttributeNS('http://schemas.openxmlformats.org/officeDocument/2006/relationships', 'id');
+  const bezuege = await teil('xl/_rels/workbook.xml.rels');
+  const ziel = bezuege && xmlKinder(bezuege, 'Relationship').find((r) => r.getAttribute('Id') === rid);
+  const pfad = ziel ? ziel.getAttribute('Target') : 'worksheets/sheet1.xml';
+  const blattXml = await teil(pfad.startsWith('/') ? pfad : `xl/${pfad}`);
+  if (!blattXml) throw new Error('Die Arbeitsmappe ist beschädigt (Tabellenblatt fehlt).');
+  const texte = await teil('xl/sharedStrings.xml');
+  const geteilt = texte ? xmlKinder(texte, 'si').map(xmlText) : [];
+  const stile = await teil('xl/styles.xml');
+  const formate = new Map(stile ? xmlKinder(stile, 'numFmt').map((f) => [Number(f.getAttribute('numFmtId')), f.getAttribute('formatCode')]) : []);
+  const xfs = stile ? xmlKinder(stile, 'cellXfs').flatMap((x) => xmlKinder(x, 'xf')) : [];
+  const datumsStil = xfs.map((xf) => {
+    const id = Number(xf.getAttribute('numFmtId') || 0);
+    return xlsxDatumsFormat(id, formate.get(id));
+  });
+  const zeilen = [];
+  for (const reihe of xmlKinder(blattXml, 'row')) {
+    const nummer = Number(reihe.getAttribute('r')) || zeilen.length + 1;
+    while (zeilen.length < nummer - 1) zeilen.push([]);
+    const zellen = [];
+    for (const zelle of xmlKinder(reihe, 'c')) {
+      const ort = /^([A-Z]+)/.exec(zelle.getAttribute('r') || '');
+      const spalte = ort ? [...ort[1]].reduce((n, b) => n * 26 + b.charCodeAt(0) - 64, 0) - 1 : zellen.length;
+      const typ = zelle.getAttribute('t') || 'n';
+      const wert = xmlKinder(zelle, 'v')[0]?.textContent ?? '';
+      let text = wert;
+      if (typ === 's') text = geteilt[Number(wert)] ?? '';
+      else if (typ === 'inlineStr') text = xmlKinder(zelle, 'is').map(xmlText).join('');
+      else if (typ === 'b') text = wert === '1' ? 'Ja' : 'Nein';
+      else if (typ === 'n' && wert !== '' && datumsStil[Number(zelle.getAttribute('s') || 0)]) text = xlsxSerieAlsTag(wert, system1904);
+      while (zellen.length < spalte) zellen.push('');
+      zellen[spalte] = text;
+    }
+    zeilen.push(zellen);
+  }
+  return zeilen;
+}
+
+/**
+ * The rows of the chosen file: a workbook by its bytes (a ZIP archive), otherwise a CSV by
+ * its name. Anything else, an empty file or one above the limit is refused with the reason.
+ */
+async function tabelleDateiLesen(bytes, name) {
+  if (bytes.length === 0) throw new Error('Die Datei ist leer.');
+  if (bytes.length > TABELLE_IMPORT_GRENZE) throw new Error('Die Datei ist zu groß (höchstens 20 MB).');
+  if (bytes[0] === 0x50 && bytes[1] === 0x4b && bytes[2] === 0x03 && bytes[3] === 0x04) return xlsxLesen(bytes);
+  if (!/\.(csv|txt)$/i.test(name)) throw new Error('Die Datei ist keine Tabelle: bitte eine Excel-Arbeitsmappe (.xlsx) oder eine CSV-Datei wählen.');
+  const text = tabelleTextDekodieren(bytes);
+  // eslint-disable-next-line no-control-regex -- a text file holds no NUL
+  if (/\u0000/.test(text)) throw new Error('Die Datei ist keine lesbare CSV-Datei.');
+  return csvLesen(text);
+}

@@ -1,0 +1,205 @@
+'use strict';
+/* global alsText, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
+   VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS */
+// Offers: VVZ_IMPORT_FELDER, importKopfNorm, importZuordnungRaten, importTeile, importKatalogWert,
+//   importZitat, importRechtsgrundlage, importDrittland, importTag, importSatz, importVorschau.
+// From the rows of a spreadsheet to records of processing: which column holds which field,
+// what a cell means for the record, and what an import would create and skip.
+
+// A field a column may fill: its key, the label in the mapping step, and header names (German
+// and English, lower case) that choose it at once.
+const VVZ_IMPORT_FELDER = [
+  ['nummer', 'Interne Nummer', ['id', 'nr', 'nr.', 'nummer', 'interne nummer', 'lfd. nr.', 'laufende nummer', 'no.', 'number']],
+  ['bezeichnung', 'Bezeichnung', ['bezeichnung', 'name der verarbeitung', 'bezeichnung der verarbeitung', 'verarbeitung', 'verarbeitungstätigkeit',
+    'name', 'titel', 'processing activity', 'name of processing activity', 'activity', 'title']],
+  ['status', 'Status', ['status']],
+  ['kategorie', 'Kategorie / Cluster', ['kategorie', 'cluster', 'category']],
+  ['fachbereich', 'Fachbereich', ['fachbereich', 'abteilung', 'bereich', 'department', 'business unit']],
+  ['verantwortlicher_intern', 'Verantwortlicher intern', ['verantwortlicher intern', 'verantwortlich', 'verantwortlicher', 'ansprechpartner', 'owner', 'responsible']],
+  ['zweck', 'Zweck', ['zweck', 'zwecke', 'zweck der verarbeitung', 'zweck(e) der verarbeitung', 'purpose', 'purposes']],
+  ['zweck_beschreibung', 'Detaillierte Zweckbeschreibung', ['zweckbeschreibung', 'beschreibung', 'description']],
+  ['rechtsgrundlage', 'Rechtsgrundlage', ['rechtsgrundlage', 'rechtsgrundlagen', 'legal basis', 'lawful basis']],
+  ['betroffene', 'Betroffene Personen', ['betroffene', 'betroffene personen', 'kategorien betroffener personen', 'betroffenengruppen', 'data subjects']],
+  ['datenkategorien', 'Datenkategorien', ['datenkategorien', 'kategorien personenbezogener daten', 'datenarten', 'daten', 'data categories', 'personal data']],
+  ['besondere_kategorien_bemerkung', 'Besondere Kategorien (Art. 9/10)', ['besondere kategorien', 'besondere kategorien personenbezogener daten', 'special categories']],
+  ['empfaenger', 'Empfänger', ['empfänger', 'empfaenger', 'empfängerkategorien', 'kategorien von empfängern', 'recipients']],
+  ['empfaenger_bemerkung', 'Konkrete Empfänger / Bemerkung', ['konkrete empfänger', 'auftragsverarbeiter', 'dienstleister', 'processors']],
+  ['drittland', 'Drittland', ['drittland', 'drittländer', 'drittlandübermittlung', 'drittland mit grundlage', 'third country', 'third countries', 'transfers']],
+  ['loeschfrist_text', 'Löschfrist', ['löschfrist', 'loeschfrist', 'löschfristen', 'aufbewahrungsfrist', 'speicherdauer', 'retention', 'retention period']],
+  ['tom_bemerkung', 'Technische und organisatorische Maßnahmen', ['tom', 'toms', 'technische und organisatorische maßnahmen', 'maßnahmen', 'security measures']],
+  ['erstellt_am', 'Erstellt am', ['erstellt am', 'erstellt', 'created']],
+  ['geprüft_am', 'Zuletzt geprüft', ['zuletzt geprüft', 'geprüft am', 'letzte prüfung', 'last review']],
+].map(([key, label, namen]) => ({ key, label, namen }));
+
+const importKopfNorm = (text) => alsText(text).toLowerCase().replace(/\s+/g, ' ').replace(/[:*]+$/, '').trim();
+
+/** For each header cell the field it names, or "" (not taken); a field is chosen only once. */
+function importZuordnungRaten(kopf) {
+  const vergeben = new Set();
+  return kopf.map((zelle) => {
+    const name = importKopfNorm(zelle);
+    const feld = VVZ_IMPORT_FELDER.find((f) => !vergeben.has(f.key) && (f.namen.includes(name) || importKopfNorm(f.label) === name));
+    if (!feld) return '';
+    vergeben.add(feld.key);
+    return feld.key;
+  });
+}
+
+/** The entries of a list cell: split at commas, semicolons and line breaks outside parentheses. */
+function importTeile(text) {
+  const teile = [];
+  let tiefe = 0;
+  let teil = '';
+  for (const zeichen of alsText(text)) {
+    if (zeichen === '(') tiefe += 1;
+    if (zeichen === ')') tiefe = Math.max(0, tiefe - 1);
+    if (tiefe === 0 && /[,;\n]/.test(zeichen)) {
+      teile.push(teil);
+      teil = '';
+    } else teil += zeichen;
+  }
+  teile.push(teil);
+  return teile.map((t) => t.trim()).filter(Boolean);
+}
+
+/** The catalogue entry (by key or label, in any case) an entry names, or undefined. */
+function importKatalogWert(katalog, text) {
+  const klein = text.toLowerCase();
+  return katalog.find((e) => e.key.toLowerCase() === klein || e.label.toLowerCase() === klein);
+}
+
+// A citation without its words: "Art. 6 Abs. 1 lit. b DSGVO" and "Art. 6 (1) b" both give "61b".
+const importZitat = (text) => text.toLowerCase().split(/\s+[—–-]\s+/)[0]
+  .replace(/\b(art|artikel|abs|absatz|lit|buchst|dsgvo|gdpr|s|satz)\b\.?/g, (w) => (/^(s|satz)\b/.test(w) ? ' s ' : ' '))
+  .replace(/\bs\s*1\b/g, '').replace(/[^0-9a-zäöü§]/g, '');
+
+/** The legal bases a cell names as keys, and what it says beyond them as text. */
+function importRechtsgrundlage(text) {
+  const zitate = new Map(VVZ_RECHTSGRUNDLAGEN.map((r) => [importZitat(r.label), r.key]));
+  const keys = [];
+  const rest = [];
+  for (const teil of importTeile(text)) {
+    const key = importKatalogWert(VVZ_RECHTSGRUNDLAGEN, teil)?.key || zitate.get(importZitat(teil.replace(/\s*\(.*\)\s*$/, '')));
+    if (key && !keys.includes(key)) keys.push(key);
+    else if (!key) rest.push(teil);
+  }
+  return { keys, rest: rest.join('\n') };
+}
+
+/** A third-country cell: "Nein", "Ja: USA (Standardvertragsklauseln)" or a country named. */
+function importDrittland(text) {
+  const t = alsText(text).trim();
+  if (!t || /^(nein|no|keine?|—|-|n)$/i.test(t)) return { drittland: false, laender: '', garantien: '' };
+  const rest = t.replace(/^(ja|yes|j)\b\s*:?\s*/i, '');
+  const m = /^(.*?)\s*\(([^()]*)\)\s*$/.exec(rest);
+  const garantien = m && m[2] !== 'Garantien nicht angegeben' ? m[2] : '';
+  const laender = (m ? m[1] : rest).replace(/^—$/, '');
+  return { drittland: true, laender, garantien };
+}
+
+/** A date cell as YYYY-MM-DD (also from TT.MM.JJJJ), or "". */
+function importTag(text) {
+  const t = alsText(text).trim();
+  if (/^\d{4}-\d{2}-\d{2}$/.test(t)) return t;
+  const m = /^(\d{1,2})\.(\d{1,2})\.(\d{4})$/.exec(t);
+  return m ? `${m[3]}-${m[2].padStart(2, '0')}-${m[1].padStart(2, '0')}` : '';
+}
+
+/**
+ * The record's fields from one row under the mapping `zuordnung` (a field key per column):
+ * every value as text, list cells as entries of the catalogue where they name one, the rest
+ * in the record's free text beside that list. Two columns on one text field are joined.
+ */
+function importSatz(zeile, zuordnung) {
+  const werte = {};
+  zuordnung.forEach((key, i) => {
+    const text = alsText(zeile[i]).trim();
+    if (key && text) werte[key] = werte[key] ? `${werte[key]}\n${text}` : text;
+  });
+  const satz = { bezeichnung: werte.bezeichnung || '' };
+  for (const key of ['nummer', 'kategorie', 'fachbereich', 'verantwortlicher_intern', 'zweck', 'zweck_beschreibung', 'besondere_kategorien_bemerkung',
+    'empfaenger_bemerkung', 'loeschfrist_text', 'tom_bemerkung']) {
+    if (werte[key]) satz[key] = werte[key];
+  }
+  const hinweise = [];
+  if (werte.status) {
+    const status = importKatalogWert(VVZ_STATUS, werte.status);
+    if (status) satz.status = status.key;
+    else hinweise.push(`Status „${werte.status}“ unbekannt: als Entwurf angelegt`);
+  }
+  if (werte.rechtsgrundlage) {
+    const { keys, rest } = importRechtsgrundlage(werte.rechtsgrundlage);
+    satz.rechtsgrundlage_keys = keys;
+    if (rest) satz.rechtsgrundlage_erlaeuterung = rest;
+  }
+  const eintraege = (text, katalog, freitext) => {
+    const treffer = [];
+    const rest = [];
+    for (const teil of importTeile(text)) {
+      const wert = katalog(teil);
+      if (wert && !treffer.includes(wert)) treffer.push(wert);
+      else if (!wert) rest.push(teil);
+    }
+    return [treffer, rest.join(', '), freitext];
+  };
+  const nachName = (namen) => (teil) => namen.find((n) => n.toLowerCase() === teil.toLowerCase());
+  for (const [feld, [treffer, rest, freitext]] of [
+    ['betroffene', werte.betroffene && eintraege(werte.betroffene, nachName(VVZ_BETROFFENE), 'personenkategorien_freitext')],
+    ['datenkategorien_keys', werte.datenkategorien && eintraege(werte.datenkategorien, (t) => importKatalogWert(VVZ_DATENKATEGORIEN, t)?.key, 'datenkategorien_freitext')],
+    ['empfaenger_kategorien', werte.empfaenger && eintraege(werte.empfaenger, nachName(VVZ_EMPFAENGER_KATEGORIEN), 'empfaenger_bemerkung')],
+  ].filter(([, w]) => w)) {
+    satz[feld] = treffer;
+    if (rest) satz[freitext] = satz[freitext] ? `${rest}\n${satz[freitext]}` : rest;
+  }
+  if (werte.drittland) {
+    const d = importDrittland(werte.drittland);
+    Object.assign(satz, { drittland: d.drittland, drittland_laender: d.laender, drittland_garantien: d.garantien });
+  }
+  for (const key of ['erstellt_am', 'geprüft_am']) {
+    if (!werte[key]) continue;
+    const tag = importTag(werte[key]);
+    if (tag) satz[key] = tag;
+    else hinweise.push(`${key === 'erstellt_am' ? 'Erstellt am' : 'Zuletzt geprüft'} „${werte[key]}“ ist kein Datum: nicht übernommen`);
+  }
+  if (!satz.erstellt_am) satz.erstellt_am = today();
+  return { satz, hinweise };
+}
+
+/**
+ * What an import of `zeilen` (the rows below the header) would do: the records to create, the
+ * rows skipped with their reason, and the names that exist already (in the company or earlier
+ * in the file). With `doppelte` "ueberspringen" those rows are skipped, with "kopie" they are
+ * created with "(Kopie)" after the name.
+ */
+function importVorschau(zeilen, zuordnung, doppelte = 'ueberspringen', vorhandene = []) {
+  const namen = new Set(vorhandene.filter(istObjekt).map((v) => alsText(v.bezeichnung).trim().toLowerCase()).filter(Boolean));
+  const saetze = [];
+  const uebersprungen = [];
+  const doppelt = [];
+  const hinweise = [];
+  zeilen.forEach((zeile, i) => {
+    const nummer = i + 2;
+    if (!zeile.some((z) => alsText(z).trim())) {
+      uebersprungen.push({ zeile: nummer, grund: 'leere Zeile' });
+      return;
+    }
+    const { satz, hinweise: eigene } = importSatz(zeile, zuordnung);
+    if (!satz.bezeichnung) {
+      uebersprungen.push({ zeile: nummer, grund: 'keine Bezeichnung' });
+      return;
+    }
+    const name = satz.bezeichnung.toLowerCase();
+    if (namen.has(name)) {
+      doppelt.push({ zeile: nummer, name: satz.bezeichnung });
+      if (doppelte !== 'kopie') {
+        uebersprungen.push({ zeile: nummer, grund: `„${satz.bezeichnung}“ gibt es schon` });
+        return;
+      }
+      satz.bezeichnung = `${satz.bezeichnung} (Kopie)`;
+    }
+    namen.add(name);
+    for (const h of eigene) hinweise.push({ zeile: nummer, text: h });
+    saetze.push(satz);
+  });
+  return { saetze, uebersprungen, doppelt, hinweise };
+}
