@@ -65,7 +65,8 @@ async function tabellenImportDateiLesen(el) {
 function tabellenImportZuordnungHtml() {
   const { kopf, zeilen, zuordnung } = tabellenImport;
   const optionen = (i) => html`<option value=""${zuordnung[i] ? '' : ' selected'}>— nicht übernehmen —</option>${VVZ_IMPORT_FELDER.map((f) => html`<option value="${f.key}"${zuordnung[i] === f.key ? ' selected' : ''}>${f.label}</option>`)}`;
-  return html`<h4>Spalten zuordnen</h4><p class="note">Vorbelegt nach den Spaltennamen. Werte, die keinem Katalogeintrag entsprechen, bleiben als Freitext erhalten.</p>
+  const { datei } = tabellenImport;
+  return html`<h4>Spalten zuordnen</h4><p class="note"><b>${datei}</b>: ${zeilen.length === 1 ? '1 Zeile' : `${zeilen.length} Zeilen`} unter der Kopfzeile; die ersten ${Math.min(zeilen.length, TABELLEN_IMPORT_ZEIGEN.zeilen)} sehen Sie hier. Die Felder sind nach den Spaltennamen vorbelegt. Werte, die keinem Katalogeintrag entsprechen, bleiben als Freitext erhalten.</p>
     <div class="table-wrap import-zuordnung"><table class="tbl"><thead>
       <tr>${kopf.map((name, i) => html`<th><div>${name || `Spalte ${i + 1}`}</div><select id="tabImportSpalte${i}" aria-label="Feld für Spalte ${name || i + 1}" data-spalte="${i}" data-eingabe="vvzTabelle.zuordnung">${optionen(i)}</select></th>`)}</tr></thead>
       <tbody>${zeilen.slice(0, TABELLEN_IMPORT_ZEIGEN.zeilen).map((z) => html`<tr>${kopf.map((_, i) => html`<td>${alsText(z[i]).slice(0, 120)}</td>`)}</tr>`)}</tbody></table></div>
