@@ -605,6 +605,79 @@ async function vorlagenFiguren() {
   console.log(`  längste Pause zwischen Frames ${fmt(median(pausen))}`);
 }
 
+// The longest gap between frames from now until `pauseEnde` is called in the page.
+const PAUSE_BEGINNEN = () => {
+  window.__benchPause = { laengste: 0, zuletzt: performance.now(), aktiv: true };
+  const schritt = (t) => {
+    const p = window.__benchPause;
+    p.laengste = Math.max(p.laengste, t - p.zuletzt);
+    p.zuletzt = t;
+    if (p.aktiv) requestAnimationFrame(schritt);
+  };
+  requestAnimationFrame(schritt);
+};
+const PAUSE_ENDE = () => {
+  window.__benchPause.aktiv = false;
+  return window.__benchPause.laengste;
+};
+
+// 10,000 records written as XLSX and as CSV, and that workbook imported through the dialog
+// into a company without records: reading and mapping to the preview, then creating and
+// saving to the notice.
+async function tabellenFiguren() {
+  console.log('\nTabellen: 10.000 Verarbeitungen (ms), Median');
+  const datenbank = grosseDatenbank(2);
+  datenbank.verarbeitungen = datenbank.verarbeitungen.slice(0, 10000);
+  const { app } = await starten({ home: homeMit(datenbank).home });
+  const figuren = { xlsx: [], csv: [], xlsxPause: [], csvPause: [], lesen: [], anlegen: [], importPause: [] };
+  let mappe = '';
+  for (let lauf = 0; lauf < RUNS; lauf += 1) {
+    for (const art of ['xlsx', 'csv']) {
+      await app.run(PAUSE_BEGINNEN);
+      const { ms, b64, pause } = await app.run(async (a) => {
+        const t = performance.now();
+        // eslint-disable-next-line no-undef -- the page's own functions
+        const blatt = tabelleVerarbeitungen(db.verarbeitungen);
+        // eslint-disable-next-line no-undef -- the page's own functions
+        const bytes = a === 'xlsx' ? await xlsxSchreiben([blatt]) : csvSchreiben(blatt);
+        const ms = performance.now() - t;
+        // The gap that ends with the writing shows at the next frame.
+        await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+        window.__benchPause.aktiv = false;
+        let text = '';
+        for (let i = 0; a === 'xlsx' && i < bytes.length; i += 32768) text += String.fromCharCode(...bytes.subarray(i, i + 32768));
+        return { ms, b64: btoa(text), pause: window.__benchPause.laengste };
+      }, art);
+      figuren[`${art}Pause`].push(pause);
+      figuren[art].push(ms);
+      if (b64 && !mappe) {
+        mappe = path.join(app.home, 'vvz-10000.xlsx');
+        writeFileSync(mappe, Buffer.from(b64, 'base64'));
+      }
+    }
+    await app.run(() => {
+      db.verarbeitungen = [];
+      window.go('verarbeitungen');
+      document.getElementById('btnTabellenImportOeffnen').click();
+    });
+    await app.element('#tabellenImportDatei');
+    await app.run(PAUSE_BEGINNEN);
+    let start = Date.now();
+    await app.driver.findElement({ css: '#tabellenImportDatei' }).sendKeys(mappe);
+    await app.waitText('#tabellenImportAnzahl', /10000 Verarbeitungen werden angelegt/);
+    figuren.lesen.push(Date.now() - start);
+    start = Date.now();
+    await app.click('#btnTabellenImport');
+    await app.waitText('#toast', /10000 Verarbeitungen aus .* importiert/);
+    figuren.anlegen.push(Date.now() - start);
+    figuren.importPause.push(await app.run(PAUSE_ENDE));
+  }
+  await app.stop();
+  console.log(`  Export XLSX ${fmt(median(figuren.xlsx))} (Ziel ≤ 1000), längste Pause ${fmt(median(figuren.xlsxPause))} (Ziel ≤ 100)`);
+  console.log(`  Export CSV  ${fmt(median(figuren.csv))} (Ziel ≤ 1000), längste Pause ${fmt(median(figuren.csvPause))} (Ziel ≤ 100)`);
+  console.log(`  Import: Lesen und Zuordnen ${fmt(median(figuren.lesen))}, Anlegen und Speichern ${fmt(median(figuren.anlegen))}, zusammen ${fmt(median(figuren.lesen) + median(figuren.anlegen))} (Ziel ≤ 2000), längste Pause ${fmt(median(figuren.importPause))} (Ziel ≤ 100)`);
+}
+
 // One pass of the field assistant's decorator right after a redraw, on the measures page (two
 // buttons per measure row) and in the records editor, against the redraw itself.
 async function assistenzFiguren() {
@@ -689,7 +762,7 @@ async function reichFiguren() {
 
 // BENCH_NUR=suche,start runs only the named groups.
 const GRUPPEN = {
-  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, branding: brandingFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren, reich: reichFiguren, fristen: fristenFiguren,
+  speicher: speicherbedarf, speichern: speicherFiguren, start: startFiguren, suche: suchFiguren, branding: brandingFiguren, loesch: loeschFiguren, personen: personenFiguren, master: masterFiguren, risiko: risikoFiguren, jahresbericht: jahresberichtFiguren, ansichten: ansichtenFiguren, vorlagen: vorlagenFiguren, assistenz: assistenzFiguren, pruefungen: pruefungFiguren, reich: reichFiguren, fristen: fristenFiguren, tabellen: tabellenFiguren,
 };
 const nur = process.env.BENCH_NUR ? process.env.BENCH_NUR.split(',') : Object.keys(GRUPPEN);
 for (const [name, gruppe] of Object.entries(GRUPPEN)) if (nur.includes(name)) await gruppe();

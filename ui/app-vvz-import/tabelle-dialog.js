@@ -9,8 +9,8 @@
 // column holds which field, see what will be created, and create it after a backup.
 
 const TABELLEN_IMPORT_DIALOG = 'tabellenImportDialog';
-// The file being imported: its name, header, rows below it, the field of each column, and what
-// to do with names that exist already.
+// The file being imported: its name, header, rows below it, the field of each column, what to
+// do with names that exist already, and the preview of what that creates.
 let tabellenImport = null;
 // Rows of the preview and lines of a list of skipped rows shown at once.
 const TABELLEN_IMPORT_ZEIGEN = { zeilen: 5, gruende: 20 };
@@ -93,6 +93,7 @@ function tabellenImportVorschauHtml(vorschau) {
 
 function tabellenImportZuordnen() {
   const vorschau = importVorschau(tabellenImport.zeilen, tabellenImport.zuordnung, tabellenImport.doppelte, db.verarbeitungen);
+  tabellenImport.vorschau = vorschau;
   document.getElementById('tabellenImportVorschau').innerHTML = String(tabellenImportVorschauHtml(vorschau));
   const knopf = document.getElementById('btnTabellenImport');
   knopf.disabled = vorschau.saetze.length === 0;
@@ -107,7 +108,7 @@ function tabellenImportZuordnen() {
 async function tabellenImportAusfuehren() {
   if (!tabellenImport || !(await schreibenErlaubt('Import ist nicht möglich.'))) return;
   const { datei } = tabellenImport;
-  const { saetze } = importVorschau(tabellenImport.zeilen, tabellenImport.zuordnung, tabellenImport.doppelte, db.verarbeitungen);
+  const { saetze } = tabellenImport.vorschau;
   if (saetze.length === 0) return;
   const knopf = document.getElementById('btnTabellenImport');
   knopf.disabled = true;

@@ -1,7 +1,8 @@
 'use strict';
-/* global bibliothekLaden */
+/* global bibliothekLaden, ereignisschleifeFreigeben */
 // Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner, csvLesen,
-//   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, xmlText, xlsxLesen, tabelleDateiLesen.
+//   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN, xmlText, xmlTextLauf, XML_ZEILE,
+//   XML_ZELLE, XML_ATTRIBUT, XML_R, XML_T, XML_S, XML_WERT, xlsxLesen, tabelleDateiLesen.
 // Reading a spreadsheet the user chose: the cells of its first sheet as text, row by row.
 // Nothing in it is ever evaluated: a formula counts by the value it was last saved with.
 
@@ -97,11 +98,31 @@ function xmlLesen(text, teil) {
 // Elements by their local name, whatever prefix the writer used for the namespace.
 const xmlKinder = (knoten, name) => Array.from(knoten.getElementsByTagNameNS('*', name));
 
-// The text of a string item: its runs' texts, without phonetic guides.
-const xmlText = (knoten) => xmlKinder(knoten, 't').filter((t) => !t.closest('rPh')).map((t) => t.textContent).join('');
+const XML_ZEICHEN = { lt: '<', gt: '>', amp: '&', quot: '"', apos: "'" };
+
+/** An XML text's content with its references resolved. */
+function xmlText(roh) {
+  return roh.replace(/&(?:#x([0-9a-fA-F]+)|#(\d+)|(lt|gt|amp|quot|apos));/g, (_, hex, dez, name) => {
+    if (name) return XML_ZEICHEN[name];
+    const code = hex ? parseInt(hex, 16) : Number(dez);
+    return code <= 0x10ffff ? String.fromCodePoint(code) : '';
+  });
+}
+
+// The text of a string item (<si>, <is>): its runs' texts, without phonetic guides.
+const xmlTextLauf = (inhalt) => xmlText(inhalt.replace(/<(\w+:)?rPh\b[\s\S]*?<\/(\w+:)?rPh>/g, '')
+  .replace(/<(\w+:)?t\b[^>]*\/>/g, '').match(/<(?:\w+:)?t\b[^>]*>[\s\S]*?<\/(?:\w+:)?t>/g)?.map((t) => t.replace(/^<[^>]*>|<[^>]*>$/g, '')).join('') ?? '');
+
+// Sheet parts are read as text, a row at a time, so that a large sheet is read in pieces
+// between which the window draws; the small parts (workbook, relations, styles) by DOMParser.
+const XML_ZEILE = /<(?:\w+:)?row\b([^>]*?)(?:\/>|>([\s\S]*?)<\/(?:\w+:)?row>)/g;
+const XML_ZELLE = /<(?:\w+:)?c\b([^>]*?)(?:\/>|>([\s\S]*?)<\/(?:\w+:)?c>)/g;
+const XML_ATTRIBUT = (name) => new RegExp(`(?:^|\\s)${name}="([^"]*)"`);
+const [XML_R, XML_T, XML_S] = ['r', 't', 's'].map(XML_ATTRIBUT);
+const XML_WERT = /<(?:\w+:)?v\b[^>]*>([\s\S]*?)<\/(?:\w+:)?v>/;
 
 /** The first sheet of an XLSX workbook as rows of text; dates as YYYY-MM-DD. */
-async function xlsxLesen(bytes) {
+async function xlsxLesen(bytes, freigeben = ereignisschleifeFreigeben) {
   await bibliothekLaden('jszip');
   let zip;
   try {
@@ -109,12 +130,16 @@ async function xlsxLesen(bytes) {
   } catch {
     throw new Error('Die Datei ist keine lesbare Excel-Arbeitsmappe (XLSX).');
   }
-  const teil = async (pfad) => {
+  const text = async (pfad) => {
     const datei = zip.file(pfad.replace(/^\//, ''));
     if (!datei) return null;
     // The archive's own record of the size, before anything is unpacked.
     if (datei._data && datei._data.uncompressedSize > TABELLE_XML_GRENZE) throw new Error('Die Arbeitsmappe ist zu groß zum Einlesen.');
-    return xmlLesen(await datei.async('string'), pfad);
+    return datei.async('string');
+  };
+  const teil = async (pfad) => {
+    const inhalt = await text(pfad);
+    return inhalt === null ? null : xmlLesen(inhalt, pfad);
   };
   const mappe = await teil('xl/workbook.xml');
   const blatt = mappe && xmlKinder(mappe, 'sheet')[0];
@@ -124,10 +149,10 @@ async function xlsxLesen(bytes) {
   const bezuege = await teil('xl/_rels/workbook.xml.rels');
   const ziel = bezuege && xmlKinder(bezuege, 'Relationship').find((r) => r.getAttribute('Id') === rid);
   const pfad = ziel ? ziel.getAttribute('Target') : 'worksheets/sheet1.xml';
-  const blattXml = await teil(pfad.startsWith('/') ? pfad : `xl/${pfad}`);
-  if (!blattXml) throw new Error('Die Arbeitsmappe ist beschädigt (Tabellenblatt fehlt).');
-  const texte = await teil('xl/sharedStrings.xml');
-  const geteilt = texte ? xmlKinder(texte, 'si').map(xmlText) : [];
+  const blattXml = await text(pfad.startsWith('/') ? pfad : `xl/${pfad}`);
+  if (blattXml === null || !/<(\w+:)?worksheet\b/.test(blattXml)) throw new Error('Die Arbeitsmappe ist beschädigt (Tabellenblatt fehlt).');
+  const texte = await text('xl/sharedStrings.xml');
+  const geteilt = texte ? (texte.match(/<(?:\w+:)?si\b[^>]*>[\s\S]*?<\/(?:\w+:)?si>|<(?:\w+:)?si\b[^>]*\/>/g) || []).map(xmlTextLauf) : [];
   const stile = await teil('xl/styles.xml');
   const formate = new Map(stile ? xmlKinder(stile, 'numFmt').map((f) => [Number(f.getAttribute('numFmtId')), f.getAttribute('formatCode')]) : []);
   const xfs = stile ? xmlKinder(stile, 'cellXfs').flatMap((x) => xmlKinder(x, 'xf')) : [];
@@ -136,24 +161,34 @@ async function xlsxLesen(bytes) {
     return xlsxDatumsFormat(id, formate.get(id));
   });
   const zeilen = [];
-  for (const reihe of xmlKinder(blattXml, 'row')) {
-    const nummer = Number(reihe.getAttribute('r')) || zeilen.length + 1;
+  let gezeigt = performance.now();
+  XML_ZEILE.lastIndex = 0;
+  for (let reihe = XML_ZEILE.exec(blattXml); reihe; reihe = XML_ZEILE.exec(blattXml)) {
+    const nummer = Number((XML_R.exec(reihe[1]) || [])[1]) || zeilen.length + 1;
     while (zeilen.length < nummer - 1) zeilen.push([]);
     const zellen = [];
-    for (const zelle of xmlKinder(reihe, 'c')) {
-      const ort = /^([A-Z]+)/.exec(zelle.getAttribute('r') || '');
+    XML_ZELLE.lastIndex = 0;
+    for (let zelle = XML_ZELLE.exec(reihe[2] || ''); zelle; zelle = XML_ZELLE.exec(reihe[2] || '')) {
+      const [, attribute, inhalt = ''] = zelle;
+      const ort = /^([A-Z]+)/.exec((XML_R.exec(attribute) || [])[1] || '');
       const spalte = ort ? [...ort[1]].reduce((n, b) => n * 26 + b.charCodeAt(0) - 64, 0) - 1 : zellen.length;
-      const typ = zelle.getAttribute('t') || 'n';
-      const wert = xmlKinder(zelle, 'v')[0]?.textContent ?? '';
-      let text = wert;
-      if (typ === 's') text = geteilt[Number(wert)] ?? '';
-      else if (typ === 'inlineStr') text = xmlKinder(zelle, 'is').map(xmlText).join('');
-      else if (typ === 'b') text = wert === '1' ? 'Ja' : 'Nein';
-      else if (typ === 'n' && wert !== '' && datumsStil[Number(zelle.getAttribute('s') || 0)]) text = xlsxSerieAlsTag(wert, system1904);
+      const typ = (XML_T.exec(attribute) || [])[1] || 'n';
+      const wert = xmlText((XML_WERT.exec(inhalt) || [])[1] || '');
+      let wertText = wert;
+      if (typ === 's') wertText = geteilt[Number(wert)] ?? '';
+      else if (typ === 'inlineStr') wertText = xmlTextLauf(inhalt);
+      else if (typ === 'b') wertText = wert === '1' ? 'Ja' : 'Nein';
+      else if (typ === 'n' && wert !== '' && datumsStil[Number((XML_S.exec(attribute) || [])[1] || 0)]) wertText = xlsxSerieAlsTag(wert, system1904);
       while (zellen.length < spalte) zellen.push('');
-      zellen[spalte] = text;
+      zellen[spalte] = wertText;
     }
     zeilen.push(zellen);
+    if (performance.now() - gezeigt > 8) {
+      const weiter = XML_ZEILE.lastIndex;
+      await freigeben();
+      XML_ZEILE.lastIndex = weiter;
+      gezeigt = performance.now();
+    }
   }
   return zeilen;
 }

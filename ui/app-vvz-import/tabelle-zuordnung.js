@@ -2,7 +2,7 @@
 /* global alsText, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS */
 // Offers: VVZ_IMPORT_FELDER, importKopfNorm, importZuordnungRaten, importTeile, importKatalogWert,
-//   importZitat, importRechtsgrundlage, importDrittland, importTag, importSatz, importVorschau.
+//   importZitat, importZitate, importRechtsgrundlage, importDrittland, importTag, importSatz, importVorschau.
 // From the rows of a spreadsheet to records of processing: which column holds which field,
 // what a cell means for the record, and what an import would create and skip.
 
@@ -73,9 +73,13 @@ const importZitat = (text) => text.toLowerCase().split(/\s+[—–-]\s+/)[0]
   .replace(/\b(art|artikel|abs|absatz|lit|buchst|dsgvo|gdpr|s|satz)\b\.?/g, (w) => (/^(s|satz)\b/.test(w) ? ' s ' : ' '))
   .replace(/\bs\s*1\b/g, '').replace(/[^0-9a-zäöü§]/g, '');
 
+// The catalogue's legal bases by their citation, made on first use.
+let importZitate = null;
+
 /** The legal bases a cell names as keys, and what it says beyond them as text. */
 function importRechtsgrundlage(text) {
-  const zitate = new Map(VVZ_RECHTSGRUNDLAGEN.map((r) => [importZitat(r.label), r.key]));
+  if (!importZitate) importZitate = new Map(VVZ_RECHTSGRUNDLAGEN.map((r) => [importZitat(r.label), r.key]));
+  const zitate = importZitate;
   const keys = [];
   const rest = [];
   for (const teil of importTeile(text)) {
