@@ -105,7 +105,7 @@ function sysSicherungKarte(listen) {
     <button type="button" class="btn" id="sysJetztSichern" data-aktion="sys.jetztSichern">Jetzt sichern</button>
     <h4 class="sub-head">Tages-Sicherungen</h4>
     ${listen.daily.length ? sysBackupTabelle(listen.daily) : html`<p class="note">Noch keine vorhanden.</p>`}
-    ${listen.prerestore.length > 0 && html`<h4 class="sub-head">Vor Wiederherstellung gesichert</h4>${sysBackupTabelle(listen.prerestore)}`}`);
+    ${listen.prerestore.length > 0 && html`<h4 class="sub-head">Vor Wiederherstellung oder Import gesichert</h4>${sysBackupTabelle(listen.prerestore)}`}`);
 }
 
 function sysAktualisierungKarte() {

@@ -118,7 +118,9 @@ const xmlTextLauf = (inhalt) => xmlText(inhalt.replace(/<(\w+:)?rPh\b[\s\S]*?<\/
 const XML_ZEILE = /<(?:\w+:)?row\b([^>]*?)(?:\/>|>([\s\S]*?)<\/(?:\w+:)?row>)/g;
 const XML_ZELLE = /<(?:\w+:)?c\b([^>]*?)(?:\/>|>([\s\S]*?)<\/(?:\w+:)?c>)/g;
 const XML_ATTRIBUT = (name) => new RegExp(`(?:^|\\s)${name}="([^"]*)"`);
-const [XML_R, XML_T, XML_S] = ['r', 't', 's'].map(XML_ATTRIBUT);
+const XML_R = XML_ATTRIBUT('r');
+const XML_T = XML_ATTRIBUT('t');
+const XML_S = XML_ATTRIBUT('s');
 const XML_WERT = /<(?:\w+:)?v\b[^>]*>([\s\S]*?)<\/(?:\w+:)?v>/;
 
 /** The first sheet of an XLSX workbook as rows of text; dates as YYYY-MM-DD. */
