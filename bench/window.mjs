@@ -579,25 +579,15 @@ async function vorlagenFiguren() {
       VVZ_VORLAGEN.splice(20);
       window.go('verarbeitungen');
       window.openVorlagenImport();
-      // The longest gap between frames while the file is read, imported and drawn.
-      window.__benchPause = { laengste: 0, zuletzt: performance.now(), aktiv: true };
-      const schritt = (t) => {
-        const p = window.__benchPause;
-        p.laengste = Math.max(p.laengste, t - p.zuletzt);
-        p.zuletzt = t;
-        if (p.aktiv) requestAnimationFrame(schritt);
-      };
-      requestAnimationFrame(schritt);
     });
+    // The longest gap between frames while the file is read, imported and drawn.
+    await app.run(PAUSE_BEGINNEN);
     const start = Date.now();
     await app.driver.findElement({ css: '#vorlagenDatei' }).sendKeys(datei);
     await app.waitFor(() => document.querySelectorAll('#vorlagenDialog .vorlage-karte').length > 20, 'the picker with the imports');
     await app.run(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
     zeiten.push(Date.now() - start);
-    pausen.push(await app.run(() => {
-      window.__benchPause.aktiv = false;
-      return window.__benchPause.laengste;
-    }));
+    pausen.push(await app.run(PAUSE_ENDE));
     await app.run(() => window.dialogSchliessen('vorlagenDialog'));
   }
   await app.stop();
