@@ -1,9 +1,9 @@
 /* global currentEditor */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { homeMitDaten, startApp, until } from './harness.mjs';
+import { exportAbwarten, homeMitDaten, startApp, until } from './harness.mjs';
 
 describe('deadlines in the real window', () => {
   it('reminds of an overdue request at start, lists it first, opens it and exports the calendar', async () => {
@@ -31,13 +31,7 @@ describe('deadlines in the real window', () => {
       await app.click('[data-modul="fristen"]');
       await app.click('#btnFristenIcs');
       const exports = path.join(dataDir, 'exports');
-      const datei = await until(() => {
-        try {
-          return readdirSync(exports).find((n) => /^Fristen_Muster_GmbH_\d{4}-\d{2}-\d{2}\.ics$/.test(n));
-        } catch {
-          return undefined;
-        }
-      }, 'the calendar file');
+      const datei = await exportAbwarten(dataDir, /^Fristen_Muster_GmbH_\d{4}-\d{2}-\d{2}\.ics$/, 'the calendar file');
       const text = readFileSync(path.join(exports, datei), 'utf8');
       assert.match(text, /UID:anfrage-ba-0001-antwort@privanto\r\n/);
       assert.match(text, /DTSTART;VALUE=DATE:20260205\r\n/);

@@ -2,7 +2,7 @@
 // application with its own HOME and data directory; nothing is downloaded.
 import assert from 'node:assert/strict';
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, mkdirSync, writeFileSync, chmodSync, readFileSync, existsSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, writeFileSync, chmodSync, readFileSync, readdirSync, existsSync } from 'node:fs';
 import { createServer as httpServer } from 'node:http';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -26,6 +26,17 @@ export async function until(check, what, ms = 30000) {
     if (Date.now() > ende) throw new Error(`timed out waiting for ${what}`);
     await pause(50);
   }
+}
+
+/** Waits for a file whose name matches `muster` in the data folder's exports and returns its name. */
+export function exportAbwarten(dataDir, muster, what) {
+  return until(() => {
+    try {
+      return readdirSync(path.join(dataDir, 'exports')).find((n) => muster.test(n));
+    } catch {
+      return undefined;
+    }
+  }, what);
 }
 
 // Lines of the application's output that mean a programming fault in the shell.

@@ -1,10 +1,9 @@
 /* global db */
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync } from 'node:fs';
 import path from 'node:path';
 import { By } from 'selenium-webdriver';
-import { homeMitDaten, startApp, until } from './harness.mjs';
+import { exportAbwarten, homeMitDaten, startApp } from './harness.mjs';
 
 const VERARBEITUNGEN = [
   { id: 'v-0001', bezeichnung: 'Lohnbuchhaltung', status: 'aktiv', zweck: 'Entgeltabrechnung für Beschäftigte', rechtsgrundlage_keys: ['art6_1c', 'bdsg_26'], betroffene: ['Mitarbeiter'], erstellt_am: '2025-04-01' },
@@ -20,15 +19,8 @@ describe('spreadsheets in the real window', () => {
       await app.started();
       await app.click('[data-modul="verarbeitungen"]');
       await app.click('#btnVvzXlsx');
-      const exports = path.join(quelle.dataDir, 'exports');
-      const name = await until(() => {
-        try {
-          return readdirSync(exports).find((n) => /^Verarbeitungsverzeichnis_Muster_GmbH_\d{4}-\d{2}-\d{2}\.xlsx$/.test(n));
-        } catch {
-          return undefined;
-        }
-      }, 'the workbook');
-      mappe = path.join(exports, name);
+      const name = await exportAbwarten(quelle.dataDir, /^Verarbeitungsverzeichnis_Muster_GmbH_\d{4}-\d{2}-\d{2}\.xlsx$/, 'the workbook');
+      mappe = path.join(quelle.dataDir, 'exports', name);
       await app.audited('Verarbeitungen als Tabelle exportiert');
     } finally {
       await app.stop();
