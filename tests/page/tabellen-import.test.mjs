@@ -83,11 +83,14 @@ describe('records of processing from a spreadsheet', () => {
 
   it('imports a name that exists as a copy when asked, and follows a changed mapping', async () => {
     const host = fakeHost({ files: datei({ verarbeitungen: VORHANDEN }) });
-    const page = await dateiWaehlen(host, Buffer.from(csvText()), 'vvz.csv');
+    // A blank line above the header: rows are named by their number in the file.
+    const page = await dateiWaehlen(host, Buffer.from(`;;;\r\n${csvText()}`), 'vvz.csv');
+    assert.match(page.text('#tabellenImportVorschau'), /Zeile 4: leere Zeile/);
     const kopie = page.document.querySelector('input[name="tabImportDoppelte"][value="kopie"]');
     kopie.checked = true;
     kopie.dispatchEvent(new page.window.Event('change', { bubbles: true }));
     eingeben(page, '#tabImportSpalte8', 'kategorie');
+    await ruhe(page);
     assert.match(page.text('#tabellenImportVorschau'), /3 Verarbeitungen werden angelegt/);
     await klick(page, '#btnTabellenImport');
     const neu = neueSaetze(page);

@@ -23,14 +23,16 @@ aktionenAnmelden('vvzTabelle', {
   oeffnen: () => openTabellenImport(),
   datei: (el) => tabellenImportDateiLesen(el),
   zuordnung(el) {
-    if (!tabellenImport) return;
-    tabellenImport.zuordnung[Number(el.dataset.spalte)] = el.value;
-    tabellenImportZuordnen();
+    if (!tabellenImport) return undefined;
+    const zuordnung = [...tabellenImport.zuordnung];
+    zuordnung[Number(el.dataset.spalte)] = el.value;
+    tabellenImport.zuordnung = zuordnung;
+    return tabellenImportZuordnen();
   },
   doppelte(el) {
-    if (!tabellenImport) return;
+    if (!tabellenImport) return undefined;
     tabellenImport.doppelte = el.value;
-    tabellenImportZuordnen();
+    return tabellenImportZuordnen();
   },
   abbrechen: () => dialogSchliessen(TABELLEN_IMPORT_DIALOG),
   importieren: () => tabellenImportAusfuehren(),

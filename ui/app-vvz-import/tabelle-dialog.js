@@ -9,8 +9,9 @@
 // column holds which field, see what will be created, and create it after a backup.
 
 const TABELLEN_IMPORT_DIALOG = 'tabellenImportDialog';
-// The file being imported: its name, header, rows below it, the field of each column, what to
-// do with names that exist already, and the preview of what that creates.
+// The file being imported: its name, header, rows below it and the number of the first, the
+// field of each column, what to do with names that exist already, and the preview of what
+// that creates (null while it is worked out). Each change of the mapping makes a new object.
 let tabellenImport = null;
 // Rows of the preview and lines of a list of skipped rows shown at once.
 const TABELLEN_IMPORT_ZEIGEN = { zeilen: 5, gruende: 20 };
@@ -57,9 +58,11 @@ async function tabellenImportDateiLesen(el) {
   const kopf = zeilen[kopfIndex].map((z) => alsText(z).trim());
   const breite = Math.max(...zeilen.map((z) => z.length));
   while (kopf.length < breite) kopf.push('');
-  tabellenImport = { datei: datei.name, kopf, zeilen: zeilen.slice(kopfIndex + 1), zuordnung: importZuordnungRaten(kopf), doppelte: 'ueberspringen' };
+  tabellenImport = {
+    datei: datei.name, kopf, zeilen: zeilen.slice(kopfIndex + 1), ersteZeile: kopfIndex + 2, zuordnung: importZuordnungRaten(kopf), doppelte: 'ueberspringen',
+  };
   inhalt.innerHTML = String(tabellenImportZuordnungHtml());
-  tabellenImportZuordnen();
+  await tabellenImportZuordnen();
 }
 
 function tabellenImportZuordnungHtml() {
@@ -91,11 +94,17 @@ function tabellenImportVorschauHtml(vorschau) {
     ${ohne.length > 0 && html`<p class="note">Nicht übernommen: ${ohne.join(', ')}</p>`}`;
 }
 
-function tabellenImportZuordnen() {
-  const vorschau = importVorschau(tabellenImport.zeilen, tabellenImport.zuordnung, tabellenImport.doppelte, db.verarbeitungen);
-  tabellenImport.vorschau = vorschau;
-  document.getElementById('tabellenImportVorschau').innerHTML = String(tabellenImportVorschauHtml(vorschau));
+/** Works out the preview for the mapping as it stands; a later change makes an earlier run's result void. */
+async function tabellenImportZuordnen() {
+  const lauf = { ...tabellenImport, vorschau: null };
+  tabellenImport = lauf;
   const knopf = document.getElementById('btnTabellenImport');
+  knopf.disabled = true;
+  const vorschau = await importVorschau(lauf.zeilen, lauf.zuordnung,
+    { doppelte: lauf.doppelte, vorhandene: db.verarbeitungen, ersteZeile: lauf.ersteZeile, freigeben: ereignisschleifeFreigeben });
+  if (tabellenImport !== lauf || !document.getElementById(TABELLEN_IMPORT_DIALOG)) return;
+  lauf.vorschau = vorschau;
+  document.getElementById('tabellenImportVorschau').innerHTML = String(tabellenImportVorschauHtml(vorschau));
   knopf.disabled = vorschau.saetze.length === 0;
   knopf.textContent = vorschau.saetze.length === 1 ? '1 Verarbeitung importieren' : `${vorschau.saetze.length} Verarbeitungen importieren`;
 }
@@ -106,7 +115,7 @@ function tabellenImportZuordnen() {
  * is in the file.
  */
 async function tabellenImportAusfuehren() {
-  if (!tabellenImport || !(await schreibenErlaubt('Import ist nicht möglich.'))) return;
+  if (!tabellenImport || !tabellenImport.vorschau || !(await schreibenErlaubt('Import ist nicht möglich.'))) return;
   const { datei } = tabellenImport;
   const { saetze } = tabellenImport.vorschau;
   if (saetze.length === 0) return;

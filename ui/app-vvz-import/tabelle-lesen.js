@@ -102,6 +102,7 @@ const XML_ZEICHEN = { lt: '<', gt: '>', amp: '&', quot: '"', apos: "'" };
 
 /** An XML text's content with its references resolved. */
 function xmlText(roh) {
+  if (!roh.includes('&')) return roh;
   return roh.replace(/&(?:#x([0-9a-fA-F]+)|#(\d+)|(lt|gt|amp|quot|apos));/g, (_, hex, dez, name) => {
     if (name) return XML_ZEICHEN[name];
     const code = hex ? parseInt(hex, 16) : Number(dez);

@@ -1,7 +1,8 @@
 'use strict';
 /* global alsText, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS */
-// Offers: VVZ_IMPORT_FELDER, importKopfNorm, importZuordnungRaten, importTeile, importKatalogWert,
+// Offers: VVZ_IMPORT_FELDER, IMPORT_BETROFFENE, IMPORT_EMPFAENGER, importKopfNorm, importZuordnungRaten,
+//   importTeile, importKataloge, importKatalogWert,
 //   importZitat, importZitate, importRechtsgrundlage, importDrittland, importTag, importSatz, importVorschau.
 // From the rows of a spreadsheet to records of processing: which column holds which field,
 // what a cell means for the record, and what an import would create and skip.
@@ -31,6 +32,10 @@ const VVZ_IMPORT_FELDER = [
   ['geprüft_am', 'Zuletzt geprüft', ['zuletzt geprüft', 'geprüft am', 'letzte prüfung', 'last review']],
 ].map(([key, label, namen]) => ({ key, label, namen }));
 
+// The lists of plain names as catalogue entries, the name being its own key.
+const IMPORT_BETROFFENE = VVZ_BETROFFENE.map((n) => ({ key: n, label: n }));
+const IMPORT_EMPFAENGER = VVZ_EMPFAENGER_KATEGORIEN.map((n) => ({ key: n, label: n }));
+
 const importKopfNorm = (text) => alsText(text).toLowerCase().replace(/\s+/g, ' ').replace(/[:*]+$/, '').trim();
 
 /** For each header cell the field it names, or "" (not taken); a field is chosen only once. */
@@ -47,25 +52,39 @@ function importZuordnungRaten(kopf) {
 
 /** The entries of a list cell: split at commas, semicolons and line breaks outside parentheses. */
 function importTeile(text) {
+  const roh = alsText(text);
+  if (!roh.includes('(')) return roh.split(/[,;\n]/).map((t) => t.trim()).filter(Boolean);
   const teile = [];
   let tiefe = 0;
-  let teil = '';
-  for (const zeichen of alsText(text)) {
+  let anfang = 0;
+  for (let i = 0; i < roh.length; i++) {
+    const zeichen = roh[i];
     if (zeichen === '(') tiefe += 1;
-    if (zeichen === ')') tiefe = Math.max(0, tiefe - 1);
-    if (tiefe === 0 && /[,;\n]/.test(zeichen)) {
-      teile.push(teil);
-      teil = '';
-    } else teil += zeichen;
+    else if (zeichen === ')') tiefe = Math.max(0, tiefe - 1);
+    else if (tiefe === 0 && (zeichen === ',' || zeichen === ';' || zeichen === '\n')) {
+      teile.push(roh.slice(anfang, i));
+      anfang = i + 1;
+    }
   }
-  teile.push(teil);
+  teile.push(roh.slice(anfang));
   return teile.map((t) => t.trim()).filter(Boolean);
 }
 
+// Each catalogue's entries by their key and their label in lower case, made on first use.
+const importKataloge = new Map();
+
 /** The catalogue entry (by key or label, in any case) an entry names, or undefined. */
 function importKatalogWert(katalog, text) {
-  const klein = text.toLowerCase();
-  return katalog.find((e) => e.key.toLowerCase() === klein || e.label.toLowerCase() === klein);
+  let nachText = importKataloge.get(katalog);
+  if (!nachText) {
+    nachText = new Map();
+    for (const e of [...katalog].reverse()) {
+      nachText.set(e.label.toLowerCase(), e);
+      nachText.set(e.key.toLowerCase(), e);
+    }
+    importKataloge.set(katalog, nachText);
+  }
+  return nachText.get(text.toLowerCase());
 }
 
 // A citation without its words: "Art. 6 Abs. 1 lit. b DSGVO" and "Art. 6 (1) b" both give "61b".
@@ -146,11 +165,11 @@ function importSatz(zeile, zuordnung) {
     }
     return [treffer, rest.join(', '), freitext];
   };
-  const nachName = (namen) => (teil) => namen.find((n) => n.toLowerCase() === teil.toLowerCase());
+  const nachName = (namen) => (teil) => importKatalogWert(namen, teil)?.key;
   for (const [feld, [treffer, rest, freitext]] of [
-    ['betroffene', werte.betroffene && eintraege(werte.betroffene, nachName(VVZ_BETROFFENE), 'personenkategorien_freitext')],
-    ['datenkategorien_keys', werte.datenkategorien && eintraege(werte.datenkategorien, (t) => importKatalogWert(VVZ_DATENKATEGORIEN, t)?.key, 'datenkategorien_freitext')],
-    ['empfaenger_kategorien', werte.empfaenger && eintraege(werte.empfaenger, nachName(VVZ_EMPFAENGER_KATEGORIEN), 'empfaenger_bemerkung')],
+    ['betroffene', werte.betroffene && eintraege(werte.betroffene, nachName(IMPORT_BETROFFENE), 'personenkategorien_freitext')],
+    ['datenkategorien_keys', werte.datenkategorien && eintraege(werte.datenkategorien, nachName(VVZ_DATENKATEGORIEN), 'datenkategorien_freitext')],
+    ['empfaenger_kategorien', werte.empfaenger && eintraege(werte.empfaenger, nachName(IMPORT_EMPFAENGER), 'empfaenger_bemerkung')],
   ].filter(([, w]) => w)) {
     satz[feld] = treffer;
     if (rest) satz[freitext] = satz[freitext] ? `${rest}\n${satz[freitext]}` : rest;
@@ -170,40 +189,47 @@ function importSatz(zeile, zuordnung) {
 }
 
 /**
- * What an import of `zeilen` (the rows below the header) would do: the records to create, the
- * rows skipped with their reason, and the names that exist already (in the company or earlier
- * in the file). With `doppelte` "ueberspringen" those rows are skipped, with "kopie" they are
- * created with "(Kopie)" after the name.
+ * What an import of `zeilen` (the rows below the header, the first being row `ersteZeile` of
+ * the file) would do: the records to create, the rows skipped with their reason, and the names
+ * that exist already (among `vorhandene` or earlier in the file). With `doppelte`
+ * "ueberspringen" those rows are skipped, with "kopie" they are created with "(Kopie)" after
+ * the name. With `freigeben` it lets the window draw between pieces of a long file.
  */
-function importVorschau(zeilen, zuordnung, doppelte = 'ueberspringen', vorhandene = []) {
+async function importVorschau(zeilen, zuordnung, { doppelte = 'ueberspringen', vorhandene = [], ersteZeile = 2, freigeben = null } = {}) {
   const namen = new Set(vorhandene.filter(istObjekt).map((v) => alsText(v.bezeichnung).trim().toLowerCase()).filter(Boolean));
   const saetze = [];
   const uebersprungen = [];
   const doppelt = [];
   const hinweise = [];
-  zeilen.forEach((zeile, i) => {
-    const nummer = i + 2;
+  let gezeigt = performance.now();
+  for (let i = 0; i < zeilen.length; i++) {
+    if (freigeben && performance.now() - gezeigt > 8) {
+      await freigeben();
+      gezeigt = performance.now();
+    }
+    const zeile = zeilen[i];
+    const nummer = i + ersteZeile;
     if (!zeile.some((z) => alsText(z).trim())) {
       uebersprungen.push({ zeile: nummer, grund: 'leere Zeile' });
-      return;
+      continue;
     }
     const { satz, hinweise: eigene } = importSatz(zeile, zuordnung);
     if (!satz.bezeichnung) {
       uebersprungen.push({ zeile: nummer, grund: 'keine Bezeichnung' });
-      return;
+      continue;
     }
     const name = satz.bezeichnung.toLowerCase();
     if (namen.has(name)) {
       doppelt.push({ zeile: nummer, name: satz.bezeichnung });
       if (doppelte !== 'kopie') {
         uebersprungen.push({ zeile: nummer, grund: `„${satz.bezeichnung}“ gibt es schon` });
-        return;
+        continue;
       }
       satz.bezeichnung = `${satz.bezeichnung} (Kopie)`;
     }
     namen.add(name);
     for (const h of eigene) hinweise.push({ zeile: nummer, text: h });
     saetze.push(satz);
-  });
+  }
   return { saetze, uebersprungen, doppelt, hinweise };
 }

@@ -25,7 +25,7 @@ const TABELLEN_REGISTER = {
 async function registerExportieren(blatt, stamm, art) {
   const firma = db.firma && typeof db.firma.name === 'string' ? db.firma.name : '';
   const name = `${stamm}_${dateiSubjekt(firma)}_${datumText(new Date())}.${art}`;
-  const bytes = art === 'xlsx' ? await xlsxSchreiben([blatt]) : csvSchreiben(blatt);
+  const bytes = art === 'xlsx' ? await xlsxSchreiben([blatt]) : await csvSchreiben(blatt);
   if (!DESKTOP_HOST) {
     browserDownload(bytes, name, art === 'xlsx' ? XLSX_MIME : 'text/csv');
     return true;

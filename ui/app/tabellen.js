@@ -1,7 +1,7 @@
 'use strict';
-/* global bibliothekLaden */
+/* global bibliothekLaden, ereignisschleifeFreigeben */
 // Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleSpalte, tabelleSerien,
-//   tabelleZelleXml, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
+//   tabelleZelleXml, tabelleBreite, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
 // Registers as spreadsheets: an Office Open XML workbook and the CSV that German Excel opens by a
 // double click. A sheet is { name, spalten: [{ titel, art }], zeilen }: `art` "text", "zahl" or
 // "datum" (YYYY-MM-DD, shown as TT.MM.JJJJ); every other value is text, never a formula.
@@ -13,7 +13,10 @@ const TABELLE_FORMEL_ANFANG = /^[=+\-@\t\r]/;
 
 /** Text for XML: escaped, and without the control characters XML cannot carry. */
 function tabelleXml(text) {
-  return String(text)
+  const roh = String(text);
+  // eslint-disable-next-line no-control-regex -- these are the characters XML forbids
+  if (!/[&<>"\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/.test(roh)) return roh;
+  return roh
     // eslint-disable-next-line no-control-regex -- these are the characters XML forbids
     .replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g, '')
     .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
@@ -42,22 +45,42 @@ function tabelleZelleXml(ort, wert, art, kopf) {
   if (serie !== null) return `<c r="${ort}" s="2"><v>${serie}</v></c>`;
   // An inline string is text: a spreadsheet never evaluates it.
   const text = String(wert).slice(0, TABELLE_ZELLE_GRENZE);
-  return `<c r="${ort}" t="inlineStr"${kopf ? ' s="1"' : ''}><is><t xml:space="preserve">${tabelleXml(text)}</t></is></c>`;
+  const leerzeichen = /^\s|\s$|\n/.test(text) ? ' xml:space="preserve"' : '';
+  return `<c r="${ort}" t="inlineStr"${kopf ? ' s="1"' : ''}><is><t${leerzeichen}>${tabelleXml(text)}</t></is></c>`;
 }
 
-function tabelleBlattXml({ spalten, zeilen }) {
+// The longest line of a cell's text.
+function tabelleBreite(wert) {
+  const text = wert === null || wert === undefined ? '' : String(wert);
+  return text.includes('\n') ? Math.max(...text.split('\n').map((t) => t.length)) : text.length;
+}
+
+/** The sheet's XML; with `freigeben` the window draws between pieces of a long sheet. */
+async function tabelleBlattXml({ spalten, zeilen }, freigeben = null) {
   const alle = [spalten.map((s) => s.titel), ...zeilen];
+  const orte = spalten.map((_, i) => tabelleSpalte(i));
   // Widths from the longest line of each column's content, within limits.
-  const breiten = spalten.map((s, i) => Math.min(60, Math.max(8, ...alle.map((z) => {
-    const wert = z[i] === null || z[i] === undefined ? '' : String(z[i]);
-    return s.art === 'datum' && z !== alle[0] ? 10 : Math.max(...wert.split('\n').map((t) => t.length));
-  })) + 2));
+  const breiten = spalten.map((s) => (s.art === 'datum' ? 10 : 0));
+  const reihen = [];
+  let gezeigt = performance.now();
+  for (let r = 0; r < alle.length; r++) {
+    if (freigeben && performance.now() - gezeigt > 8) {
+      await freigeben();
+      gezeigt = performance.now();
+    }
+    const z = alle[r];
+    let reihe = `<row r="${r + 1}">`;
+    for (let i = 0; i < spalten.length; i++) {
+      if (r === 0 || spalten[i].art !== 'datum') breiten[i] = Math.max(breiten[i], Math.min(60, tabelleBreite(z[i])));
+      reihe += tabelleZelleXml(`${orte[i]}${r + 1}`, z[i], spalten[i].art, r === 0);
+    }
+    reihen.push(`${reihe}</row>`);
+  }
   const letzte = tabelleSpalte(Math.max(0, spalten.length - 1));
-  const reihen = alle.map((z, r) => `<row r="${r + 1}">${spalten.map((s, i) => tabelleZelleXml(`${tabelleSpalte(i)}${r + 1}`, z[i], s.art, r === 0)).join('')}</row>`);
   return '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
     + '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
     + '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>'
-    + `<cols>${breiten.map((b, i) => `<col min="${i + 1}" max="${i + 1}" width="${b}" customWidth="1"/>`).join('')}</cols>`
+    + `<cols>${breiten.map((b, i) => `<col min="${i + 1}" max="${i + 1}" width="${Math.min(60, Math.max(8, b)) + 2}" customWidth="1"/>`).join('')}</cols>`
     + `<sheetData>${reihen.join('')}</sheetData><autoFilter ref="A1:${letzte}${alle.length}"/></worksheet>`;
 }
 
@@ -92,8 +115,9 @@ async function xlsxSchreiben(blaetter) {
     + '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>'
     + '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>'
     + '<cellStyles count="1"><cellStyle name="Standard" xfId="0" builtinId="0"/></cellStyles></styleSheet>');
-  blaetter.forEach((b, i) => zip.file(`xl/worksheets/sheet${i + 1}.xml`, tabelleBlattXml(b)));
-  return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
+  for (const [i, b] of blaetter.entries()) zip.file(`xl/worksheets/sheet${i + 1}.xml`, await tabelleBlattXml(b, ereignisschleifeFreigeben));
+  // The fastest level: a register's text packs well at any, and the writing takes half the time.
+  return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 1 } });
 }
 
 /** One CSV field: a formula-like text behind an apostrophe, quoted where it needs to be. */
@@ -105,8 +129,19 @@ function csvFeld(wert, art) {
   return /[;"\r\n]|^\s|\s$/.test(text) ? `"${text.replace(/"/g, '""')}"` : text;
 }
 
-/** The sheet as CSV for German Excel: UTF-8 with byte order mark, ";" between fields, CRLF. */
-function csvSchreiben({ spalten, zeilen }) {
-  const reihen = [spalten.map((s) => csvFeld(s.titel, 'text')).join(';'), ...zeilen.map((z) => spalten.map((s, i) => csvFeld(z[i], s.art)).join(';'))];
+/**
+ * The sheet as CSV for German Excel: UTF-8 with byte order mark, ";" between fields, CRLF. The
+ * window draws between pieces of a long sheet.
+ */
+async function csvSchreiben({ spalten, zeilen }) {
+  const reihen = [spalten.map((s) => csvFeld(s.titel, 'text')).join(';')];
+  let gezeigt = performance.now();
+  for (const z of zeilen) {
+    if (performance.now() - gezeigt > 8) {
+      await ereignisschleifeFreigeben();
+      gezeigt = performance.now();
+    }
+    reihen.push(spalten.map((s, i) => csvFeld(z[i], s.art)).join(';'));
+  }
   return new TextEncoder().encode(`\uFEFF${reihen.join('\r\n')}\r\n`);
 }
