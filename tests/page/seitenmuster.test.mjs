@@ -219,11 +219,16 @@ describe('long lists', () => {
       page.get('go')(modul);
       const fuss = () => page.document.getElementById(id).closest('.listen-fuss');
       const zeilen = () => fuss().previousElementSibling.querySelectorAll('tbody tr').length;
-      assert.equal(zeilen(), 100, 'the first page');
-      assert.equal(page.text(`#${id}`).startsWith('… und 50 weitere'), true);
-      fuss().querySelector('[data-schritt="1"]').click();
-      assert.equal(zeilen(), 50, 'the last page');
-      assert.match(fuss().textContent, /Einträge 101–150 von 150/);
+      // A list of rows full of controls may draw a smaller page than the shared one.
+      const { groesse } = page.get('listenSeiten').get(id);
+      assert.ok(groesse >= 20 && groesse <= page.get('ZEILEN_JE_SEITE'), `page size ${groesse}`);
+      assert.equal(zeilen(), groesse, 'the first page');
+      assert.equal(page.text(`#${id}`).startsWith(`… und ${150 - groesse} weitere`), true);
+      const letzte = Math.ceil(150 / groesse) - 1;
+      for (let i = 0; i < letzte; i++) fuss().querySelector('[data-schritt="1"]').click();
+      assert.equal(zeilen(), 150 - letzte * groesse, 'the last page');
+      assert.match(fuss().textContent, new RegExp(`Einträge ${letzte * groesse + 1}–150 von 150`));
+      assert.equal(fuss().querySelector('[data-schritt="1"]').disabled, true, 'no page after the last');
       assert.ok(page.document.querySelectorAll('#content input, #content select, #content button, #content textarea').length < 2000, 'fewer than 2,000 controls');
       page.close();
     });

@@ -332,13 +332,16 @@ const ZEILEN_JE_SEITE = 100;
 // A list outside the page's content (in a dialog) is drawn again by its own `neuZeichnen`.
 const listenSeiten = new Map();
 
-/** The rows of the list whose line under it is `id` that its current page shows. */
-function listenSeite(id, zeilen, { neuZeichnen = null } = {}) {
+/**
+ * The rows of the list whose line under it is `id` that its current page shows; a list whose
+ * rows carry many form controls draws fewer of them (`groesse`).
+ */
+function listenSeite(id, zeilen, { neuZeichnen = null, groesse = ZEILEN_JE_SEITE } = {}) {
   const stand = listenSeiten.get(id);
-  const letzte = Math.max(0, Math.ceil(zeilen.length / ZEILEN_JE_SEITE) - 1);
+  const letzte = Math.max(0, Math.ceil(zeilen.length / groesse) - 1);
   const seite = stand && stand.anzahl === zeilen.length ? Math.min(stand.seite, letzte) : 0;
-  listenSeiten.set(id, { seite, anzahl: zeilen.length, neuZeichnen });
-  return zeilen.slice(seite * ZEILEN_JE_SEITE, (seite + 1) * ZEILEN_JE_SEITE);
+  listenSeiten.set(id, { seite, anzahl: zeilen.length, neuZeichnen, groesse });
+  return zeilen.slice(seite * groesse, (seite + 1) * groesse);
 }
 
 /**
@@ -346,10 +349,10 @@ function listenSeite(id, zeilen, { neuZeichnen = null } = {}) {
  * to the pages before and after; nothing while the list fits on one page.
  */
 function weitereTreffer(id, anzahl, rat = ' (Suche oder Filter eingrenzen)') {
-  if (anzahl <= ZEILEN_JE_SEITE) return '';
-  const { seite } = listenSeiten.get(id) || { seite: 0 };
-  const von = seite * ZEILEN_JE_SEITE + 1;
-  const bis = Math.min(anzahl, von + ZEILEN_JE_SEITE - 1);
+  const { seite, groesse } = listenSeiten.get(id) || { seite: 0, groesse: ZEILEN_JE_SEITE };
+  if (anzahl <= groesse) return '';
+  const von = seite * groesse + 1;
+  const bis = Math.min(anzahl, von + groesse - 1);
   const knopf = (schritt, text, aus) => html`<button type="button" class="btn btn-small" data-aktion="liste.blaettern" data-liste="${id}" data-schritt="${schritt}"${aus && html` disabled`}>${text}</button>`;
   return html`<div class="row listen-fuss"><p class="note" id="${id}">… und ${anzahl - (bis - von + 1)} weitere${rat}</p>
     <span class="spacer"></span><span class="note">Einträge ${von}–${bis} von ${anzahl}</span>

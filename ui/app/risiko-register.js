@@ -6,8 +6,8 @@
 // Offers: risikoRegister, risikoKatalogEintrag, risikoSkalaTitel, risikoAmpel, TOM_KEYS,
 //   risikoMassnahmenPunkte, risikoBewertung, risikoEintragNeu, RISIKO_VORSCHLAG_REGELN,
 //   risikoVorschlaege, risikoMatrixZeilen, risikoTag, risikoSkalaOptionen, risikoSkalaAuswahl,
-//   risikoAlleOptionen, risikoVerarbeitungOptionen, risikoAuswahlFuellen, renderRisikoTomTabRisiko,
-//   renderRisikoTomTabMatrix.
+//   risikoAlleOptionen, risikoVerarbeitungOptionen, risikoAuswahlFuellen, RISIKO_ZEILEN_JE_SEITE,
+//   renderRisikoTomTabRisiko, renderRisikoTomTabMatrix.
 /* ------------------------------------------------------------------ Risk register */
 
 /** The register, created when missing. */
@@ -166,6 +166,9 @@ function risikoAuswahlFuellen(event) {
 }
 for (const art of ['mousedown', 'focusin']) document.addEventListener(art, risikoAuswahlFuellen, true);
 
+// Each row holds three lists and a button: a page of 40 keeps the register quick to draw.
+const RISIKO_ZEILEN_JE_SEITE = 40;
+
 function renderRisikoTomTabRisiko(c) {
   const register = risikoRegister();
   const namen = new Map(liste(db.verarbeitungen).map((v) => [String(v.id), vvzName(v)]));
@@ -175,7 +178,7 @@ function renderRisikoTomTabRisiko(c) {
   });
   // Entries with a risk of the catalogue, a page of them drawn with their controls.
   const bewertet = register.map((eintrag, index) => ({ eintrag, index, b: risikoBewertung(eintrag) })).filter((x) => x.b);
-  const zeilen = listenSeite('risikoWeitere', bewertet).map(({ eintrag, index, b }) => html`<tr data-index="${index}"><td><b>${b.risiko.label}</b>${beispielTag(eintrag)}<div class="note">Kategorie: ${risikoKategorieLabel(b.risiko.kategorie)}</div>
+  const zeilen = listenSeite('risikoWeitere', bewertet, { groesse: RISIKO_ZEILEN_JE_SEITE }).map(({ eintrag, index, b }) => html`<tr data-index="${index}"><td><b>${b.risiko.label}</b>${beispielTag(eintrag)}<div class="note">Kategorie: ${risikoKategorieLabel(b.risiko.kategorie)}</div>
       ${eintrag.notiz && html`<div class="note"><i>${eintrag.notiz}</i></div>`}</td>
       <td><select data-index="${index}" data-feld="verarbeitung_id" data-eingabe="risiko.wert">${risikoVerarbeitungOptionen(eintrag, namen)}</select></td>
       <td>${risikoSkalaAuswahl(index, 'wahrscheinlichkeit', RISIKO_SKALA_WS, b.ws)}</td><td>${risikoSkalaAuswahl(index, 'auswirkung', RISIKO_SKALA_AW, b.aw)}</td>
