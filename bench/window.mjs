@@ -627,7 +627,7 @@ async function tabellenFiguren() {
       const { ms, b64, pause } = await app.run(async (a) => {
         const t = performance.now();
         // eslint-disable-next-line no-undef -- the page's own functions
-        const blatt = tabelleVerarbeitungen(db.verarbeitungen);
+        const blatt = await tabelleVerarbeitungen(db.verarbeitungen);
         // eslint-disable-next-line no-undef -- the page's own functions
         const bytes = a === 'xlsx' ? await xlsxSchreiben([blatt]) : csvSchreiben(blatt);
         const ms = performance.now() - t;
@@ -656,6 +656,10 @@ async function tabellenFiguren() {
     await app.driver.findElement({ css: '#tabellenImportDatei' }).sendKeys(mappe);
     await app.waitText('#tabellenImportAnzahl', /10000 Verarbeitungen werden angelegt/);
     figuren.lesen.push(Date.now() - start);
+    // The notice of the run before stays in the page until the next one.
+    await app.run(() => {
+      document.getElementById('toast').textContent = '';
+    });
     start = Date.now();
     await app.click('#btnTabellenImport');
     await app.waitText('#toast', /10000 Verarbeitungen aus .* importiert/);

@@ -99,7 +99,7 @@ describe('registers as spreadsheets', () => {
 
   it('writes an empty register as a sheet with its header only', async () => {
     const page = await loadPage({ host: fakeHost({ files: datei({}) }), vendor: true });
-    const blatt = page.get('tabelleVerarbeitungen')([]);
+    const blatt = await page.get('tabelleVerarbeitungen')([]);
     const bytes = Buffer.from(await page.get('xlsxSchreiben')([blatt]));
     const reihen = libreOfficeZellen(bytes, 'leer.xlsx').filter((r) => r.some((z) => z.text));
     assert.equal(reihen.length, 1);

@@ -1,7 +1,7 @@
 'use strict';
 /* global alsText, anfrageArt, anfrageStatusMeta, anfrageWirksameFrist, datumText, db, istObjekt, leer,
    letzteSchulungFuerMa, liste, maName, mitLetztenSchulungen, naechsteSchulung, NUR_DATUM, schulungFaellig,
-   tabelleSpalten, verpflichtungOffen, VORFALL_URSACHEN, vorfallMeldungKurz, vorfaelleSortiert, vorfallStatusMeta,
+   tabelleSpalten, tabelleZeilenBauen, verpflichtungOffen, VORFALL_URSACHEN, vorfallMeldungKurz, vorfaelleSortiert, vorfallStatusMeta,
    zeitpunkt */
 // Offers: tabelleTag, tabelleUhrzeit, tabelleAnfragen, tabelleVorfaelle, tabelleMitarbeiter.
 // The registers of people and events as sheets, each figure as its own page reckons it.
@@ -24,12 +24,12 @@ function tabelleUhrzeit(wert) {
 }
 
 /** The requests of data subjects, the deadline as the requests page counts it. */
-function tabelleAnfragen() {
+async function tabelleAnfragen() {
   const spalten = tabelleSpalten([
     ['ID'], ['Eingang', 'datum'], ['Absender'], ['E-Mail'], ['Recht'], ['Status'], ['Frist', 'datum'], ['Verlängert bis', 'datum'],
     ['Beantwortet am', 'datum'], ['Ablehnungsgrund'], ['Beschreibung'],
   ]);
-  const zeilen = liste(db.auskunftsanfragen).map((a) => {
+  const zeilen = await tabelleZeilenBauen(liste(db.auskunftsanfragen), (a) => {
     const absender = istObjekt(a.absender) ? a.absender : {};
     const art = anfrageArt(a.art);
     return [

@@ -43,7 +43,12 @@ function tabellenKnoepfe(register, praefix, { aus = false } = {}) {
 
 async function tabelleExportieren(el, art) {
   const [stamm, blatt] = TABELLEN_REGISTER[el.dataset.register];
-  return registerExportieren(blatt(), stamm, art).catch(exportFehler);
+  try {
+    return await registerExportieren(await blatt(), stamm, art);
+  } catch (e) {
+    exportFehler(e);
+    return false;
+  }
 }
 
 aktionenAnmelden('tabelle', {

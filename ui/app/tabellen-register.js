@@ -1,8 +1,8 @@
 'use strict';
 /* global ADV_DRITTLAND_GRUNDLAGEN, ADV_RECHTSGRUNDLAGEN, AV_STATUS, avKatalogLabel, avName, avTomLabels, db,
    DSFA_AMPEL, dsfaPflichtig, klassifizierungAggregate, liste, loeschFaellige, LOESCH_TRIGGER, LOESCH_VERFAHREN,
-   risikoBewertung, risikoKategorieLabel, risikoRegister, schutzklasse, TOM_KATALOG, VVZ_DATENKATEGORIEN,
-   VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS, vvzLabel, vvzName */
+   risikoBewertung, risikoKategorieLabel, risikoRegister, schutzklasse, tabelleZeilenBauen, TOM_KATALOG,
+   VVZ_DATENKATEGORIEN, VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS, vvzLabel, vvzName */
 // Offers: tabelleListe, tabelleSpalten, tabelleVerarbeitungen, tabelleAuftragsverarbeiter,
 //   tabelleLoeschplan, tabelleRisiken.
 // The registers of this script as sheets: one row a record, labels instead of keys.
@@ -13,15 +13,22 @@ const tabelleListe = (werte, label = (w) => w) => (Array.isArray(werte) ? werte.
 const tabelleSpalten = (paare) => paare.map(([titel, art = 'text']) => ({ titel, art }));
 
 /** The records of processing that are not archived, one row each (as the Word register has them). */
-function tabelleVerarbeitungen(verarbeitungen = liste(db.verarbeitungen).filter((v) => v.status !== 'archiviert')) {
+async function tabelleVerarbeitungen(verarbeitungen = liste(db.verarbeitungen).filter((v) => v.status !== 'archiviert')) {
   const avs = new Map(liste(db.avs).map((a) => [a.id, avName(a)]));
   const spalten = tabelleSpalten([
     ['ID'], ['Bezeichnung'], ['Status'], ['Zweck'], ['Rechtsgrundlagen'], ['Betroffene Personen'], ['Datenkategorien'],
     ['Besondere Kategorien'], ['Empfänger'], ['Drittland'], ['Löschfrist'], ['Schutzklasse'], ['Auftragsverarbeiter'], ['DSFA'],
     ['Erstellt am', 'datum'], ['Zuletzt geprüft', 'datum'],
   ]);
-  const zeilen = verarbeitungen.map((v) => {
-    const klasse = klassifizierungAggregate(v).max;
+  // The class of each set of data categories worked out once: many records share theirs.
+  const klassen = new Map();
+  const klasseVon = (v) => {
+    const schluessel = Array.isArray(v.datenkategorien_keys) ? JSON.stringify(v.datenkategorien_keys) : '';
+    if (!klassen.has(schluessel)) klassen.set(schluessel, klassifizierungAggregate(v).max);
+    return klassen.get(schluessel);
+  };
+  const zeilen = await tabelleZeilenBauen(verarbeitungen, (v) => {
+    const klasse = klasseVon(v);
     const empfaenger = [tabelleListe(v.empfaenger_kategorien), v.empfaenger_bemerkung].filter((t) => t && String(t).trim()).join(' — ');
     return [
       v.nummer || v.id, vvzName(v), v.status ? vvzLabel(VVZ_STATUS, v.status) : '', v.zweck || '',

@@ -1,6 +1,7 @@
 'use strict';
 /* global bibliothekLaden, ereignisschleifeFreigeben */
-// Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleSpalte, tabelleSerien,
+// Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleZeilenBauen, tabelleSpalte,
+//   tabelleSerien,
 //   tabelleZelleXml, tabelleBreite, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
 // Registers as spreadsheets: an Office Open XML workbook and the CSV that German Excel opens by a
 // double click. A sheet is { name, spalten: [{ titel, art }], zeilen }: `art` "text", "zahl" or
@@ -20,6 +21,20 @@ function tabelleXml(text) {
     // eslint-disable-next-line no-control-regex -- these are the characters XML forbids
     .replace(/[\u0000-\u0008\u000B\u000C\u000E-\u001F\uFFFE\uFFFF]/g, '')
     .replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;').replace(/"/g, '&quot;');
+}
+
+/** The rows of a sheet from `eintraege`, one by `zeile` each, made in pieces between frames. */
+async function tabelleZeilenBauen(eintraege, zeile) {
+  const zeilen = [];
+  let gezeigt = performance.now();
+  for (const eintrag of eintraege) {
+    if (performance.now() - gezeigt > 8) {
+      await ereignisschleifeFreigeben();
+      gezeigt = performance.now();
+    }
+    zeilen.push(zeile(eintrag));
+  }
+  return zeilen;
 }
 
 /** The column letters of the zero-based index `n`: 0 → A, 25 → Z, 26 → AA. */
@@ -115,6 +130,7 @@ async function xlsxSchreiben(blaetter) {
     + '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>'
     + '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>'
     + '<cellStyles count="1"><cellStyle name="Standard" xfId="0" builtinId="0"/></cellStyles></styleSheet>');
+  // A sheet goes in as text, which the archive encodes in pieces as it packs them.
   for (const [i, b] of blaetter.entries()) zip.file(`xl/worksheets/sheet${i + 1}.xml`, await tabelleBlattXml(b, ereignisschleifeFreigeben));
   // The fastest level: a register's text packs well at any, and the writing takes half the time.
   return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 1 } });
