@@ -1,5 +1,6 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import JSZip from 'jszip';
 import { libreOfficeArbeitsmappe } from './dokumente-lesen.mjs';
 import { bis, datei, eingeben, fakeHost, fremdeSperre, gespeichert, klick, loadPage, ruhe } from './harness.mjs';
 
@@ -97,6 +98,32 @@ describe('records of processing from a spreadsheet', () => {
     assert.deepEqual(neu.map((v) => v.bezeichnung), ['Bewerbermanagement', 'Lohnbuchhaltung (Kopie)', 'Videoüberwachung Müller']);
     assert.equal(neu[0].kategorie, 'intern');
     page.close();
+  });
+
+  it('reads workbooks as other writers make them: shared and rich strings, prefixes, numbers, dates, truth values', async () => {
+    const ns = 'xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"';
+    const faelle = [
+      ['1900 dates', '', '2026-03-01'],
+      ['1904 dates', '<x:workbookPr date1904="1"/>', '2026-03-01'],
+    ];
+    for (const [fall, system, tag] of faelle) {
+      const zip = new JSZip();
+      zip.file('xl/workbook.xml', `<x:workbook ${ns}>${system}<x:sheets><x:sheet name="VVZ" sheetId="1" r:id="rId7"/></x:sheets></x:workbook>`);
+      zip.file('xl/_rels/workbook.xml.rels', '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId7" Type="worksheet" Target="/xl/worksheets/blatt.xml"/></Relationships>');
+      zip.file('xl/sharedStrings.xml', `<x:sst ${ns}><x:si><x:t>Bezeichnung</x:t></x:si><x:si><x:r><x:t>Mül</x:t></x:r><x:r><x:rPr><x:b/></x:rPr><x:t xml:space="preserve">ler &amp; Co </x:t></x:r><x:rPh><x:t>ミュ</x:t></x:rPh></x:si></x:sst>`);
+      zip.file('xl/styles.xml', `<x:styleSheet ${ns}><x:numFmts><x:numFmt numFmtId="170" formatCode="TT.MM.JJJJ"/><x:numFmt numFmtId="171" formatCode="0.00&quot; Tage&quot;"/></x:numFmts>`
+        + '<x:cellXfs><x:xf numFmtId="0"/><x:xf numFmtId="170"/><x:xf numFmtId="171"/><x:xf numFmtId="14"/></x:cellXfs></x:styleSheet>');
+      zip.file('xl/worksheets/blatt.xml', `<x:worksheet ${ns}><x:sheetData><x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="C1" t="inlineStr"><x:is><x:t>Erstellt</x:t></x:is></x:c></x:row>`
+        + `<x:row r="3"><x:c r="A3" t="s"><x:v>1</x:v></x:c><x:c r="B3" s="2"><x:v>12.5</x:v></x:c><x:c r="C3" s="1"><x:v>${system ? 44620 : 46082}</x:v></x:c><x:c r="D3" t="b"><x:v>1</x:v></x:c>`
+        + '<x:c r="E3" t="str"><x:f>A1&amp;"x"</x:f><x:v>=Formel &lt;Text&gt;</x:v></x:c><x:c r="F3" s="3"/></x:row></x:sheetData></x:worksheet>');
+      const bytes = await zip.generateAsync({ type: 'uint8array' });
+      const page = await loadPage({ host: fakeHost({ files: datei({}) }), vendor: true });
+      const zeilen = await page.get('tabelleDateiLesen')(bytes, 'fremd.xlsx');
+      assert.deepEqual(JSON.parse(JSON.stringify(zeilen)), [
+        ['Bezeichnung', '', 'Erstellt'], [], ['Müller & Co ', '12.5', tag, 'Ja', '=Formel <Text>', ''],
+      ], fall);
+      page.close();
+    }
   });
 
   it('refuses what it cannot read and changes nothing', async () => {

@@ -1,8 +1,9 @@
 'use strict';
 /* global bibliothekLaden, ereignisschleifeFreigeben */
 // Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner, csvLesen,
-//   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN, xmlText, xmlTextLauf, XML_ZEILE,
-//   XML_ZELLE, XML_ATTRIBUT, XML_R, XML_T, XML_S, XML_WERT, xlsxLesen, tabelleDateiLesen.
+//   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN, xmlText, XML_EIN_LAUF,
+//   xmlTextLauf, xmlTextLaeufe, XML_ZEILE, XML_ZELLE, XML_ATTRIBUT, XML_R, XML_T, XML_S, XML_WERT,
+//   xlsxLesen, tabelleDateiLesen.
 // Reading a spreadsheet the user chose: the cells of its first sheet as text, row by row.
 // Nothing in it is ever evaluated: a formula counts by the value it was last saved with.
 
@@ -110,8 +111,15 @@ function xmlText(roh) {
   });
 }
 
+// A string item of one plain run, as most writers make them.
+const XML_EIN_LAUF = /^(?:<(?:\w+:)?(?:si|is)\b[^>]*>)?<(?:\w+:)?t\b[^>]*>([^<]*)<\/(?:\w+:)?t>(?:<\/(?:\w+:)?(?:si|is)>)?$/;
+
 // The text of a string item (<si>, <is>): its runs' texts, without phonetic guides.
-const xmlTextLauf = (inhalt) => xmlText(inhalt.replace(/<(\w+:)?rPh\b[\s\S]*?<\/(\w+:)?rPh>/g, '')
+const xmlTextLauf = (inhalt) => {
+  const einfach = XML_EIN_LAUF.exec(inhalt);
+  return einfach ? xmlText(einfach[1]) : xmlTextLaeufe(inhalt);
+};
+const xmlTextLaeufe = (inhalt) => xmlText(inhalt.replace(/<(\w+:)?rPh\b[\s\S]*?<\/(\w+:)?rPh>/g, '')
   .replace(/<(\w+:)?t\b[^>]*\/>/g, '').match(/<(?:\w+:)?t\b[^>]*>[\s\S]*?<\/(?:\w+:)?t>/g)?.map((t) => t.replace(/^<[^>]*>|<[^>]*>$/g, '')).join('') ?? '');
 
 // Sheet parts are read as text, a row at a time, so that a large sheet is read in pieces
