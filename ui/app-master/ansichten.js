@@ -1,6 +1,6 @@
 'use strict';
 /* global activeMandantId, alsText, anfrageOffen, APP_VERSION, behoerde, currentModule,
-   detectMasterMode, fmtDate, html, istObjekt, kachel, karte, mandantKennzahlen, masterAnfrageFrist,
+   detectMasterMode, fmtDate, html, inhaltSetzen, istObjekt, kachel, karte, mandantKennzahlen, masterAnfrageFrist,
    masterListe, masterMandanten, masterProzent, masterSnapshot, masterUebersicht,
    masterVorfallOffen, masterVorfallStunden, masterZeilen, statusTag, today */
 // Offers: masterSidebarEintrag, renderMasterSidebar, masterPunkt, masterTabellenZeile,
@@ -16,7 +16,7 @@ function masterSidebarEintrag(text, badge, aktion, { aktiv = false, modul = '', 
 
 function renderMasterSidebar(sidebar) {
   const mandanten = masterMandanten();
-  sidebar.innerHTML = String(html`<div class="sb-head"><div class="sb-maker">Kalvera</div><div class="sb-version">DSB Master v${APP_VERSION}</div></div>
+  inhaltSetzen(sidebar, html`<div class="sb-head"><div class="sb-maker">Kalvera</div><div class="sb-version">DSB Master v${APP_VERSION}</div></div>
     <div class="sb-firma"><div class="sb-firma-name">DSB-Master-Edition</div><div class="sb-firma-id">${mandanten.length} ${mandanten.length === 1 ? 'Mandant' : 'Mandanten'}</div></div>
     ${masterSidebarEintrag('Master-Dashboard', 'M', 'nav.modul', { aktiv: currentModule === 'master_dashboard', modul: 'master_dashboard' })}
     ${masterSidebarEintrag('Einstellungen', 'E', 'nav.modul', { aktiv: currentModule === 'einstellungen', modul: 'einstellungen' })}

@@ -6,11 +6,11 @@
    START_STOERUNG, TOM_KATALOG, toms, ungespeichertAnzeigen */
 // Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData,
 //   ersteAlternative, liste, verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt,
-//   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, tastenkuerzel, renderSidebar,
-//   fortschrittFarbe, fortschrittZeile, letzteAktivitaeten, renderDashboard, renderFolgt, SEITEN,
-//   EDITOREN, zeichenFunktion, renderStoerung, renderLauf, listenScrollStand, letzteAnsicht,
-//   ansichtSchluessel, scrollStandMerken, scrollStandSetzen, seiteNochAktuell, render, toastTimer,
-//   toast.
+//   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, tastenkuerzel, gesetzteInhalte,
+//   inhaltSetzen, renderSidebar, fortschrittFarbe, fortschrittZeile, letzteAktivitaeten,
+//   renderDashboard, renderFolgt, SEITEN, EDITOREN, zeichenFunktion, renderStoerung, renderLauf,
+//   listenScrollStand, letzteAnsicht, ansichtSchluessel, scrollStandMerken, scrollStandSetzen,
+//   seiteNochAktuell, render, toastTimer, toast.
 /* ------------------------------------------------------------------ Navigation */
 
 const MODULES = [
@@ -222,6 +222,20 @@ function tastenkuerzel(e) {
   }
 }
 
+// The markup each element was last given by `inhaltSetzen`.
+const gesetzteInhalte = new WeakMap();
+
+/**
+ * Gives `el` the markup `inhalt` unless it already shows it: a sidebar drawn at every redraw
+ * would otherwise be laid out anew each time, and its focus lost.
+ */
+function inhaltSetzen(el, inhalt) {
+  const text = String(inhalt);
+  if (gesetzteInhalte.get(el) === text) return;
+  el.innerHTML = text;
+  gesetzteInhalte.set(el, text);
+}
+
 function renderSidebar() {
   const sidebar = document.getElementById('sidebar');
   if (hookVorhanden('detectMasterMode') && hookVorhanden('renderMasterSidebar') && hookAufrufen('detectMasterMode')) {
@@ -230,7 +244,7 @@ function renderSidebar() {
   }
   const gruppe = (g) => MODULES.filter((m) => m.group === g).map(sidebarItem);
   const firma = db.firma && !leer(db.firma.name) ? db.firma.name : '(Firma nicht gesetzt)';
-  sidebar.innerHTML = String(html`<div class="sb-head"><div class="sb-maker">Kalvera</div><div class="sb-version">Privanto v${APP_VERSION}</div></div>
+  inhaltSetzen(sidebar, html`<div class="sb-head"><div class="sb-maker">Kalvera</div><div class="sb-version">Privanto v${APP_VERSION}</div></div>
     <div class="sb-firma"><div class="sb-firma-name">${firma}</div><div class="sb-firma-id">${String(db.meta.kunden_id || '').slice(0, 8)}</div></div>
     ${gruppe('start')}<div class="sb-title">Module</div>${gruppe('kern')}<div class="sb-title">Werkzeuge</div>${gruppe('tools')}`);
 }
