@@ -29,6 +29,17 @@ async function dateiWaehlen(host, bytes, name) {
   return page;
 }
 
+// A workbook whose sheet's packed bytes are overwritten in the middle.
+async function beschaedigteMappe() {
+  const zip = new JSZip();
+  zip.file('xl/workbook.xml', '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheets><sheet name="A" sheetId="1"/></sheets></workbook>');
+  zip.file('xl/worksheets/sheet1.xml', `<worksheet>${'<row><c t="inlineStr"><is><t>Zeile</t></is></c></row>'.repeat(2000)}</worksheet>`);
+  const bytes = await zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE' });
+  const stelle = Buffer.from(bytes).indexOf('xl/worksheets/sheet1.xml') + 40;
+  bytes.fill(0xff, stelle, stelle + 40);
+  return Buffer.from(bytes);
+}
+
 const neueSaetze = (page) => gespeichert(page).verarbeitungen.filter((v) => v.id !== 'v-0007');
 
 describe('records of processing from a spreadsheet', () => {
@@ -131,6 +142,7 @@ describe('records of processing from a spreadsheet', () => {
       ['an empty file', Buffer.alloc(0), 'leer.csv', /Die Datei ist leer/],
       ['a file that is no spreadsheet', Buffer.from('%PDF-1.7 …'), 'bericht.pdf', /keine Tabelle/],
       ['a broken workbook', Buffer.from('PK\u0003\u0004kaputt'), 'kaputt.xlsx', /keine lesbare Excel-Arbeitsmappe/],
+      ['a workbook whose packed sheet is damaged', await beschaedigteMappe(), 'beschaedigt.xlsx', /beschädigt \(ein Teil lässt sich nicht entpacken\)/],
       ['a header only', Buffer.from(KOPF), 'kopf.csv', /nur eine Kopfzeile/],
     ];
     for (const [fall, bytes, name, meldung] of faelle) {

@@ -146,8 +146,14 @@ async function xlsxLesen(bytes, freigeben = ereignisschleifeFreigeben) {
     if (!datei) return null;
     // The archive's own record of the size, before anything is unpacked.
     if (datei._data && datei._data.uncompressedSize > TABELLE_XML_GRENZE) throw new Error('Die Arbeitsmappe ist zu groß zum Einlesen.');
-    // Unpacked as bytes and decoded by the engine: the archive's own decoder is far slower.
-    return new TextDecoder('utf-8').decode(await datei.async('uint8array'));
+    let entpackt;
+    try {
+      entpackt = await datei.async('uint8array');
+    } catch {
+      throw new Error('Die Arbeitsmappe ist beschädigt (ein Teil lässt sich nicht entpacken).');
+    }
+    // Decoded by the engine: the archive's own decoder is far slower.
+    return new TextDecoder('utf-8').decode(entpackt);
   };
   const teil = async (pfad) => {
     const inhalt = await text(pfad);
