@@ -81,7 +81,7 @@ function tabellenImportVorschauHtml(vorschau) {
   const { saetze, uebersprungen, doppelt, hinweise } = vorschau;
   const { kopf, zuordnung, doppelte } = tabellenImport;
   const ohne = kopf.filter((name, i) => name && !zuordnung[i]);
-  const liste = (eintraege, text) => html`<ul class="import-gruende">${eintraege.slice(0, TABELLEN_IMPORT_ZEIGEN.gruende).map((e) => html`<li>${text(e)}</li>`)}
+  const aufzaehlung = (eintraege, text) => html`<ul class="import-gruende">${eintraege.slice(0, TABELLEN_IMPORT_ZEIGEN.gruende).map((e) => html`<li>${text(e)}</li>`)}
     ${eintraege.length > TABELLEN_IMPORT_ZEIGEN.gruende && html`<li>… und ${eintraege.length - TABELLEN_IMPORT_ZEIGEN.gruende} weitere</li>`}</ul>`;
   return html`<h4>Vorschau</h4>
     <p id="tabellenImportAnzahl"><b>${saetze.length === 1 ? '1 Verarbeitung wird' : `${saetze.length} Verarbeitungen werden`} angelegt.</b></p>
@@ -89,8 +89,8 @@ function tabellenImportVorschauHtml(vorschau) {
     ${doppelt.length > 0 && html`<fieldset class="import-doppelte"><legend>${doppelt.length} ${doppelt.length === 1 ? 'Bezeichnung gibt' : 'Bezeichnungen gibt'} es schon: ${doppelt.slice(0, 5).map((d) => d.name).join(', ')}${doppelt.length > 5 ? ' …' : ''}</legend>
       <label class="check-row"><input type="radio" name="tabImportDoppelte" value="ueberspringen" data-eingabe="vvzTabelle.doppelte"${doppelte === 'ueberspringen' ? ' checked' : ''}><span>Überspringen</span></label>
       <label class="check-row"><input type="radio" name="tabImportDoppelte" value="kopie" data-eingabe="vvzTabelle.doppelte"${doppelte === 'kopie' ? ' checked' : ''}><span>Als Kopie importieren („(Kopie)“ hinter dem Namen)</span></label></fieldset>`}
-    ${uebersprungen.length > 0 && html`<p>${uebersprungen.length} ${uebersprungen.length === 1 ? 'Zeile wird' : 'Zeilen werden'} übersprungen:</p>${liste(uebersprungen, (u) => `Zeile ${u.zeile}: ${u.grund}`)}`}
-    ${hinweise.length > 0 && html`<p>Hinweise:</p>${liste(hinweise, (h) => `Zeile ${h.zeile}: ${h.text}`)}`}
+    ${uebersprungen.length > 0 && html`<p>${uebersprungen.length} ${uebersprungen.length === 1 ? 'Zeile wird' : 'Zeilen werden'} übersprungen:</p>${aufzaehlung(uebersprungen, (u) => `Zeile ${u.zeile}: ${u.grund}`)}`}
+    ${hinweise.length > 0 && html`<p>Hinweise:</p>${aufzaehlung(hinweise, (h) => `Zeile ${h.zeile}: ${h.text}`)}`}
     ${ohne.length > 0 && html`<p class="note">Nicht übernommen: ${ohne.join(', ')}</p>`}`;
 }
 
@@ -104,7 +104,10 @@ async function tabellenImportZuordnen() {
     { doppelte: lauf.doppelte, vorhandene: db.verarbeitungen, ersteZeile: lauf.ersteZeile, freigeben: ereignisschleifeFreigeben });
   if (tabellenImport !== lauf || !document.getElementById(TABELLEN_IMPORT_DIALOG)) return;
   lauf.vorschau = vorschau;
+  // The choice for existing names is drawn anew with the preview: it keeps the focus.
+  const gewaehlt = document.activeElement && document.activeElement.name === 'tabImportDoppelte' ? document.activeElement.value : '';
   document.getElementById('tabellenImportVorschau').innerHTML = String(tabellenImportVorschauHtml(vorschau));
+  if (gewaehlt) document.querySelector(`input[name="tabImportDoppelte"][value="${gewaehlt}"]`)?.focus();
   knopf.disabled = vorschau.saetze.length === 0;
   knopf.textContent = vorschau.saetze.length === 1 ? '1 Verarbeitung importieren' : `${vorschau.saetze.length} Verarbeitungen importieren`;
 }
