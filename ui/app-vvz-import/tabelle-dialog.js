@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, db, dbDirArg, dateiFeld, dialogSchliessen, dialogZeigen, emptyVerarbeitung, ereignisschleifeFreigeben,
+/* global alsText, arbeitsTakt, db, dbDirArg, dateiFeld, dialogSchliessen, dialogZeigen, emptyVerarbeitung,
    fehlerText, html, importVorschau, importZuordnungRaten, invoke, neueId, render, saveDbMitMeldung, schreibenErlaubt,
    sysZeitstempel, TABELLE_IMPORT_GRENZE, tabelleDateiLesen, toast, VVZ_IMPORT_FELDER */
 // Offers: TABELLEN_IMPORT_DIALOG, tabellenImport, TABELLEN_IMPORT_ZEIGEN, openTabellenImport,
@@ -101,7 +101,7 @@ async function tabellenImportZuordnen() {
   const knopf = document.getElementById('btnTabellenImport');
   knopf.disabled = true;
   const vorschau = await importVorschau(lauf.zeilen, lauf.zuordnung,
-    { doppelte: lauf.doppelte, vorhandene: db.verarbeitungen, ersteZeile: lauf.ersteZeile, freigeben: ereignisschleifeFreigeben });
+    { doppelte: lauf.doppelte, vorhandene: db.verarbeitungen, ersteZeile: lauf.ersteZeile });
   if (tabellenImport !== lauf || !document.getElementById(TABELLEN_IMPORT_DIALOG)) return;
   lauf.vorschau = vorschau;
   // The choice for existing names is drawn anew with the preview: it keeps the focus.
@@ -137,14 +137,13 @@ async function tabellenImportAusfuehren() {
   const fortschritt = document.getElementById('tabellenImportFortschritt');
   // The first id is counted from the records, each further one from the mark it leaves.
   const neue = [];
-  let freigegeben = performance.now();
+  const takt = arbeitsTakt();
   for (const satz of saetze) {
     neue.push({ ...emptyVerarbeitung(neueId('v', neue.length === 0 ? db.verarbeitungen : [])), ...satz });
-    if (performance.now() - freigegeben > 8) {
+    if (takt.faellig()) {
       fortschritt.value = neue.length;
       stand.textContent = `${neue.length} von ${saetze.length} Verarbeitungen angelegt …`;
-      await ereignisschleifeFreigeben();
-      freigegeben = performance.now();
+      await takt.freigeben();
     }
   }
   const vorher = db.verarbeitungen.length;

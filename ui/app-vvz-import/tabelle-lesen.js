@@ -1,5 +1,5 @@
 'use strict';
-/* global bibliothekLaden, ereignisschleifeFreigeben */
+/* global arbeitsTakt, bibliothekLaden */
 // Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner, csvLesen,
 //   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN, xmlText, XML_EIN_LAUF,
 //   xmlTextLauf, xmlTextLaeufe, XML_ZEILE, XML_ZELLE, XML_ATTRIBUT, XML_R, XML_T, XML_S, XML_WERT,
@@ -133,7 +133,7 @@ const XML_S = XML_ATTRIBUT('s');
 const XML_WERT = /<(?:\w+:)?v\b[^>]*>([\s\S]*?)<\/(?:\w+:)?v>/;
 
 /** The first sheet of an XLSX workbook as rows of text; dates as YYYY-MM-DD. */
-async function xlsxLesen(bytes, freigeben = ereignisschleifeFreigeben) {
+async function xlsxLesen(bytes) {
   await bibliothekLaden('jszip');
   let zip;
   try {
@@ -179,7 +179,7 @@ async function xlsxLesen(bytes, freigeben = ereignisschleifeFreigeben) {
     return xlsxDatumsFormat(id, formate.get(id));
   });
   const zeilen = [];
-  let gezeigt = performance.now();
+  const takt = arbeitsTakt();
   XML_ZEILE.lastIndex = 0;
   for (let reihe = XML_ZEILE.exec(blattXml); reihe; reihe = XML_ZEILE.exec(blattXml)) {
     const nummer = Number((XML_R.exec(reihe[1]) || [])[1]) || zeilen.length + 1;
@@ -201,11 +201,10 @@ async function xlsxLesen(bytes, freigeben = ereignisschleifeFreigeben) {
       zellen[spalte] = wertText;
     }
     zeilen.push(zellen);
-    if (performance.now() - gezeigt > 8) {
+    if (takt.faellig()) {
       const weiter = XML_ZEILE.lastIndex;
-      await freigeben();
+      await takt.freigeben();
       XML_ZEILE.lastIndex = weiter;
-      gezeigt = performance.now();
     }
   }
   return zeilen;

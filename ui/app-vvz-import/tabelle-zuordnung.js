@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
+/* global alsText, arbeitsTakt, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS */
 // Offers: VVZ_IMPORT_FELDER, IMPORT_BETROFFENE, IMPORT_EMPFAENGER, importKopfNorm, importZuordnungRaten,
 //   importTeile, importKataloge, importKatalogWert,
@@ -193,20 +193,17 @@ function importSatz(zeile, zuordnung) {
  * the file) would do: the records to create, the rows skipped with their reason, and the names
  * that exist already (among `vorhandene` or earlier in the file). With `doppelte`
  * "ueberspringen" those rows are skipped, with "kopie" they are created with "(Kopie)" after
- * the name. With `freigeben` it lets the window draw between pieces of a long file.
+ * the name. The window draws between pieces of a long file.
  */
-async function importVorschau(zeilen, zuordnung, { doppelte = 'ueberspringen', vorhandene = [], ersteZeile = 2, freigeben = null } = {}) {
+async function importVorschau(zeilen, zuordnung, { doppelte = 'ueberspringen', vorhandene = [], ersteZeile = 2 } = {}) {
   const namen = new Set(vorhandene.filter(istObjekt).map((v) => alsText(v.bezeichnung).trim().toLowerCase()).filter(Boolean));
   const saetze = [];
   const uebersprungen = [];
   const doppelt = [];
   const hinweise = [];
-  let gezeigt = performance.now();
+  const takt = arbeitsTakt();
   for (let i = 0; i < zeilen.length; i++) {
-    if (freigeben && performance.now() - gezeigt > 8) {
-      await freigeben();
-      gezeigt = performance.now();
-    }
+    if (takt.faellig()) await takt.freigeben();
     const zeile = zeilen[i];
     const nummer = i + ersteZeile;
     if (!zeile.some((z) => alsText(z).trim())) {

@@ -7,8 +7,8 @@
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
 //   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK, FREIGABE_NACH_MS,
-//   ereignisschleifeFreigeben, datenSchreiben, snapshotTexte, snapshotText, datenTeile,
-//   saveDbJetzt, datenStand, datenGeaendert, ungespeichertAnzeigen, fensterTitel,
+//   ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, snapshotTexte, snapshotText,
+//   datenTeile, saveDbJetzt, datenStand, datenGeaendert, ungespeichertAnzeigen, fensterTitel,
 //   fensterTitelSetzen, SCHLIESSEN_WAHL, schliessenFragen, ungespeichertKlaeren, vorDemSchliessen,
 //   manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
@@ -279,6 +279,21 @@ function ereignisschleifeFreigeben() {
 }
 
 /**
+ * The beat of long work on the main thread: `faellig()` says when the page has held it for
+ * about a frame, `freigeben()` then lets the window draw and starts the count anew.
+ */
+function arbeitsTakt() {
+  let seit = performance.now();
+  return {
+    faellig: () => performance.now() - seit >= FREIGABE_NACH_MS,
+    async freigeben() {
+      await ereignisschleifeFreigeben();
+      seit = performance.now();
+    },
+  };
+}
+
+/**
  * Writes the data file's complete new text, given as one string or as its parts in order. With
  * the data file extension of the desktop window the page writes it itself, in pieces, into the
  * temporary file the host lent; the host then checks and renames it. Without the extension it
@@ -293,9 +308,9 @@ async function datenSchreiben(text) {
   }
   await seite.beginnen(dbDirArg().dir || '');
   try {
-    // Room left in the current piece, and when the page last let the window breathe.
+    // Room left in the current piece.
     let platz = SPEICHER_STUECK;
-    let freigegeben = performance.now();
+    const takt = arbeitsTakt();
     for (const teil of teile) {
       for (let start = 0; start < teil.length;) {
         let ende = Math.min(start + platz, teil.length);
@@ -308,10 +323,7 @@ async function datenSchreiben(text) {
         start = ende;
         if (voll || platz <= 0) {
           platz = SPEICHER_STUECK;
-          if (performance.now() - freigegeben >= FREIGABE_NACH_MS) {
-            await ereignisschleifeFreigeben();
-            freigegeben = performance.now();
-          }
+          if (takt.faellig()) await takt.freigeben();
         }
       }
     }

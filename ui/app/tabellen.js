@@ -1,5 +1,5 @@
 'use strict';
-/* global bibliothekLaden, ereignisschleifeFreigeben */
+/* global arbeitsTakt, bibliothekLaden */
 // Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleZeilenBauen, tabelleSpalte,
 //   tabelleSerien,
 //   tabelleZelleXml, tabelleBreite, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
@@ -26,12 +26,9 @@ function tabelleXml(text) {
 /** The rows of a sheet from `eintraege`, one by `zeile` each, made in pieces between frames. */
 async function tabelleZeilenBauen(eintraege, zeile) {
   const zeilen = [];
-  let gezeigt = performance.now();
+  const takt = arbeitsTakt();
   for (const eintrag of eintraege) {
-    if (performance.now() - gezeigt > 8) {
-      await ereignisschleifeFreigeben();
-      gezeigt = performance.now();
-    }
+    if (takt.faellig()) await takt.freigeben();
     zeilen.push(zeile(eintrag));
   }
   return zeilen;
@@ -70,19 +67,16 @@ function tabelleBreite(wert) {
   return text.includes('\n') ? Math.max(...text.split('\n').map((t) => t.length)) : text.length;
 }
 
-/** The sheet's XML; with `freigeben` the window draws between pieces of a long sheet. */
-async function tabelleBlattXml({ spalten, zeilen }, freigeben = null) {
+/** The sheet's XML, made in pieces between which the window draws. */
+async function tabelleBlattXml({ spalten, zeilen }) {
   const alle = [spalten.map((s) => s.titel), ...zeilen];
   const orte = spalten.map((_, i) => tabelleSpalte(i));
   // Widths from the longest line of each column's content, within limits.
   const breiten = spalten.map((s) => (s.art === 'datum' ? 10 : 0));
   const reihen = [];
-  let gezeigt = performance.now();
+  const takt = arbeitsTakt();
   for (let r = 0; r < alle.length; r++) {
-    if (freigeben && performance.now() - gezeigt > 8) {
-      await freigeben();
-      gezeigt = performance.now();
-    }
+    if (takt.faellig()) await takt.freigeben();
     const z = alle[r];
     let reihe = `<row r="${r + 1}">`;
     for (let i = 0; i < spalten.length; i++) {
@@ -131,7 +125,7 @@ async function xlsxSchreiben(blaetter) {
     + '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>'
     + '<cellStyles count="1"><cellStyle name="Standard" xfId="0" builtinId="0"/></cellStyles></styleSheet>');
   // A sheet goes in as text, which the archive encodes in pieces as it packs them.
-  for (const [i, b] of blaetter.entries()) zip.file(`xl/worksheets/sheet${i + 1}.xml`, await tabelleBlattXml(b, ereignisschleifeFreigeben));
+  for (const [i, b] of blaetter.entries()) zip.file(`xl/worksheets/sheet${i + 1}.xml`, await tabelleBlattXml(b));
   // The fastest level: a register's text packs well at any, and the writing takes half the time.
   return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 1 } });
 }
@@ -151,12 +145,9 @@ function csvFeld(wert, art) {
  */
 async function csvSchreiben({ spalten, zeilen }) {
   const reihen = [spalten.map((s) => csvFeld(s.titel, 'text')).join(';')];
-  let gezeigt = performance.now();
+  const takt = arbeitsTakt();
   for (const z of zeilen) {
-    if (performance.now() - gezeigt > 8) {
-      await ereignisschleifeFreigeben();
-      gezeigt = performance.now();
-    }
+    if (takt.faellig()) await takt.freigeben();
     reihen.push(spalten.map((s, i) => csvFeld(z[i], s.art)).join(';'));
   }
   return new TextEncoder().encode(`\uFEFF${reihen.join('\r\n')}\r\n`);
