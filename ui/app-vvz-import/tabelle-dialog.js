@@ -41,6 +41,8 @@ async function tabellenImportDateiLesen(el) {
     ablehnen('Die Datei ist zu groß (höchstens 20 MB).');
     return;
   }
+  inhalt.innerHTML = String(html`<p class="note" role="status">${datei.name} wird gelesen …</p>`);
+  document.getElementById('btnTabellenImport').disabled = true;
   let zeilen;
   try {
     zeilen = await tabelleDateiLesen(new Uint8Array(await datei.arrayBuffer()), datei.name);
