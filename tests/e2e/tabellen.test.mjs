@@ -32,6 +32,8 @@ describe('spreadsheets in the real window', () => {
       await app.started();
       await app.click('[data-modul="verarbeitungen"]');
       await app.click('#btnTabellenImportOeffnen');
+      // The dialog opens once the lock file has been looked at.
+      await app.element('#tabellenImportDatei');
       await app.driver.findElement(By.css('#tabellenImportDatei')).sendKeys(mappe);
       await app.waitText('#tabellenImportAnzahl', /^2 Verarbeitungen werden angelegt\.$/);
       await app.screenshot('tabellen-import');
