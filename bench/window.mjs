@@ -88,42 +88,32 @@ async function speicherFiguren() {
   }
   await app.stop();
 
-  // The longest pause between two animation frames while a 6 MB database is saved, less the
-  // part of it spent in the one synchronous JSON.stringify the save is made of.
+  // The longest pause between two animation frames while a 6 MB database is saved, and the time
+  // of the whole save.
   const { home, megabytes } = homeMit(grosseDatenbank(1));
   const gross = await starten({ home });
   const pausen = await gross.app.run(async (runs) => {
     const out = [];
-    const stringify = JSON.stringify;
     for (let i = 0; i < runs; i++) {
-      let serialisiert = [0, 0];
-      JSON.stringify = (...args) => {
-        const anfang = performance.now();
-        const text = stringify(...args);
-        serialisiert = [anfang, performance.now()];
-        return text;
-      };
       const frames = [];
       let laeuft = true;
       const zaehlen = (zeit) => { frames.push(zeit); if (laeuft) requestAnimationFrame(zaehlen); };
       await new Promise((r) => requestAnimationFrame((zeit) => { zaehlen(zeit); r(); }));
+      const anfang = performance.now();
       await window.saveDb('Messung', { still: true });
+      const dauer = performance.now() - anfang;
       laeuft = false;
-      JSON.stringify = stringify;
       await new Promise((r) => requestAnimationFrame(r));
       let laengste = 0;
-      for (let k = 1; k < frames.length; k++) {
-        const ueberlappung = Math.max(0, Math.min(frames[k], serialisiert[1]) - Math.max(frames[k - 1], serialisiert[0]));
-        laengste = Math.max(laengste, frames[k] - frames[k - 1] - ueberlappung);
-      }
-      out.push({ laengste, stringify: serialisiert[1] - serialisiert[0] });
+      for (let k = 1; k < frames.length; k++) laengste = Math.max(laengste, frames[k] - frames[k - 1]);
+      out.push({ laengste, dauer });
     }
     return out;
-  }, RUNS);
+  }, Math.max(RUNS, 5));
   await gross.app.stop();
   const laengste = median(pausen.map((p) => p.laengste));
-  const stringify = median(pausen.map((p) => p.stringify));
-  console.log(`  längste Pause beim Speichern von ${megabytes.toFixed(2)} MB ohne JSON.stringify (${stringify.toFixed(2)} ms): ${laengste.toFixed(2)} ms`);
+  const dauer = median(pausen.map((p) => p.dauer));
+  console.log(`  ${megabytes.toFixed(2)} MB Datenbank: Speichern ${dauer.toFixed(2)} ms, längste Pause ${laengste.toFixed(2)} ms (Ziel ≤ 30 ms)`);
 }
 
 async function startFiguren() {
@@ -629,7 +619,7 @@ async function tabellenFiguren() {
         // eslint-disable-next-line no-undef -- the page's own functions
         const blatt = await tabelleVerarbeitungen(db.verarbeitungen);
         // eslint-disable-next-line no-undef -- the page's own functions
-        const bytes = a === 'xlsx' ? await xlsxSchreiben([blatt]) : csvSchreiben(blatt);
+        const bytes = a === 'xlsx' ? await xlsxSchreiben([blatt]) : await csvSchreiben(blatt);
         const ms = performance.now() - t;
         // The gap that ends with the writing shows at the next frame.
         await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));

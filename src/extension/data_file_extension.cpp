@@ -1,9 +1,9 @@
 // Web process extension: lets the application's own page read the data file and write a save
 // straight into the temporary file the host opened, through the one descriptor the host lends
 // for that load or save, so that the text never passes through the command bridge.
-// The page gets window.__PRIVANTO_DATENDATEI__ with laden(dir), beginnen(dir), teil(text),
-// abschliessen() and abbrechen(); nothing else of the file system is visible to it, and other
-// pages get nothing at all.
+// The page gets window.__PRIVANTO_DATENDATEI__ with laden(dir), beginnen(dir), teil(bytes or
+// text), abschliessen() and abbrechen(); nothing else of the file system is visible to it, and
+// other pages get nothing at all.
 #include <gio/gunixfdlist.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -205,18 +205,8 @@ JSCValue* begin(JSCValue* dir, gpointer) {
   return promise;
 }
 
-// Writes one piece at once (the page yields between pieces); throws on a fault.
-JSCValue* piece(JSCValue* text, gpointer) {
-  JSCContext* context = jsc_context_get_current();
-  if (current.fd < 0) {
-    jsc_context_throw(context, "Keine Speicherung offen.");
-    return jsc_value_new_undefined(context);
-  }
-  GBytesPtr bytes(jsc_value_to_string_as_bytes(text));
-  gsize size = 0;
-  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-  // A non-empty piece that yields no bytes held half of a surrogate pair.
-  if (size == 0 && current.fault.empty()) current.fault = "Die Daten enthalten ungültigen Text.";
+// Appends bytes to the open save; the first fault is kept and ends the save.
+void write_all(const char* data, gsize size) {
   while (size > 0 && current.fault.empty()) {
     ssize_t n = ::write(current.fd, data, size);
     if (n < 0 && errno == EINTR) continue;
@@ -227,6 +217,32 @@ JSCValue* piece(JSCValue* text, gpointer) {
     data += n;
     size -= static_cast<gsize>(n);
     current.written += static_cast<std::uint64_t>(n);
+  }
+}
+
+// Writes one piece at once (the page yields between pieces): UTF-8 bytes in a Uint8Array, which
+// the page encodes itself and which are written as they are, or text; throws on a fault.
+JSCValue* piece(JSCValue* value, gpointer) {
+  JSCContext* context = jsc_context_get_current();
+  if (current.fd < 0) {
+    jsc_context_throw(context, "Keine Speicherung offen.");
+    return jsc_value_new_undefined(context);
+  }
+  if (jsc_value_is_typed_array(value)) {
+    if (jsc_value_typed_array_get_type(value) != JSC_TYPED_ARRAY_UINT8) {
+      current.fault = "Die Daten sind keine Bytes.";
+    } else {
+      gsize size = 0;
+      const auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(value, &size));
+      write_all(data, size);
+    }
+  } else {
+    GBytesPtr bytes(jsc_value_to_string_as_bytes(value));
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
+    // A non-empty piece that yields no bytes held half of a surrogate pair.
+    if (size == 0 && current.fault.empty()) current.fault = "Die Daten enthalten ungültigen Text.";
+    write_all(data, size);
   }
   if (!current.fault.empty()) {
     jsc_context_throw(context, current.fault.c_str());

@@ -327,12 +327,58 @@ describe('saving', () => {
     page.close();
   });
 
-  it('writes a large text in pieces of at most a megabyte without splitting a character, also from parts', async () => {
+  it('makes the text in steps that join to one plain serialisation', async () => {
+    const page = await loadPage({ host: fakeHost() });
+    const faelle = [
+      {},
+      { leer: [], null: null, text: 'Zeile\neins "zwei"', zahl: 3 },
+      { verarbeitungen: [{ id: 'v-0001', liste: [1, [2, []], { a: null }] }, 'x', null], meta: { tief: { tiefer: [{}] } } },
+      { vorher: 1, weg: undefined, fn: () => 1, nachher: [undefined, () => 1] },
+    ];
+    for (const fall of faelle) {
+      page.set('db', fall);
+      assert.equal((await page.get('datenTeile')()).join(''), JSON.stringify(fall, null, 2));
+    }
+    page.close();
+  });
+
+  it('makes the text again when the user touches the page during a save, and keeps the mark', async () => {
+    const host = fakeHost({ files: datei({ verarbeitungen: Array.from({ length: 50 }, (_, i) => ({ id: `v-${i}`, bezeichnung: 'alt' })) }) });
+    const page = await loadPage({ host });
+    const takt = page.get('arbeitsTakt');
+    let pausen = 0;
+    for (const eingriff of [false, true]) {
+      page.set('dirty', true);
+      let pause = 0;
+      // Every step is due. At the last pause, when every record is written, the user types into
+      // the first and the last one.
+      page.set('arbeitsTakt', () => ({
+        faellig: () => true,
+        async freigeben() {
+          pause += 1;
+          if (eingriff && pause === pausen) {
+            page.document.dispatchEvent(new page.window.KeyboardEvent('keydown', { key: 'a' }));
+            for (const i of [0, 49]) page.get('db').verarbeitungen[i].bezeichnung = 'neu';
+          }
+        },
+      }));
+      await page.get('saveDb')('Messung');
+      page.set('arbeitsTakt', takt);
+      pausen = pause;
+      const namen = JSON.parse(host.files['privanto-data.json']).verarbeitungen.map((v) => v.bezeichnung);
+      assert.deepEqual([namen[0], namen[49], page.get('dirty')], eingriff ? ['neu', 'neu', true] : ['alt', 'alt', false]);
+    }
+    page.close();
+  });
+
+  it('writes a large text as UTF-8 in pieces of at most a megabyte without splitting a character, also from parts', async () => {
     const stuecke = [];
+    // Each piece arrives in the save's one buffer: it is read at once, strictly.
+    const lesen = (bytes) => new TextDecoder('utf-8', { fatal: true }).decode(bytes);
     const page = await loadPage({
       host: fakeHost(),
       before: (w) => {
-        w.__PRIVANTO_DATENDATEI__ = { laden: async () => null, beginnen: async () => undefined, teil: (t) => stuecke.push(t), abschliessen: async () => undefined, abbrechen: () => undefined };
+        w.__PRIVANTO_DATENDATEI__ = { laden: async () => null, beginnen: async () => undefined, teil: (bytes) => stuecke.push(lesen(bytes)), abschliessen: async () => undefined, abbrechen: () => undefined };
       },
     });
     const MB = 1 << 20;
@@ -344,7 +390,7 @@ describe('saving', () => {
       assert.equal(stuecke.join(''), ganz);
       for (const stueck of stuecke) {
         assert.ok(stueck.length > 0 && stueck.length <= MB, `piece of ${stueck.length}`);
-        assert.ok(!/^[\udc00-\udfff]|[\ud800-\udbff]$/.test(stueck), 'no surrogate pair split');
+        assert.ok(!/^[\udc00-\udfff]|[\ud800-\udbff]$|\ufffd/.test(stueck), 'no surrogate pair split');
       }
     }
     page.close();

@@ -244,14 +244,14 @@ describe('saving a master file', () => {
       master_config: { mandanten: [{ id: 'a"b', name: 'A' }, { id: 'c', name: 'C' }] },
       master_snapshots: { 'a"b': { firma: { name: 'Zeile\nzwei "Anführung"' }, liste: [1, { x: null }] }, c: 'kein Objekt' },
     });
-    const text = page.get('datenTeile')().join('');
+    const text = (await page.get('datenTeile')()).join('');
     assert.deepEqual(JSON.parse(text), page.db());
     page.window.eval("db.master_snapshots.c = { firma: { name: 'Neu' } }");
-    assert.deepEqual(JSON.parse(page.get('datenTeile')().join('')).master_snapshots.c, { firma: { name: 'Neu' } });
+    assert.deepEqual(JSON.parse((await page.get('datenTeile')()).join('')).master_snapshots.c, { firma: { name: 'Neu' } });
     await page.get('saveDb')('Messung');
     assert.deepEqual(JSON.parse(page.host.files['privanto-data.json']), page.db());
     page.window.eval('db.master_snapshots = {}');
-    assert.deepEqual([...page.get('datenTeile')()], [JSON.stringify(page.db(), null, 2)], 'without snapshots the file is as before');
+    assert.equal((await page.get('datenTeile')()).join(''), JSON.stringify(page.db(), null, 2), 'without snapshots the file is as before');
     page.close();
   });
 });

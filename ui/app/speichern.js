@@ -8,9 +8,9 @@
 //   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK, FREIGABE_NACH_MS,
 //   ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, snapshotTexte, snapshotText,
-//   datenTeile, saveDbJetzt, datenStand, datenGeaendert, ungespeichertAnzeigen, fensterTitel,
-//   fensterTitelSetzen, SCHLIESSEN_WAHL, schliessenFragen, ungespeichertKlaeren, vorDemSchliessen,
-//   manuellSpeichern.
+//   wertStuecke, datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt, datenStand,
+//   datenGeaendert, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
+//   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**
@@ -230,6 +230,7 @@ let letzteSpeicherung = Promise.resolve();
  * it rejects with the reason instead, for callers that show it themselves.
  */
 function saveDb(actionNote, { still = false, ablehnenWerfen = false } = {}) {
+  eingriffZaehlen();
   const lauf = letzteSpeicherung.then(() => saveDbJetzt(actionNote, still, ablehnenWerfen));
   letzteSpeicherung = lauf.catch(() => undefined);
   return lauf;
@@ -297,7 +298,8 @@ function arbeitsTakt() {
  * Writes the data file's complete new text, given as one string or as its parts in order. With
  * the data file extension of the desktop window the page writes it itself, in pieces, into the
  * temporary file the host lent; the host then checks and renames it. Without the extension it
- * goes through save_db. Parts are written as they are: a very large text is never joined.
+ * goes through save_db. Small parts are gathered into pieces; a very large one is cut, never
+ * joined whole.
  */
 async function datenSchreiben(text) {
   const teile = Array.isArray(text) ? text : [text];
@@ -308,25 +310,28 @@ async function datenSchreiben(text) {
   }
   await seite.beginnen(dbDirArg().dir || '');
   try {
-    // Room left in the current piece.
-    let platz = SPEICHER_STUECK;
+    // Small parts are gathered into pieces of a megabyte; each piece is encoded by the engine
+    // into one buffer kept for the whole save (at most three bytes a unit) and is one write.
+    const bytes = new Uint8Array(3 * SPEICHER_STUECK);
+    const kodierer = new TextEncoder();
+    const schreiben = (stueck) => seite.teil(bytes.subarray(0, kodierer.encodeInto(stueck, bytes).written));
+    let puffer = '';
     const takt = arbeitsTakt();
     for (const teil of teile) {
-      for (let start = 0; start < teil.length;) {
-        let ende = Math.min(start + platz, teil.length);
-        const voll = ende < teil.length;
+      let start = 0;
+      while (teil.length - start >= SPEICHER_STUECK - puffer.length) {
+        let ende = start + SPEICHER_STUECK - puffer.length;
         // Never split a surrogate pair between two pieces.
         const letztes = teil.charCodeAt(ende - 1);
-        if (voll && letztes >= 0xd800 && letztes <= 0xdbff) ende -= 1;
-        if (ende > start) seite.teil(teil.slice(start, ende));
-        platz -= ende - start;
+        if (ende < teil.length && letztes >= 0xd800 && letztes <= 0xdbff) ende -= 1;
+        schreiben(puffer + teil.slice(start, ende));
+        puffer = '';
         start = ende;
-        if (voll || platz <= 0) {
-          platz = SPEICHER_STUECK;
-          if (takt.faellig()) await takt.freigeben();
-        }
+        if (takt.faellig()) await takt.freigeben();
       }
+      puffer += start ? teil.slice(start) : teil;
     }
+    if (puffer) schreiben(puffer);
   } catch (e) {
     seite.abbrechen();
     throw e;
@@ -349,19 +354,71 @@ function snapshotText(snapshot) {
   return text;
 }
 
-/**
- * The data file's text in parts: the database indented, with the client snapshots (if any) at
- * its end, one part each.
- */
-function datenTeile() {
+// One top-level value of the data file, indented as JSON.stringify(db, null, 2) would: lists
+// one element at a time (the records), everything else whole. The file's text is the same as
+// before; it is only made in steps.
+function* wertStuecke(wert, einzug) {
+  if (!Array.isArray(wert) || wert.length === 0) {
+    yield JSON.stringify(wert, null, 2).replace(/\n/g, `\n${einzug}`);
+    return;
+  }
+  yield '[';
+  const innen = `${einzug}  `;
+  for (let i = 0; i < wert.length; i++) {
+    const text = JSON.stringify(wert[i], null, 2);
+    yield `${i ? ',' : ''}\n${innen}${text === undefined ? 'null' : text.replace(/\n/g, `\n${innen}`)}`;
+  }
+  yield `\n${einzug}]`;
+}
+
+// The data file's text in steps: the database indented, with the client snapshots (if any) at
+// its end, one step each.
+function* datenStuecke() {
   const snapshots = db.master_snapshots;
-  if (!istObjekt(snapshots) || Object.keys(snapshots).length === 0) return [JSON.stringify(db, null, 2)];
-  const rest = { ...db };
-  delete rest.master_snapshots;
-  const kopf = JSON.stringify(rest, null, 2);
-  const teile = [`${kopf === '{}' ? '{' : `${kopf.slice(0, -2)},`}\n  "master_snapshots": {`];
-  Object.keys(snapshots).forEach((id, i) => teile.push(`${i ? ',' : ''}\n    ${JSON.stringify(id)}: `, snapshotText(snapshots[id])));
-  teile.push('\n  }\n}');
+  const mitSnapshots = istObjekt(snapshots) && Object.keys(snapshots).length > 0;
+  let erstes = true;
+  yield '{';
+  for (const schluessel of Object.keys(db)) {
+    const wert = db[schluessel];
+    // JSON leaves out what it cannot write: undefined and functions.
+    if ((mitSnapshots && schluessel === 'master_snapshots') || wert === undefined || typeof wert === 'function') continue;
+    yield `${erstes ? '' : ','}\n  ${JSON.stringify(schluessel)}: `;
+    erstes = false;
+    yield* wertStuecke(wert, '  ');
+  }
+  if (mitSnapshots) {
+    yield `${erstes ? '' : ','}\n  "master_snapshots": {`;
+    erstes = false;
+    let i = 0;
+    for (const id of Object.keys(snapshots)) yield `${i++ ? ',' : ''}\n    ${JSON.stringify(id)}: ${snapshotText(snapshots[id])}`;
+    yield '\n  }';
+  }
+  yield erstes ? '}' : '\n}';
+}
+
+// Counts the user's touches (keys, pointer, input) and requested saves: whatever may change the
+// data while a save is under way.
+let eingriffe = 0;
+
+function eingriffZaehlen() {
+  eingriffe += 1;
+}
+
+/**
+ * The data file's text in parts, made between frames. When something may have changed the data
+ * meanwhile, the text is made again at once, so that the file always holds one moment's data.
+ */
+async function datenTeile() {
+  const vorher = eingriffe;
+  const takt = arbeitsTakt();
+  const teile = [];
+  for (const stueck of datenStuecke()) {
+    teile.push(stueck);
+    if (takt.faellig()) {
+      await takt.freigeben();
+      if (eingriffe !== vorher) return [...datenStuecke()];
+    }
+  }
   return teile;
 }
 
@@ -382,15 +439,17 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
   db.meta.app_version = APP_VERSION;
   entwurfBehalten();
   const eintrag = auditEintragen(actionNote);
+  const vorher = eingriffe;
   try {
-    await datenSchreiben(datenTeile());
+    await datenSchreiben(await datenTeile());
   } catch (e) {
     const i = eintrag ? db.audit_log.lastIndexOf(eintrag) : -1;
     if (i >= 0) db.audit_log.splice(i, 1);
     throw e;
   }
   START_STOERUNG.leereDatei = false;
-  dirty = false;
+  // What was typed or done while the file was written may not be in it: it stays unsaved.
+  if (eingriffe === vorher) dirty = false;
   datenStand += 1;
   ungespeichertAnzeigen();
   if (!still) toast('Gespeichert');

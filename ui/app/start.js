@@ -1,5 +1,5 @@
 'use strict';
-/* global datenGeaendert, fehlerText, fristenErinnern, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
+/* global datenGeaendert, eingriffZaehlen, fehlerText, fristenErinnern, hookAufrufen, html, initNachLaden, loadDb, manuellSpeichern, neuesteSicherung,
    render, seitenEreignisseAnmelden, sicherungAngebot, START_STOERUNG, tastenkuerzel,
    ungespeichertAnzeigen */
 // Offers: NICHT_UTF8, ladeFehlerZeigen, boot.
@@ -31,6 +31,8 @@ async function boot() {
     document.addEventListener(art, ungespeichertAnzeigen);
     document.addEventListener(art, datenGeaendert);
   }
+  // A save that sees the user touch anything meanwhile makes its text again and leaves the mark.
+  for (const art of ['pointerdown', 'keydown', 'input', 'change']) document.addEventListener(art, eingriffZaehlen, true);
   // The page's scripts are deferred: this one runs before the later ones, and DOMContentLoaded
   // only fires once all of them have run. Loading earlier would miss the chosen data
   // directory (sysDirArg) and read the default folder, while saves go to the chosen one.

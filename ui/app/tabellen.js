@@ -1,8 +1,8 @@
 'use strict';
 /* global arbeitsTakt, bibliothekLaden */
 // Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleZeilenBauen, tabelleSpalte,
-//   tabelleSerien,
-//   tabelleZelleXml, tabelleBreite, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
+//   tabelleSerien, tabelleZelleXml, tabelleBreite, TABELLE_STUECK, tabelleSammler, tabelleBlattXml,
+//   xlsxSchreiben, csvFeld, csvSchreiben.
 // Registers as spreadsheets: an Office Open XML workbook and the CSV that German Excel opens by a
 // double click. A sheet is { name, spalten: [{ titel, art }], zeilen }: `art` "text", "zahl" or
 // "datum" (YYYY-MM-DD, shown as TT.MM.JJJJ); every other value is text, never a formula.
@@ -67,30 +67,66 @@ function tabelleBreite(wert) {
   return text.includes('\n') ? Math.max(...text.split('\n').map((t) => t.length)) : text.length;
 }
 
-/** The sheet's XML, made in pieces between which the window draws. */
+// How many characters are gathered before they are encoded.
+const TABELLE_STUECK = 1 << 16;
+
+/**
+ * Text gathered as UTF-8 bytes a piece at a time, so that a long sheet never becomes one string
+ * (joining and encoding that at once would hold the window). `bytes(vorn)` gives everything,
+ * led by `vorn`, in one array.
+ */
+function tabelleSammler() {
+  const kodierer = new TextEncoder();
+  const stuecke = [];
+  let puffer = '';
+  const leeren = () => {
+    if (puffer) stuecke.push(kodierer.encode(puffer));
+    puffer = '';
+  };
+  return {
+    add(text) {
+      puffer += text;
+      if (puffer.length >= TABELLE_STUECK) leeren();
+    },
+    bytes(vorn = '') {
+      leeren();
+      stuecke.unshift(kodierer.encode(vorn));
+      const alle = new Uint8Array(stuecke.reduce((n, s) => n + s.length, 0));
+      let ort = 0;
+      for (const stueck of stuecke) {
+        alle.set(stueck, ort);
+        ort += stueck.length;
+      }
+      return alle;
+    },
+  };
+}
+
+/** The sheet's XML as UTF-8 bytes, made in pieces between which the window draws. */
 async function tabelleBlattXml({ spalten, zeilen }) {
-  const alle = [spalten.map((s) => s.titel), ...zeilen];
+  const anzahl = zeilen.length + 1;
   const orte = spalten.map((_, i) => tabelleSpalte(i));
   // Widths from the longest line of each column's content, within limits.
   const breiten = spalten.map((s) => (s.art === 'datum' ? 10 : 0));
-  const reihen = [];
+  const reihen = tabelleSammler();
   const takt = arbeitsTakt();
-  for (let r = 0; r < alle.length; r++) {
+  for (let r = 0; r < anzahl; r++) {
     if (takt.faellig()) await takt.freigeben();
-    const z = alle[r];
+    const z = r ? zeilen[r - 1] : spalten.map((s) => s.titel);
     let reihe = `<row r="${r + 1}">`;
     for (let i = 0; i < spalten.length; i++) {
       if (r === 0 || spalten[i].art !== 'datum') breiten[i] = Math.max(breiten[i], Math.min(60, tabelleBreite(z[i])));
       reihe += tabelleZelleXml(`${orte[i]}${r + 1}`, z[i], spalten[i].art, r === 0);
     }
-    reihen.push(`${reihe}</row>`);
+    reihen.add(`${reihe}</row>`);
   }
   const letzte = tabelleSpalte(Math.max(0, spalten.length - 1));
-  return '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+  reihen.add(`</sheetData><autoFilter ref="A1:${letzte}${anzahl}"/></worksheet>`);
+  return reihen.bytes('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
     + '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
     + '<sheetViews><sheetView workbookViewId="0"><pane ySplit="1" topLeftCell="A2" activePane="bottomLeft" state="frozen"/></sheetView></sheetViews>'
     + `<cols>${breiten.map((b, i) => `<col min="${i + 1}" max="${i + 1}" width="${Math.min(60, Math.max(8, b)) + 2}" customWidth="1"/>`).join('')}</cols>`
-    + `<sheetData>${reihen.join('')}</sheetData><autoFilter ref="A1:${letzte}${alle.length}"/></worksheet>`;
+    + '<sheetData>');
 }
 
 /** The workbook of `blaetter` as bytes. */
@@ -124,7 +160,7 @@ async function xlsxSchreiben(blaetter) {
     + '<cellXfs count="3"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0" xfId="0" applyFont="1"/>'
     + '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>'
     + '<cellStyles count="1"><cellStyle name="Standard" xfId="0" builtinId="0"/></cellStyles></styleSheet>');
-  // A sheet goes in as text, which the archive encodes in pieces as it packs them.
+  // A sheet goes in as bytes: the archive packs them as they are.
   for (const [i, b] of blaetter.entries()) zip.file(`xl/worksheets/sheet${i + 1}.xml`, await tabelleBlattXml(b));
   // The fastest level: a register's text packs well at any, and the writing takes half the time.
   return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 1 } });
@@ -144,11 +180,12 @@ function csvFeld(wert, art) {
  * window draws between pieces of a long sheet.
  */
 async function csvSchreiben({ spalten, zeilen }) {
-  const reihen = [spalten.map((s) => csvFeld(s.titel, 'text')).join(';')];
+  const reihen = tabelleSammler();
+  reihen.add(`${spalten.map((s) => csvFeld(s.titel, 'text')).join(';')}\r\n`);
   const takt = arbeitsTakt();
   for (const z of zeilen) {
     if (takt.faellig()) await takt.freigeben();
-    reihen.push(spalten.map((s, i) => csvFeld(z[i], s.art)).join(';'));
+    reihen.add(`${spalten.map((s, i) => csvFeld(z[i], s.art)).join(';')}\r\n`);
   }
-  return new TextEncoder().encode(`\uFEFF${reihen.join('\r\n')}\r\n`);
+  return reihen.bytes('\uFEFF');
 }
