@@ -1,5 +1,5 @@
 'use strict';
-/* global db, einrichtung: writable, einrichtungZeichnen, einrichtungZustandNeu, istObjekt,
+/* global firmenName, db, einrichtung: writable, einrichtungZeichnen, einrichtungZustandNeu, istObjekt,
    START_STOERUNG */
 // Offers: EINRICHTUNG_WARTEZEIT_MS, einrichtungFaellig, einrichtungStarten, SETUPWIZARD.
 // The dialog's face to the other scripts, and its start on its own on a new installation.
@@ -17,8 +17,7 @@ function einrichtungFaellig() {
   if (db.meta.setup_completed === true) return false;
   if (window.SYS_LOCK && window.SYS_LOCK.readOnly) return false;
   if (START_STOERUNG.speichernGesperrt || START_STOERUNG.meldung || START_STOERUNG.leereDatei) return false;
-  const name = istObjekt(db.firma) && typeof db.firma.name === 'string' ? db.firma.name.trim() : '';
-  return !name;
+  return !firmenName();
 }
 
 function einrichtungStarten() {

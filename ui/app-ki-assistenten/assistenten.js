@@ -1,5 +1,5 @@
 'use strict';
-/* global db, emptyVerarbeitung, istObjekt, kiaAssistentOeffnen, kiaInit, kiaNeuSpeichern,
+/* global firmenName, db, emptyVerarbeitung, istObjekt, kiaAssistentOeffnen, kiaInit, kiaNeuSpeichern,
    kiaSchluesselListe, liste, neueAnfrage, neuerVorfall, personenEreignisseEnsureSchema, today,
    VVZ_DATENKATEGORIEN */
 // Offers: kiaFirmaName, kiaDsb, KIA_VVZ_FELDER, kiaVvzFrage, kiaVvzEntwurf, kiaVerarbeitungAnlegen,
@@ -11,8 +11,7 @@
 /* ------------------------------------------------------------------ The three assistants */
 
 function kiaFirmaName() {
-  const name = db.firma && typeof db.firma.name === 'string' ? db.firma.name.trim() : '';
-  return name || 'das Unternehmen';
+  return firmenName() || 'das Unternehmen';
 }
 
 function kiaDsb() {

@@ -1,5 +1,5 @@
 'use strict';
-/* global alsText, anfrageArt, anfrageStatusMeta, anfrageWirksameFrist, datumText, db, istObjekt, leer,
+/* global alsText, anfrageArt, anfrageStatusMeta, anfrageWirksameFrist, datumText, db, isoTag, istObjekt, kalenderTag, leer,
    letzteSchulungFuerMa, liste, maName, mitLetztenSchulungen, naechsteSchulung, NUR_DATUM, schulungFaellig,
    tabelleSpalten, tabelleZeilenBauen, verpflichtungOffen, VORFALL_URSACHEN, vorfallMeldungKurz, vorfaelleSortiert, vorfallStatusMeta,
    zeitpunkt */
@@ -8,10 +8,8 @@
 
 /** A date as itself, an instant as its local day; "" for anything else. */
 function tabelleTag(wert) {
-  const text = alsText(wert).trim();
-  if (NUR_DATUM.test(text)) return text;
-  const ms = zeitpunkt(text);
-  return ms === null ? '' : datumText(new Date(ms));
+  const tag = kalenderTag(wert);
+  return tag ? isoTag(tag) : '';
 }
 
 /** The local time of an instant ("HH:MM"); "" for a plain date or anything unreadable. */

@@ -1,7 +1,7 @@
 'use strict';
 /* global tabellenKnoepfe, beispielTag, aktionenAnmelden, alsPdf, alsText, anfrageSchritt, behoerde, currentEditor, datumDeutsch,
    datumText, db, dokumentAusEditor, effectiveAufsichtsbehoerde, exportFehler, firmaFuerBericht,
-   fmtDate, h1, h2, h3, html, kachel, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
+   fmtDate, h1, h2, h3, html, kachel, isoTag, kalenderTag, karte, kiEntwurfTag, kv, leer, liste,
    listenSeite, neueId, nowIso, NUR_DATUM, p, personenEreignisseEnsureSchema, personenFeld,
    personMitFunktion, render, schrittEditorAktionen, schrittLeiste, statusTag, tabelle,
    TEMPLATES_INDEX, today, VVZ_DATENKATEGORIEN, vvzLabel, vvzName, weitereTreffer, writeDocx */
@@ -168,9 +168,8 @@ function vorfaelleSortiert() {
 }
 
 function vorfallEntdecktTag(v) {
-  if (NUR_DATUM.test(alsText(v.entdeckt_am))) return datumDeutsch(v.entdeckt_am);
-  const ms = zeitpunkt(v.entdeckt_am);
-  return ms === null ? (alsText(v.entdeckt_am) || '—') : datumDeutsch(datumText(new Date(ms)));
+  const tag = kalenderTag(v.entdeckt_am);
+  return tag ? datumDeutsch(isoTag(tag)) : (alsText(v.entdeckt_am) || '—');
 }
 
 function renderVorfaelle(c) {

@@ -1,9 +1,9 @@
 'use strict';
-/* global alsText, arbeitsTakt, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
+/* global alsText, arbeitsTakt, datumAusText, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS */
 // Offers: VVZ_IMPORT_FELDER, IMPORT_BETROFFENE, IMPORT_EMPFAENGER, importKopfNorm, importZuordnungRaten,
 //   importTeile, importKataloge, importKatalogWert,
-//   importZitat, importZitate, importRechtsgrundlage, importDrittland, importTag, importSatz, importVorschau.
+//   importZitat, importZitate, importRechtsgrundlage, importDrittland, importSatz, importVorschau.
 // From the rows of a spreadsheet to records of processing: which column holds which field,
 // what a cell means for the record, and what an import would create and skip.
 
@@ -120,14 +120,6 @@ function importDrittland(text) {
   return { drittland: true, laender, garantien };
 }
 
-/** A date cell as YYYY-MM-DD (also from TT.MM.JJJJ), or "". */
-function importTag(text) {
-  const t = alsText(text).trim();
-  if (/^\d{4}-\d{2}-\d{2}$/.test(t)) return t;
-  const m = /^(\d{1,2})\.(\d{1,2})\.(\d{4})$/.exec(t);
-  return m ? `${m[3]}-${m[2].padStart(2, '0')}-${m[1].padStart(2, '0')}` : '';
-}
-
 /**
  * The record's fields from one row under the mapping `zuordnung` (a field key per column):
  * every value as text, list cells as entries of the catalogue where they name one, the rest
@@ -180,8 +172,8 @@ function importSatz(zeile, zuordnung) {
   }
   for (const key of ['erstellt_am', 'geprüft_am']) {
     if (!werte[key]) continue;
-    const tag = importTag(werte[key]);
-    if (tag) satz[key] = tag;
+    const { iso } = datumAusText(werte[key]);
+    if (iso) satz[key] = iso;
     else hinweise.push(`${key === 'erstellt_am' ? 'Erstellt am' : 'Zuletzt geprüft'} „${werte[key]}“ ist kein Datum: nicht übernommen`);
   }
   if (!satz.erstellt_am) satz.erstellt_am = today();

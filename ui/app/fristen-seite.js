@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, browserDownload, currentEditor: writable, currentModule: writable, datumDeutsch,
+/* global firmenName, aktionenAnmelden, browserDownload, currentEditor: writable, currentModule: writable, datumDeutsch,
    datumText, db, dateiSubjekt, DESKTOP_HOST, exportAuditEintrag, exportSchreibenUndOeffnen, formFeld,
    FRISTEN_QUELLEN, fristenAktuell, fristenIcs, fristenStufenZahlen, fristTagPlus, go, html, invoke, karte,
    kachel, listenSeite, render, statusTag, today, weitereTreffer */
@@ -89,7 +89,7 @@ function fristenErinnern() {
 }
 
 async function fristenKalenderExportieren() {
-  const firma = db.firma && typeof db.firma.name === 'string' ? db.firma.name.trim() : '';
+  const firma = firmenName();
   const name = `Fristen_${dateiSubjekt(firma)}_${datumText(new Date())}.ics`;
   const bytes = new TextEncoder().encode(fristenIcs(fristenAktuell(), { firma }));
   if (!DESKTOP_HOST) {

@@ -2,7 +2,7 @@
 /* global emptyDb, toast */
 // Offers: APP_VERSION, SCHEMA_VERSION, AUDIT_MAX, db, currentModule, currentEditor, dirty,
 //   DESKTOP_HOST, START_STOERUNG, zweistellig, zeichenfolge, datumText, today, nowIso, nowStamp,
-//   ortszeit, datumDeutsch, esc, istObjekt, GEERBTE_NAMEN, eigen, leer, gefuellt, alsText,
+//   ortszeit, datumDeutsch, esc, istObjekt, firmenName, GEERBTE_NAMEN, eigen, leer, gefuellt, alsText,
 //   fehlerText, SPAETE_NAMEN, spaet, hookVorhanden, hookAufrufen, BROWSER_FALLBACK,
 //   browserFallback, hostObjekt, invoke, hostHttpGet, BROWSER_ANFRAGEN, hostModellAnfrage,
 //   hostHttpAbbrechen, linkOeffnen, ordnerWaehlen, BIBLIOTHEKEN, bibliothekLaeuft, skriptLaden,
@@ -86,6 +86,11 @@ function esc(s) {
 
 function istObjekt(v) {
   return v !== null && typeof v === 'object' && !Array.isArray(v);
+}
+
+/** The company's name as typed, trimmed; "" when none is set. */
+function firmenName() {
+  return db && istObjekt(db.firma) && typeof db.firma.name === 'string' ? db.firma.name.trim() : '';
 }
 
 // Names every object inherits: as keys from outside (a data file, a snapshot) they would reach

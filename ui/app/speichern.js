@@ -1,5 +1,5 @@
 'use strict';
-/* global APP_VERSION, AUDIT_MAX, currentModule: writable, db: writable, dbDirArg,
+/* global firmenName, APP_VERSION, AUDIT_MAX, currentModule: writable, db: writable, dbDirArg,
    dbVervollstaendigen, DESKTOP_HOST, dialogFrage, dirty: writable, emptyDb, entwurfBehalten,
    fehlerText, hookAufrufen, hookVorhanden, html, invoke, istObjekt, liste, MODULES, nowIso,
    nowStamp, schemaKette, START_STOERUNG, toast, today */
@@ -477,8 +477,7 @@ function ungespeichertAnzeigen() {
 /** The window's title: product, module and company, led by "•" while edits are unsaved. */
 function fensterTitel() {
   const modul = MODULES.find((m) => m.key === currentModule);
-  const firma = db && db.firma ? String(db.firma.name || '').trim() : '';
-  return `${dirty ? '• ' : ''}${['Kalvera Privanto', modul && modul.label, firma].filter(Boolean).join(' — ')}`;
+  return `${dirty ? '• ' : ''}${['Kalvera Privanto', modul && modul.label, firmenName()].filter(Boolean).join(' — ')}`;
 }
 
 // The shell shows the page's title on the window.

@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, browserDownload, csvSchreiben, dateiSubjekt, datumText, db, DESKTOP_HOST,
+/* global firmenName, aktionenAnmelden, browserDownload, csvSchreiben, dateiSubjekt, datumText, db, DESKTOP_HOST,
    exportAuditEintrag, exportFehler, exportSchreibenUndOeffnen, hookAufrufen, html, tabelleAuftragsverarbeiter,
    tabelleLoeschplan, tabelleRisiken, tabelleVerarbeitungen, xlsxSchreiben */
 // Offers: XLSX_MIME, TABELLEN_REGISTER, registerExportieren, tabellenKnoepfe, tabelleExportieren.
@@ -23,8 +23,7 @@ const TABELLEN_REGISTER = {
  * company and today; the audit entry names the file. Resolves whether it was written.
  */
 async function registerExportieren(blatt, stamm, art) {
-  const firma = db.firma && typeof db.firma.name === 'string' ? db.firma.name : '';
-  const name = `${stamm}_${dateiSubjekt(firma)}_${datumText(new Date())}.${art}`;
+  const name = `${stamm}_${dateiSubjekt(firmenName())}_${datumText(new Date())}.${art}`;
   const bytes = art === 'xlsx' ? await xlsxSchreiben([blatt]) : await csvSchreiben(blatt);
   if (!DESKTOP_HOST) {
     browserDownload(bytes, name, art === 'xlsx' ? XLSX_MIME : 'text/csv');
