@@ -371,7 +371,7 @@ describe('saving', () => {
     page.close();
   });
 
-  it('writes a large text as UTF-8 in pieces of at most a megabyte without splitting a character, also from parts', async () => {
+  it('writes a large text as UTF-8 in pieces of at most a megabyte without splitting a character, also from parts and bytes', async () => {
     const stuecke = [];
     // Each piece arrives in the save's one buffer: it is read at once, strictly.
     const lesen = (bytes) => new TextDecoder('utf-8', { fatal: true }).decode(bytes);
@@ -384,7 +384,10 @@ describe('saving', () => {
     const MB = 1 << 20;
     const lachen = '\u{1F600}';
     const ganz = `${'a'.repeat(MB - 1)}${lachen}${'b'.repeat(MB)}${lachen}`;
-    for (const eingabe of [ganz, ['a'.repeat(MB - 1), `${lachen}${'b'.repeat(5)}`, `${'b'.repeat(MB - 5)}${lachen}`], ['', 'a'.repeat(MB - 1) + lachen, 'b'.repeat(MB), lachen]]) {
+    // A part may come as its UTF-8 bytes already (a client snapshot): those are written as they are.
+    const bytes = new TextEncoder().encode(`${lachen}${'b'.repeat(MB - 2)}`);
+    for (const eingabe of [ganz, ['a'.repeat(MB - 1), `${lachen}${'b'.repeat(5)}`, `${'b'.repeat(MB - 5)}${lachen}`], ['', 'a'.repeat(MB - 1) + lachen, 'b'.repeat(MB), lachen],
+      ['a'.repeat(MB - 1), bytes, `bb${lachen}`]]) {
       stuecke.length = 0;
       await page.get('datenSchreiben')(eingabe);
       assert.equal(stuecke.join(''), ganz);

@@ -244,14 +244,16 @@ describe('saving a master file', () => {
       master_config: { mandanten: [{ id: 'a"b', name: 'A' }, { id: 'c', name: 'C' }] },
       master_snapshots: { 'a"b': { firma: { name: 'Zeile\nzwei "Anführung"' }, liste: [1, { x: null }] }, c: 'kein Objekt' },
     });
-    const text = (await page.get('datenTeile')()).join('');
+    // The snapshots come as their UTF-8 bytes.
+    const alsText = (teile) => teile.map((t) => (typeof t === 'string' ? t : new TextDecoder().decode(t))).join('');
+    const text = alsText(await page.get('datenTeile')());
     assert.deepEqual(JSON.parse(text), page.db());
     page.window.eval("db.master_snapshots.c = { firma: { name: 'Neu' } }");
-    assert.deepEqual(JSON.parse((await page.get('datenTeile')()).join('')).master_snapshots.c, { firma: { name: 'Neu' } });
+    assert.deepEqual(JSON.parse(alsText(await page.get('datenTeile')())).master_snapshots.c, { firma: { name: 'Neu' } });
     await page.get('saveDb')('Messung');
     assert.deepEqual(JSON.parse(page.host.files['privanto-data.json']), page.db());
     page.window.eval('db.master_snapshots = {}');
-    assert.equal((await page.get('datenTeile')()).join(''), JSON.stringify(page.db(), null, 2), 'without snapshots the file is as before');
+    assert.equal(alsText(await page.get('datenTeile')()), JSON.stringify(page.db(), null, 2), 'without snapshots the file is as before');
     page.close();
   });
 });

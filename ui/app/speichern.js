@@ -7,7 +7,7 @@
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
 //   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
 //   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK, FREIGABE_NACH_MS,
-//   ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, snapshotTexte, snapshotText,
+//   ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, snapshotBytes, snapshotUtf8,
 //   wertStuecke, datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt, datenStand,
 //   datenGeaendert, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
 //   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
@@ -295,7 +295,8 @@ function arbeitsTakt() {
 }
 
 /**
- * Writes the data file's complete new text, given as one string or as its parts in order. With
+ * Writes the data file's complete new text, given as one string or as its parts in order (text,
+ * or UTF-8 bytes in a Uint8Array). With
  * the data file extension of the desktop window the page writes it itself, in pieces, into the
  * temporary file the host lent; the host then checks and renames it. Without the extension it
  * goes through save_db. Small parts are gathered into pieces; a very large one is cut, never
@@ -305,7 +306,8 @@ async function datenSchreiben(text) {
   const teile = Array.isArray(text) ? text : [text];
   const seite = datenDateiErweiterung();
   if (!seite) {
-    await invoke('save_db', dbDirArg({ data: teile.join('') }));
+    const dekodierer = new TextDecoder();
+    await invoke('save_db', dbDirArg({ data: teile.map((t) => (typeof t === 'string' ? t : dekodierer.decode(t))).join('') }));
     return;
   }
   await seite.beginnen(dbDirArg().dir || '');
@@ -318,6 +320,13 @@ async function datenSchreiben(text) {
     let puffer = '';
     const takt = arbeitsTakt();
     for (const teil of teile) {
+      if (typeof teil !== 'string') {
+        if (puffer) schreiben(puffer);
+        puffer = '';
+        seite.teil(teil);
+        if (takt.faellig()) await takt.freigeben();
+        continue;
+      }
       let start = 0;
       while (teil.length - start >= SPEICHER_STUECK - puffer.length) {
         let ende = start + SPEICHER_STUECK - puffer.length;
@@ -340,18 +349,18 @@ async function datenSchreiben(text) {
 }
 
 // Client snapshots of master mode are whole data files of their own that are only ever replaced,
-// never changed in place: each is serialised once and its text kept, so that saving a master
-// file with a hundred clients does not serialise them all again.
-const snapshotTexte = new WeakMap();
+// never changed in place: each is serialised and encoded once and its UTF-8 bytes kept, so that
+// saving a master file with a hundred clients neither serialises nor encodes them all again.
+const snapshotBytes = new WeakMap();
 
-function snapshotText(snapshot) {
-  if (snapshot === null || typeof snapshot !== 'object') return JSON.stringify(snapshot === undefined ? null : snapshot);
-  let text = snapshotTexte.get(snapshot);
-  if (text === undefined) {
-    text = JSON.stringify(snapshot);
-    snapshotTexte.set(snapshot, text);
+function snapshotUtf8(snapshot) {
+  if (snapshot === null || typeof snapshot !== 'object') return new TextEncoder().encode(JSON.stringify(snapshot === undefined ? null : snapshot));
+  let bytes = snapshotBytes.get(snapshot);
+  if (bytes === undefined) {
+    bytes = new TextEncoder().encode(JSON.stringify(snapshot));
+    snapshotBytes.set(snapshot, bytes);
   }
-  return text;
+  return bytes;
 }
 
 // One top-level value of the data file, indented as JSON.stringify(db, null, 2) would: lists
@@ -372,7 +381,7 @@ function* wertStuecke(wert, einzug) {
 }
 
 // The data file's text in steps: the database indented, with the client snapshots (if any) at
-// its end, one step each.
+// its end, each as its UTF-8 bytes.
 function* datenStuecke() {
   const snapshots = db.master_snapshots;
   const mitSnapshots = istObjekt(snapshots) && Object.keys(snapshots).length > 0;
@@ -390,7 +399,10 @@ function* datenStuecke() {
     yield `${erstes ? '' : ','}\n  "master_snapshots": {`;
     erstes = false;
     let i = 0;
-    for (const id of Object.keys(snapshots)) yield `${i++ ? ',' : ''}\n    ${JSON.stringify(id)}: ${snapshotText(snapshots[id])}`;
+    for (const id of Object.keys(snapshots)) {
+      yield `${i++ ? ',' : ''}\n    ${JSON.stringify(id)}: `;
+      yield snapshotUtf8(snapshots[id]);
+    }
     yield '\n  }';
   }
   yield erstes ? '}' : '\n}';
