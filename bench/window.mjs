@@ -330,7 +330,8 @@ async function masterFiguren() {
   datenbank.master_snapshots = Object.fromEntries(mandanten.map((m) => [m.id, snapshot]));
   const { home, megabytes } = homeMit(datenbank);
   console.log(`\nMaster-Modus: 100 Mandanten, Datendatei ${megabytes.toFixed(2)} MB (ms), Median`);
-  const { app } = await starten({ home });
+  const { app, bereit } = await starten({ home });
+  console.log(`  Start mit eingerückter Datei bis bereit:   ${fmt(bereit)} ms`);
   const [erstes, zeichnen, speichern] = await app.run(async (runs) => {
     const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
     // The first drawing computes every client's figures; later ones within the minute reuse them.
@@ -357,6 +358,15 @@ async function masterFiguren() {
     return [e, z, s];
   }, RUNS);
   await app.stop();
+  // Start-up with the file as the page wrote it: the dashboard's first frame comes before the
+  // snapshots are parsed, their figures follow between frames.
+  const wieder = await starten({ home });
+  const fertig = await wieder.app.run(async () => {
+    while (/wird gelesen/.test(document.getElementById('masterTabelle').textContent)) await new Promise((r) => setTimeout(r, 20));
+    return performance.now();
+  });
+  await wieder.app.stop();
+  console.log(`  Start mit der geschriebenen Datei bis bereit: ${fmt(wieder.bereit)} ms (Ziel ≤ 3000 ms), alle Kennzahlen nach ${fmt(fertig)} ms`);
   // The page writes the snapshots without indentation: compare with writing the file it wrote.
   const geschrieben = statSync(path.join(home, 'Documents', 'Kalvera Privanto', 'privanto-data.json')).size / 1e6;
   const roh = rawReplace(Math.max(1, Math.round(geschrieben)));

@@ -1,9 +1,9 @@
 // Web process extension: lets the application's own page read the data file and write a save
 // straight into the temporary file the host opened, through the one descriptor the host lends
 // for that load or save, so that the text never passes through the command bridge.
-// The page gets window.__PRIVANTO_DATENDATEI__ with laden(dir), beginnen(dir), teil(bytes or
-// text), abschliessen() and abbrechen(); nothing else of the file system is visible to it, and
-// other pages get nothing at all.
+// The page gets window.__PRIVANTO_DATENDATEI__ with laden(dir) (the bytes), beginnen(dir),
+// teil(bytes or text), abschliessen() and abbrechen(); nothing else of the file system is
+// visible to it, and other pages get nothing at all.
 #include <gio/gunixfdlist.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -173,10 +173,15 @@ void on_lent_for_reading(GObject* source, GAsyncResult* result, gpointer data) {
       ::close(fd);
     }
     if (fault.empty()) {
-      // By length: a NUL byte in the file must reach JSON.parse, not cut the text short.
-      GBytesPtr bytes(g_bytes_new_static(text.data(), text.size()));
-      GObjectPtr<JSCValue> value(jsc_value_new_string_from_bytes(
-          jsc_value_get_context(pending->resolve.get()), bytes.get()));
+      // The page gets the bytes as they are, copied into a Uint8Array of the engine's own
+      // memory (it refuses memory from outside): it decodes the text itself and keeps what it
+      // does not parse yet (the clients' snapshots) as bytes.
+      JSCContext* context = jsc_value_get_context(pending->resolve.get());
+      GObjectPtr<JSCValue> value(
+          jsc_value_new_typed_array(context, JSC_TYPED_ARRAY_UINT8, text.size()));
+      if (!text.empty()) {
+        std::memcpy(jsc_value_typed_array_get_data(value.get(), nullptr), text.data(), text.size());
+      }
       settle_with(std::move(pending), true, value.get());
       return;
     }

@@ -258,6 +258,89 @@ describe('saving a master file', () => {
   });
 });
 
+describe('reading a master file', () => {
+  const mandanten = [{ id: 'a"b', name: 'Alpha' }, { id: 'c', name: 'Gamma' }, { id: 'd', name: 'Delta' }];
+  const snapshots = {
+    'a"b': { firma: { name: 'Müller <b>GmbH</b>' }, verarbeitungen: [{ status: 'aktiv' }, { status: 'entwurf' }], toms: { x: { status: 'vollstaendig' } } },
+    c: { firma: { name: 'Gamma AG' }, verarbeitungen: [{ status: 'aktiv', zweck: 'Zeile\neins "zwei"' }] },
+    // A value that cannot be turned into text is emptied as anywhere in a data file.
+    d: { firma: { name: 'Delta KG', rechtsform: { toString: 'kein Text' } } },
+  };
+  const datenbank = { meta: { product_edition: 'master' }, master_config: { mandanten }, master_snapshots: snapshots };
+  const zeilenText = (page) => [...page.document.querySelectorAll('#masterTabelle tbody tr')].map((z) => [...z.cells].map((td) => td.textContent.trim()).join(' | '));
+
+  // The file as the page writes it: every snapshot on a line of its own at the end.
+  async function geschrieben() {
+    const page = await seite(datenbank);
+    await page.get('saveDb')('Messung');
+    const text = page.host.files['privanto-data.json'];
+    page.close();
+    return text;
+  }
+  const snapshotZeilen = (text) => text.split('\n').filter((z) => /^ {4}"(a\\"b|c|d)": /.test(z));
+
+  it('shows each snapshot as a file read whole would, and writes the lines back as they were', async () => {
+    const text = await geschrieben();
+    assert.equal(snapshotZeilen(text).length, 3);
+    const page = await seite();
+    page.host.files['privanto-data.json'] = text;
+    const neu = await loadPage({ host: page.host });
+    page.close();
+    await bis(() => !/wird gelesen/.test(neu.text('#masterTabelle')), 'the figures of every client');
+    const zeilen = zeilenText(neu);
+    assert.match(zeilen[0], /^AlphaMüller <b>GmbH<\/b> \| 1 \/ 2 \|.*\| 100 % \|/);
+    assert.match(zeilen[1], /^GammaGamma AG \| 1 \/ 1 \|/);
+    assert.equal(neu.document.querySelector('#masterTabelle b b'), null, 'a snapshot\'s name is text');
+    assert.deepEqual([...neu.document.querySelectorAll('#masterKacheln .tile-value')].map((t) => t.textContent).slice(0, 2), ['3', '2']);
+    assert.equal(neu.get('masterSnapshot')('d').firma.rechtsform, '');
+    assert.equal(neu.get('masterSnapshot')('c').verarbeitungen[0].zweck, 'Zeile\neins "zwei"');
+    await neu.get('saveDb')('Messung');
+    assert.deepEqual(snapshotZeilen(neu.host.files['privanto-data.json']), snapshotZeilen(text));
+    neu.close();
+  });
+
+  it('names a damaged snapshot, shows the others and keeps its line as it was', async () => {
+    const text = (await geschrieben()).replace(/^ {4}"c": .*$/m, '    "c": {"firma": {"name": "Gam,');
+    const page = await seite();
+    page.host.files['privanto-data.json'] = text;
+    const neu = await loadPage({ host: page.host });
+    page.close();
+    await bis(() => !/wird gelesen/.test(neu.text('#masterTabelle')), 'the figures of every client');
+    const zeilen = zeilenText(neu);
+    assert.match(zeilen[0], /^AlphaMüller/);
+    assert.match(zeilen[1], /^Gamma \| Snapshot beschädigt – bitte neu importieren \|/);
+    assert.match(zeilen[2], /^DeltaDelta KG \|/);
+    assert.match(neu.text('#toast'), /Der Snapshot des Mandanten „c“ ist beschädigt/);
+    await neu.get('saveDb')('Messung');
+    assert.deepEqual(snapshotZeilen(neu.host.files['privanto-data.json']), snapshotZeilen(text));
+    neu.close();
+  });
+
+  it('finds the snapshots only where the page put them, and otherwise reads the file whole', async () => {
+    const page = await seite();
+    const abtrennen = (text) => page.get('snapshotsAbtrennen')(new TextEncoder().encode(text));
+    const text = await geschrieben();
+    const ids = (geteilt) => geteilt && [...geteilt.eintraege].map(([id]) => id);
+    const faelle = [
+      ['as written', text, ['a"b', 'c', 'd']],
+      ['with CRLF and a final line break', `${text.replace(/\n/g, '\r\n')}\r\n`, ['a"b', 'c', 'd']],
+      ['indented throughout', JSON.stringify(datenbank, null, 2), null],
+      ['a comma after the last', text.replace(/(\n {4}"d": .*)\n/, '$1,\n'), null],
+      ['no comma between two', text.replace(/,(\n {4}"c")/, '$1'), null],
+      ['no snapshots', JSON.stringify({ master_snapshots: {} }, null, 2), null],
+    ];
+    for (const [name, eingabe, erwartet] of faelle) {
+      const geteilt = abtrennen(eingabe);
+      assert.deepEqual(ids(geteilt), erwartet, name);
+      if (geteilt) assert.deepEqual({ ...JSON.parse(geteilt.kopf), master_snapshots: undefined }, { ...JSON.parse(eingabe), master_snapshots: undefined }, name);
+    }
+    // A rest that is no JSON is the whole file's error.
+    const kaputt = text.replace('"product_edition"', 'product_edition');
+    assert.throws(() => page.get('datenParsen')(new TextEncoder().encode(kaputt)), (e) => e.name === 'SyntaxError');
+    page.close();
+  });
+});
+
 describe('meta report', () => {
   it('writes one row per client that LibreOffice Calc reads, with special characters intact', async () => {
     const page = await seite({

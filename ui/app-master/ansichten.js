@@ -1,11 +1,13 @@
 'use strict';
-/* global activeMandantId, alsText, anfrageOffen, APP_VERSION, behoerde, currentModule,
-   detectMasterMode, fmtDate, html, inhaltSetzen, istObjekt, kachel, karte, mandantKennzahlen, masterAnfrageFrist,
-   masterListe, masterMandanten, masterProzent, masterSnapshot, masterUebersicht,
-   masterVorfallOffen, masterVorfallStunden, masterZeilen, statusTag, today */
+/* global activeMandantId, alsText, anfrageOffen, APP_VERSION, behoerde, currentModule, db,
+   detectMasterMode, fmtDate, html, inhaltSetzen, istObjekt, kachel, karte, mandantKennzahlen,
+   masterAnfrageFrist, masterListe, masterMandanten, masterProzent, masterSnapshot, masterUebersicht,
+   masterVorfallOffen, masterVorfallStunden, masterZeilen, render, snapshotBeschaedigt,
+   snapshotsNachlesen, statusTag, today */
 // Offers: masterSidebarEintrag, renderMasterSidebar, masterPunkt, masterTabellenZeile,
-//   renderMasterDashboard, masterTabelle, masterAmpelKlasse, masterStammdaten,
-//   masterVorfallAmpelText, renderMasterView, appendMasterSettings.
+//   masterNachlesen, masterNachlesenStarten, renderMasterDashboard, masterTabelle,
+//   masterAmpelKlasse, masterStammdaten, masterVorfallAmpelText, renderMasterView,
+//   appendMasterSettings.
 // The master pages: sidebar, dashboard, the read-only view of one client and the settings card.
 
 /* ------------------------------------------------------------------ Sidebar */
@@ -30,10 +32,12 @@ function masterPunkt(ampel) {
   return html`<span class="ampel-punkt ${ampel}" title="${ampel}"></span>`;
 }
 
-function masterTabellenZeile({ mandant: m, k }) {
+function masterTabellenZeile({ mandant: m, k, ausstehend }) {
   const name = html`<td><b>${alsText(m.name) || m.id}</b>${k && html`<div class="note">${k.firmaName}</div>`}</td>`;
   if (!k) {
-    return html`<tr data-id="${m.id}">${name}<td colspan="7" class="note">Kein Snapshot vorhanden</td>
+    const grund = ausstehend ? 'Snapshot wird gelesen …'
+      : snapshotBeschaedigt(db.master_snapshots, m.id) ? 'Snapshot beschädigt – bitte neu importieren' : 'Kein Snapshot vorhanden';
+    return html`<tr data-id="${m.id}">${name}<td colspan="7" class="note">${grund}</td>
       <td class="actions"><button type="button" class="btn btn-small btn-danger" data-id="${m.id}" data-aktion="master.entfernen">Entfernen</button></td></tr>`;
   }
   return html`<tr data-id="${m.id}">${name}<td>${k.verarb} / ${k.verarbAll}</td><td>${k.dsfaAll}${k.dsfaOffen > 0 && html` <span class="note">(${k.dsfaOffen} offen)</span>`}</td>
@@ -44,10 +48,29 @@ function masterTabellenZeile({ mandant: m, k }) {
     <button type="button" class="btn btn-small btn-danger" title="Entfernen" data-id="${m.id}" data-aktion="master.entfernen">×</button></td></tr>`;
 }
 
+// The snapshots being read for the dashboard after its first frame.
+let masterNachlesen = null;
+
+// Reads the snapshots not parsed yet between frames, then draws the dashboard with them.
+function masterNachlesenStarten() {
+  const snapshots = db.master_snapshots;
+  if (masterNachlesen === snapshots) return;
+  masterNachlesen = snapshots;
+  snapshotsNachlesen(snapshots).finally(() => {
+    if (masterNachlesen === snapshots) masterNachlesen = null;
+    if (db.master_snapshots === snapshots && currentModule === 'master_dashboard') render();
+  });
+}
+
 function renderMasterDashboard(c) {
-  const zeilen = masterZeilen();
-  const u = masterUebersicht(zeilen);
-  const rotGruen = (wert) => ({ klasse: wert > 0 ? 'val-crit' : 'val-ok', immer: true });
+  const zeilen = masterZeilen(new Date(), { ohneUngelesene: true });
+  const ausstehend = zeilen.some((z) => z.ausstehend);
+  if (ausstehend) masterNachlesenStarten();
+  // Sums over some of the clients would read as all of them.
+  const u = ausstehend ? Object.fromEntries(Object.keys(masterUebersicht([])).map((feld) => [feld, '…'])) : masterUebersicht(zeilen);
+  u.mandanten = zeilen.length;
+  const rotGruen = (wert) => (typeof wert === 'number' ? { klasse: wert > 0 ? 'val-crit' : 'val-ok', immer: true } : {});
+  const prozent = (wert) => (ausstehend ? wert : masterProzent(wert));
   const tabelle = zeilen.length === 0
     ? html`<div class="empty"><h4>Noch keine Mandanten konfiguriert.</h4><p class="note">Legen Sie mit „+ Mandant hinzufügen“ den ersten Mandanten an und importieren Sie danach dessen Snapshot.</p></div>`
     : html`<div class="table-wrap"><table class="tbl" id="masterTabelle"><thead><tr><th>Mandant</th><th>Verarb.</th><th>DSFAs</th><th>Anfragen</th><th>Vorfälle</th><th>TOM %</th><th>Reifegrad</th><th>Snapshot</th><th></th></tr></thead>
@@ -64,8 +87,8 @@ function renderMasterDashboard(c) {
       ${kachel({ titel: 'Offene Anfragen', wert: u.anfragenOffen, unter: '', ...rotGruen(u.anfragenOffen) })}
       ${kachel({ titel: 'Offene Vorfälle', wert: u.vorfOffen, unter: '', ...rotGruen(u.vorfOffen) })}
       ${kachel({ titel: 'Mandanten Rot', wert: u.rot, unter: '', ...rotGruen(u.rot) })}
-      ${kachel({ titel: 'TOM-Reifegrad Ø', wert: masterProzent(u.tomPct), unter: '' })}
-      ${kachel({ titel: 'Reifegrad Ø', wert: masterProzent(u.reifegrad), unter: '' })}</div>
+      ${kachel({ titel: 'TOM-Reifegrad Ø', wert: prozent(u.tomPct), unter: '' })}
+      ${kachel({ titel: 'Reifegrad Ø', wert: prozent(u.reifegrad), unter: '' })}</div>
     ${karte('Mandanten-Übersicht', html`${knoepfe}${tabelle}`)}
     ${karte('Master-Konfiguration', html`<p>Diese Master-Instanz aggregiert ${u.mandanten} Mandanten-Snapshots. Für jeden Mandanten wird der DSGVO-Daten-Export (privanto-data.json der Kunden-Instanz) importiert.</p>
       <button type="button" class="btn btn-danger" id="btnMasterAus" data-aktion="master.ausDashboard">Master-Modus deaktivieren</button>`)}`);

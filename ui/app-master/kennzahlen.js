@@ -1,6 +1,6 @@
 'use strict';
 /* global addDaysIso, alsText, anfrageOffen, datumText, db, eigen, istObjekt, naechsteSchulung,
-   saveDbMitMeldung, toms, zeitpunkt */
+   saveDbMitMeldung, snapshotGelesen, toms, zeitpunkt */
 // Offers: masterMode, activeMandantId, ensureMasterSchema, detectMasterMode, masterMandanten,
 //   masterSnapshot, masterEditionSetzen, activateMasterMode, deactivateMasterMode, masterListe,
 //   masterAnfrageFrist, masterVorfallOffen, masterVorfallStunden, masterEingang, mandantKennzahlen,
@@ -180,9 +180,14 @@ function masterKennzahlenAktuell(s, jetzt) {
   return gemerkt.k;
 }
 
-/** Each client with its figures (null without snapshot), in configuration order. */
-function masterZeilen(jetzt = new Date()) {
-  return masterMandanten().map((m) => ({ mandant: m, k: masterKennzahlenAktuell(masterSnapshot(m.id), jetzt) }));
+/**
+ * Each client with its figures (null without snapshot), in configuration order. With
+ * `ohneUngelesene`, a snapshot not parsed yet is left for later and its row marked `ausstehend`.
+ */
+function masterZeilen(jetzt = new Date(), { ohneUngelesene = false } = {}) {
+  return masterMandanten().map((m) => (ohneUngelesene && !snapshotGelesen(db.master_snapshots, m.id)
+    ? { mandant: m, k: null, ausstehend: true }
+    : { mandant: m, k: masterKennzahlenAktuell(masterSnapshot(m.id), jetzt) }));
 }
 
 function masterMittel(werte) {

@@ -1,6 +1,6 @@
 'use strict';
 /* global APP_VERSION, BETROFFENENRECHTE_ARTEN, db, eigen, hookAufrufen, hookVorhanden,
-   idHoechststandErgaenzen, istObjekt, klassifizierungen, leer, liste, nowIso, SCHEMA_VERSION,
+   idHoechststandErgaenzen, istObjekt, klassifizierungen, leer, liste, nowIso, SCHEMA_VERSION, SNAPSHOTS_VERZOEGERT,
    toms */
 // Offers: emptyMeta, emptyFirma, emptySelbstcheck, emptyDb, dbVervollstaendigen, jedesObjekt,
 //   migriereVerarbeitungen, ALTE_ANFRAGE_ARTEN, migriereAnfragen, migriereVorfaelle, migriereDsfa,
@@ -195,7 +195,10 @@ function unlesbareWerteLeeren(wurzel = db) {
   const offen = [wurzel];
   while (offen.length) {
     const knoten = offen.pop();
+    // Client snapshots not yet parsed are cleared when they are (snapshotLesen).
+    const verzoegert = SNAPSHOTS_VERZOEGERT.has(knoten);
     for (const schluessel of Object.keys(knoten)) {
+      if (verzoegert && Object.getOwnPropertyDescriptor(knoten, schluessel).get) continue;
       const wert = knoten[schluessel];
       if (!wert || typeof wert !== 'object') continue;
       if (Object.hasOwn(wert, 'toString') || Object.hasOwn(wert, 'valueOf')) knoten[schluessel] = '';

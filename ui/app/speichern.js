@@ -1,16 +1,17 @@
 'use strict';
-/* global firmenName, APP_VERSION, AUDIT_MAX, currentModule: writable, db: writable, dbDirArg,
+/* global APP_VERSION, AUDIT_MAX, currentModule: writable, db: writable, dbDirArg,
    dbVervollstaendigen, DESKTOP_HOST, dialogFrage, dirty: writable, emptyDb, entwurfBehalten,
-   fehlerText, hookAufrufen, hookVorhanden, html, invoke, istObjekt, liste, MODULES, nowIso,
-   nowStamp, schemaKette, START_STOERUNG, toast, today */
+   fehlerText, firmenName, hookAufrufen, hookVorhanden, html, invoke, istObjekt, liste, MODULES,
+   nowIso, nowStamp, schemaKette, snapshotEintragBytes, snapshotsAbtrennen, snapshotsVerzoegern,
+   START_STOERUNG, toast, today */
 // Offers: neueId, ID_FORM, idHoechststandErgaenzen, erweiterungFehltGemeldet,
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
-//   loadDb, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL, letzteSpeicherung,
-//   saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK, FREIGABE_NACH_MS,
-//   ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, snapshotBytes, snapshotUtf8,
-//   wertStuecke, datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt, datenStand,
-//   datenGeaendert, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
-//   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
+//   loadDb, datenParsen, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL,
+//   letzteSpeicherung, saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK,
+//   FREIGABE_NACH_MS, ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, wertStuecke,
+//   datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt, datenStand, datenGeaendert,
+//   ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL, schliessenFragen,
+//   ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**
@@ -77,7 +78,10 @@ function datenDateiErweiterung() {
   return erweiterung;
 }
 
-/** The data file's text without a byte order mark, or null when there is none yet. */
+/**
+ * The data file without a byte order mark: its UTF-8 bytes through the extension, its text
+ * through the bridge; null when there is none yet.
+ */
 function datenLesen() {
   const erweiterung = datenDateiErweiterung();
   return erweiterung ? erweiterung.laden(dbDirArg().dir || '') : invoke('load_db', dbDirArg());
@@ -130,20 +134,25 @@ async function neuesteSicherung() {
 async function loadDb() {
   // The host accepts only the folder the page names first; commands for any other are refused.
   if (DESKTOP_HOST) await invoke('data_dir_set', dbDirArg());
-  const raw = await datenLesen();
+  const gelesen = await datenLesen();
+  const bytes = typeof gelesen === 'string' ? new TextEncoder().encode(gelesen) : gelesen;
   const neueUuid = () => invoke('new_uuid');
-  if (raw === '') {
+  if (bytes && bytes.length === 0) {
     // An empty file is no new installation: something cut it off. It stays as it is until the
     // user saves on purpose.
     START_STOERUNG.leereDatei = true;
     START_STOERUNG.meldung = 'Die Datendatei privanto-data.json ist leer (0 Bytes). Es wurde mit einer leeren Datenbank begonnen; '
       + 'die Datei wird erst ersetzt, wenn Sie ausdrücklich „Speichern“ wählen. Eine frühere Sicherung können Sie unten wiederherstellen.';
     START_STOERUNG.sicherung = await neuesteSicherung();
-  } else if (typeof raw === 'string') {
+  } else if (bytes) {
     try {
-      const daten = JSON.parse(raw);
+      const { daten, snapshots } = datenParsen(bytes);
       const zuTief = verschachtelungsTiefe(daten) > TIEFE_GRENZE;
       db = await dbVervollstaendigen(daten, neueUuid);
+      if (snapshots.length) {
+        if (!istObjekt(db.master_snapshots)) db.master_snapshots = {};
+        snapshotsVerzoegern(db.master_snapshots, snapshots);
+      }
       if (zuTief) {
         START_STOERUNG.speichernGesperrt = 'Nicht gespeichert: Die Datei ist zu tief verschachtelt, um gespeichert zu werden.';
         START_STOERUNG.meldung = `Die Datei ist zu tief verschachtelt, um gespeichert zu werden (mehr als ${TIEFE_GRENZE} Ebenen). `
@@ -162,7 +171,23 @@ async function loadDb() {
   }
   db = emptyDb();
   db.meta.kunden_id = await neueUuid();
-  if (raw === null || raw === '') db.meta.last_modified_by = (await invoke('os_user')) || '';
+  if (!bytes || bytes.length === 0) db.meta.last_modified_by = (await invoke('os_user')) || '';
+}
+
+/**
+ * The parsed data file and its client snapshots still unparsed (see snapshotsAbtrennen). A file
+ * whose rest does not parse is parsed whole, so that its error is the file's own.
+ */
+function datenParsen(bytes) {
+  const geteilt = snapshotsAbtrennen(bytes);
+  if (geteilt) {
+    try {
+      return { daten: JSON.parse(geteilt.kopf), snapshots: geteilt.eintraege };
+    } catch {
+      // See below.
+    }
+  }
+  return { daten: JSON.parse(new TextDecoder().decode(bytes)), snapshots: [] };
 }
 
 // An unreadable data file is kept as a copy before the page works on an empty database; when
@@ -348,21 +373,6 @@ async function datenSchreiben(text) {
   await seite.abschliessen();
 }
 
-// Client snapshots of master mode are whole data files of their own that are only ever replaced,
-// never changed in place: each is serialised and encoded once and its UTF-8 bytes kept, so that
-// saving a master file with a hundred clients neither serialises nor encodes them all again.
-const snapshotBytes = new WeakMap();
-
-function snapshotUtf8(snapshot) {
-  if (snapshot === null || typeof snapshot !== 'object') return new TextEncoder().encode(JSON.stringify(snapshot === undefined ? null : snapshot));
-  let bytes = snapshotBytes.get(snapshot);
-  if (bytes === undefined) {
-    bytes = new TextEncoder().encode(JSON.stringify(snapshot));
-    snapshotBytes.set(snapshot, bytes);
-  }
-  return bytes;
-}
-
 // One top-level value of the data file, indented as JSON.stringify(db, null, 2) would: lists
 // one element at a time (the records), everything else whole. The file's text is the same as
 // before; it is only made in steps.
@@ -401,7 +411,7 @@ function* datenStuecke() {
     let i = 0;
     for (const id of Object.keys(snapshots)) {
       yield `${i++ ? ',' : ''}\n    ${JSON.stringify(id)}: `;
-      yield snapshotUtf8(snapshots[id]);
+      yield snapshotEintragBytes(snapshots, id);
     }
     yield '\n  }';
   }
