@@ -136,11 +136,12 @@ describe('the result dialog', () => {
     const page = await seite({ verarbeitungen });
     page.get('kiaBereichspruefungOeffnen')('vvz');
     const zeilen = () => [...page.document.querySelectorAll('#kiaPruefTabelle tbody tr')].map((tr) => tr.cells[0].textContent);
-    assert.equal(zeilen().length, 100);
-    assert.match(page.text('#kiaPruefTabelle'), /… und 50 weitere/);
+    const N = page.get('ZEILEN_JE_SEITE');
+    assert.equal(zeilen().length, N);
+    assert.match(page.text('#kiaPruefTabelle'), new RegExp(`… und ${150 - N} weitere`));
     await klick(page, '#kiaPruefTabelle [data-schritt="1"]');
     assert.ok(page.document.getElementById('kiaPruefDialog'), 'the dialog stays');
-    assert.deepEqual([zeilen().length, zeilen().at(-1)], [50, 'V150']);
+    assert.deepEqual([zeilen()[0], zeilen().length], [`V${N + 1}`, Math.min(N, 150 - N)]);
     page.close();
   });
 

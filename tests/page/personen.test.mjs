@@ -91,9 +91,10 @@ describe('employee and training editors', () => {
     page.set('currentEditor', { type: 'schulung', id: 'sch-0001' });
     page.get('render')();
     const boxen = () => [...page.document.querySelectorAll('#teilnehmerAuswahl input[type="checkbox"]')];
-    assert.equal(boxen().length, 100, 'one page of boxes');
+    const N = page.get('ZEILEN_JE_SEITE');
+    assert.equal(boxen().length, N, 'one page of boxes');
     assert.deepEqual(boxen().slice(0, 3).map((b) => [b.value, b.checked]), [['ma-0005', true], ['ma-0200', true], ['ma-0001', false]]);
-    assert.equal(page.text('#teilnehmerWeitere'), '… und 150 weitere (Suche eingrenzen)');
+    assert.equal(page.text('#teilnehmerWeitere'), `… und ${250 - N} weitere (Suche eingrenzen)`);
     assert.equal(page.text('#teilnehmerZahl'), '2 Teilnehmer gewählt');
 
     eingeben(page, '#s_suche', 'muster 12');

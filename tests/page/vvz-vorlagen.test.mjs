@@ -254,11 +254,12 @@ describe('a picker with many imported templates', () => {
     await importieren(page, JSON.stringify(vorlagen));
     const spalte = () => page.document.getElementById('vorlagenSpalte3');
     const namen = () => [...spalte().querySelectorAll('.vorlage-karte')].map((k) => k.dataset.key);
-    assert.equal(namen().length, 100);
-    assert.match(spalte().textContent, /… und 50 weitere/);
-    await klick(page, '#vorlagenSpalte3 [data-schritt="1"]');
+    const N = page.get('ZEILEN_JE_SEITE');
+    assert.equal(namen().length, N);
+    assert.match(spalte().textContent, new RegExp(`… und ${150 - N} weitere`));
+    for (let seite = 1; seite * N < 150; seite++) await klick(page, '#vorlagenSpalte3 [data-schritt="1"]:not([disabled])');
     assert.ok(page.document.getElementById('vorlagenDialog'), 'the dialog stays');
-    assert.deepEqual([namen().length, namen().at(-1)], [50, 'labor_150']);
+    assert.deepEqual([namen().length, namen().at(-1)], [150 - Math.floor(149 / N) * N, 'labor_150']);
     assert.equal(page.document.activeElement.dataset.schritt, '-1', 'the focus moves to the button still enabled');
     await klick(page, '[data-key="labor_150"]');
     assert.deepEqual(gewaehlt(page), ['labor_150']);

@@ -1,9 +1,9 @@
 'use strict';
 /* global activeMandantId, alsText, anfrageOffen, APP_VERSION, behoerde, currentModule, db,
-   detectMasterMode, fmtDate, html, inhaltSetzen, istObjekt, kachel, karte, mandantKennzahlen,
+   detectMasterMode, fmtDate, html, inhaltSetzen, istObjekt, kachel, karte, listenSeite, mandantKennzahlen,
    masterAnfrageFrist, masterListe, masterMandanten, masterProzent, masterSnapshot, masterUebersicht,
    masterVorfallOffen, masterVorfallStunden, masterZeilen, render, snapshotBeschaedigt,
-   snapshotsNachlesen, statusTag, today */
+   snapshotsNachlesen, statusTag, today, weitereTreffer */
 // Offers: masterSidebarEintrag, renderMasterSidebar, masterPunkt, masterTabellenZeile,
 //   masterNachlesen, masterNachlesenStarten, renderMasterDashboard, masterTabelle,
 //   masterAmpelKlasse, masterStammdaten, masterVorfallAmpelText, renderMasterView,
@@ -74,7 +74,7 @@ function renderMasterDashboard(c) {
   const tabelle = zeilen.length === 0
     ? html`<div class="empty"><h4>Noch keine Mandanten konfiguriert.</h4><p class="note">Legen Sie mit „+ Mandant hinzufügen“ den ersten Mandanten an und importieren Sie danach dessen Snapshot.</p></div>`
     : html`<div class="table-wrap"><table class="tbl" id="masterTabelle"><thead><tr><th>Mandant</th><th>Verarb.</th><th>DSFAs</th><th>Anfragen</th><th>Vorfälle</th><th>TOM %</th><th>Reifegrad</th><th>Snapshot</th><th></th></tr></thead>
-      <tbody>${zeilen.map(masterTabellenZeile)}</tbody></table></div>`;
+      <tbody>${listenSeite('masterWeitere', zeilen).map(masterTabellenZeile)}</tbody></table></div>${weitereTreffer('masterWeitere', zeilen.length, '')}`;
   const knoepfe = html`<div class="row"><button type="button" class="btn btn-primary" id="btnMandantNeu" data-aktion="master.neu">+ Mandant hinzufügen</button>
     <button type="button" class="btn" id="btnSnapshotImport" data-aktion="master.import">Snapshot importieren</button>
     <button type="button" class="btn" id="btnMetaReport" data-aktion="master.report">Meta-Report Excel</button></div>`;

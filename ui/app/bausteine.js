@@ -324,8 +324,9 @@ async function bestaetigen(frage, ja, { titel = 'Bitte bestätigen', gefahr = tr
 
 /* ------------------------------------------------------------------ Lists filtered per keystroke */
 
-// Such lists draw at most this many rows; more would make every keystroke slow.
-const ZEILEN_JE_SEITE = 100;
+// Such lists draw at most this many rows: the engine lays out a row of a list page in about a
+// millisecond, and a page should be drawn within about a tenth of a second.
+const ZEILEN_JE_SEITE = 50;
 
 // The page each long list shows, by the id of the line under it, with the number of rows it
 // was for: a list whose number changed (a search, a filter, a new record) starts on page one.

@@ -4,7 +4,7 @@
    FRISTEN_QUELLEN, fristenAktuell, fristenIcs, fristenStufenZahlen, fristTagPlus, go, html, invoke, karte,
    kachel, listenSeite, render, statusTag, today, weitereTreffer */
 // Offers: FRISTEN_HORIZONTE, FRISTEN_STUFEN, FRISTEN_ERINNERUNG_TAGE, FRISTEN_SCHALTER, fristenFilter,
-//   FRISTEN_ZEILEN_JE_SEITE, fristenGefiltert, fristStufeTag, renderFristen, fristenUeberfaellig,
+//   fristenGefiltert, fristStufeTag, renderFristen, fristenUeberfaellig,
 //   fristenErinnerungText, fristenBenachrichtigungAn, fristenErinnern, fristenKalenderExportieren.
 // The page of every dated duty, its calendar file, and the reminder when the program starts.
 
@@ -16,8 +16,6 @@ const FRISTEN_ERINNERUNG_TAGE = 3;
 const FRISTEN_SCHALTER = 'privanto_fristen_benachrichtigung';
 
 const fristenFilter = { quelle: '', horizont: '90' };
-// The most urgent come first: a page of 50 shows them and keeps the page quick to draw.
-const FRISTEN_ZEILEN_JE_SEITE = 50;
 
 function fristenGefiltert(eintraege, filter = fristenFilter, heute = today()) {
   const bis = /^\d+$/.test(filter.horizont) ? fristTagPlus(heute, Number(filter.horizont)) : '';
@@ -35,7 +33,7 @@ function renderFristen(c) {
   const zahl = (stufe) => zahlen[stufe];
   const gezeigt = fristenGefiltert(fristenAktuell());
   const quelle = (key) => (FRISTEN_QUELLEN.find(([k]) => k === key) || [key, key])[1];
-  const zeilen = listenSeite('fristenWeitere', gezeigt, { groesse: FRISTEN_ZEILEN_JE_SEITE }).map((e) => html`<tr class="clickable" data-aktion="fristen.oeffnen" data-modul="${e.ziel.modul}" data-typ="${e.ziel.typ}" data-id="${e.ziel.id}">
+  const zeilen = listenSeite('fristenWeitere', gezeigt).map((e) => html`<tr class="clickable" data-aktion="fristen.oeffnen" data-modul="${e.ziel.modul}" data-typ="${e.ziel.typ}" data-id="${e.ziel.id}">
     <td class="nowrap">${datumDeutsch(e.faellig)}${e.zeitpunkt && html`<div class="note small">${new Date(e.zeitpunkt).toLocaleTimeString('de-DE', { hour: '2-digit', minute: '2-digit' })} Uhr</div>`}</td>
     <td>${fristStufeTag(e)}</td><td>${quelle(e.quelle)}</td><td><button type="button" class="row-link" data-aktion="fristen.oeffnen" data-modul="${e.ziel.modul}" data-typ="${e.ziel.typ}" data-id="${e.ziel.id}">${e.titel}</button></td></tr>`);
   const filter = html`<div class="filter-row">

@@ -148,19 +148,24 @@ function risikoSkalaAuswahl(index, feld, skala, wert) {
 
 // The lists of a row hold only their current choice until they are used: a register of hundreds
 // of rows against a thousand records would otherwise draw hundreds of thousands of options. On
-// first focus (mouse or keyboard) a list gets all its options, its choice kept.
-const risikoAlleOptionen = { verarbeitung_id: '', wahrscheinlichkeit: '', auswirkung: '' };
+// first focus (mouse or keyboard) a list gets all its options, its choice kept; they are made
+// only then.
+const risikoAlleOptionen = {
+  verarbeitung_id: () => String(html`<option value="">(übergreifend)</option>${liste(db.verarbeitungen).map((v) => html`<option value="${String(v.id)}">${vvzName(v)}</option>`)}`),
+  wahrscheinlichkeit: () => risikoSkalaOptionen(RISIKO_SKALA_WS),
+  auswirkung: () => risikoSkalaOptionen(RISIKO_SKALA_AW),
+};
 
 function risikoVerarbeitungOptionen(eintrag, namen) {
   const id = String(eintrag.verarbeitung_id || '');
-  return html`<option value="">(übergreifend)</option>${namen.has(id) && html`<option value="${id}" selected>${namen.get(id)}</option>`}`;
+  return html`<option value="">(übergreifend)</option>${namen.has(id) && html`<option value="${id}" selected>${vvzName(namen.get(id))}</option>`}`;
 }
 
 function risikoAuswahlFuellen(event) {
   const auswahl = event.target instanceof Element ? event.target.closest('#risikoTabelle select[data-feld]') : null;
-  if (!auswahl || auswahl.dataset.voll || !risikoAlleOptionen[auswahl.dataset.feld]) return;
+  if (!auswahl || auswahl.dataset.voll || !Object.hasOwn(risikoAlleOptionen, auswahl.dataset.feld)) return;
   const wert = auswahl.value;
-  auswahl.innerHTML = risikoAlleOptionen[auswahl.dataset.feld];
+  auswahl.innerHTML = risikoAlleOptionen[auswahl.dataset.feld]();
   auswahl.value = wert;
   auswahl.dataset.voll = '1';
 }
@@ -171,11 +176,7 @@ const RISIKO_ZEILEN_JE_SEITE = 40;
 
 function renderRisikoTomTabRisiko(c) {
   const register = risikoRegister();
-  const namen = new Map(liste(db.verarbeitungen).map((v) => [String(v.id), vvzName(v)]));
-  Object.assign(risikoAlleOptionen, {
-    verarbeitung_id: String(html`<option value="">(übergreifend)</option>${[...namen].map(([id, name]) => html`<option value="${id}">${name}</option>`)}`),
-    wahrscheinlichkeit: risikoSkalaOptionen(RISIKO_SKALA_WS), auswirkung: risikoSkalaOptionen(RISIKO_SKALA_AW),
-  });
+  const namen = new Map(liste(db.verarbeitungen).map((v) => [String(v.id), v]));
   // Entries with a risk of the catalogue, a page of them drawn with their controls.
   const bewertet = register.map((eintrag, index) => ({ eintrag, index, b: risikoBewertung(eintrag) })).filter((x) => x.b);
   const zeilen = listenSeite('risikoWeitere', bewertet, { groesse: RISIKO_ZEILEN_JE_SEITE }).map(({ eintrag, index, b }) => html`<tr data-index="${index}"><td><b>${b.risiko.label}</b>${beispielTag(eintrag)}<div class="note">Kategorie: ${risikoKategorieLabel(b.risiko.kategorie)}</div>
