@@ -156,7 +156,7 @@ describe('records of processing from a spreadsheet', () => {
     }
   });
 
-  it('imports nothing in read-only mode or when the save fails', async () => {
+  it('imports nothing in read-only mode, without its backup or when the save fails', async () => {
     const gesperrt = fakeHost({ files: { ...datei({ verarbeitungen: VORHANDEN }), 'privanto-data.lock': fremdeSperre('Bernd') } });
     let page = await loadPage({ host: gesperrt, vendor: true });
     page.get('go')('verarbeitungen');
@@ -170,6 +170,15 @@ describe('records of processing from a spreadsheet', () => {
     await klick(page, '#btnTabellenImport');
     assert.match(page.text('#tabellenImportInhalt'), /nicht gespeichert; es wurde nichts importiert/);
     assert.deepEqual([...page.get('db').verarbeitungen.map((v) => v.id)], ['v-0007'], 'the records taken out again');
+    page.close();
+
+    const ohneSicherung = fakeHost({ files: datei({ verarbeitungen: VORHANDEN, meta: { id_hoechststand: { v: 20 } } }), fail: { take_backup: 'Kein Platz' } });
+    page = await dateiWaehlen(ohneSicherung, Buffer.from(csvText()), 'vvz.csv');
+    await klick(page, '#btnTabellenImport');
+    await bis(() => /Sicherung vor dem Import ist fehlgeschlagen/.test(page.text('#tabellenImportInhalt')), 'the refusal');
+    assert.match(page.text('#tabellenImportInhalt'), /Kein Platz\. Es wurde nichts importiert\./);
+    assert.deepEqual([[...page.get('db').verarbeitungen.map((v) => v.id)], page.get('db').meta.id_hoechststand.v], [['v-0007'], 20]);
+    assert.equal(ohneSicherung.calls.filter((c) => c.cmd === 'save_db').length, 0, 'nothing saved');
     page.close();
   });
 });

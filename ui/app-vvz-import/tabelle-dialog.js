@@ -1,6 +1,6 @@
 'use strict';
 /* global alsText, arbeitsTakt, db, dbDirArg, dateiFeld, dialogSchliessen, dialogZeigen, emptyVerarbeitung,
-   fehlerText, html, importVorschau, importZuordnungRaten, invoke, neueId, render, saveDbMitMeldung, schreibenErlaubt,
+   fehlerText, html, importVorschau, istObjekt, importZuordnungRaten, invoke, neueId, render, saveDbMitMeldung, schreibenErlaubt,
    sysZeitstempel, TABELLE_IMPORT_GRENZE, tabelleDateiLesen, toast, VVZ_IMPORT_FELDER */
 // Offers: TABELLEN_IMPORT_DIALOG, tabellenImport, TABELLEN_IMPORT_ZEIGEN, openTabellenImport,
 //   tabellenImportDateiLesen, tabellenImportVorschauHtml, tabellenImportZuordnen, tabellenImportZuordnungHtml,
@@ -128,16 +128,14 @@ async function tabellenImportAusfuehren() {
   knopf.disabled = true;
   const inhalt = document.getElementById('tabellenImportInhalt');
   inhalt.innerHTML = String(html`<p id="tabellenImportStand">Sicherung wird angelegt …</p><progress id="tabellenImportFortschritt" max="${saetze.length}" value="0"></progress>`);
-  let sicherung;
-  try {
-    sicherung = JSON.parse(await invoke('take_backup', dbDirArg({ ts: `${sysZeitstempel()}_vor-import` })));
-  } catch (e) {
-    inhalt.innerHTML = String(html`<div class="alert alert-error" role="alert">Die Sicherung vor dem Import ist fehlgeschlagen: ${fehlerText(e)}. Es wurde nichts importiert.</div>`);
-    return;
-  }
+  // The host copies the data file while the page makes the records; they join the data only
+  // once the copy is there.
+  const sicherungLaeuft = invoke('take_backup', dbDirArg({ ts: `${sysZeitstempel()}_vor-import` }));
+  sicherungLaeuft.catch(() => undefined);
   const stand = document.getElementById('tabellenImportStand');
   const fortschritt = document.getElementById('tabellenImportFortschritt');
   // The first id is counted from the records, each further one from the mark it leaves.
+  const markeVorher = istObjekt(db.meta.id_hoechststand) ? db.meta.id_hoechststand.v : undefined;
   const neue = [];
   const takt = arbeitsTakt();
   for (const satz of saetze) {
@@ -147,6 +145,16 @@ async function tabellenImportAusfuehren() {
       stand.textContent = `${neue.length} von ${saetze.length} Verarbeitungen angelegt …`;
       await takt.freigeben();
     }
+  }
+  let sicherung;
+  try {
+    stand.textContent = 'Sicherung wird angelegt …';
+    sicherung = JSON.parse(await sicherungLaeuft);
+  } catch (e) {
+    if (markeVorher === undefined) delete db.meta.id_hoechststand.v;
+    else db.meta.id_hoechststand.v = markeVorher;
+    inhalt.innerHTML = String(html`<div class="alert alert-error" role="alert">Die Sicherung vor dem Import ist fehlgeschlagen: ${fehlerText(e)}. Es wurde nichts importiert.</div>`);
+    return;
   }
   const vorher = db.verarbeitungen.length;
   db.verarbeitungen.push(...neue);
