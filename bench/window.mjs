@@ -170,15 +170,54 @@ function tippen(app, modul, feldId, texte) {
   }, modul, feldId, texte);
 }
 
+// The markup a keystroke drew in the records list, given to a bare WebKitGTK window on the
+// same page markup and style sheet: the engine's own share of a keystroke.
+async function bareSuche(seite, markups) {
+  const { app } = await starten({ binary: path.join(BUILD_DIR, 'bench', 'bench_bare_window'), browserName: 'Bare' });
+  const zeiten = await app.run(async (inhalt, folge) => {
+    document.documentElement.innerHTML = inhalt;
+    const frame = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+    await frame();
+    const tabelle = document.getElementById('vvzTabelle');
+    const r = [];
+    for (const markup of folge) {
+      const t = performance.now();
+      tabelle.innerHTML = markup;
+      await frame();
+      r.push(performance.now() - t);
+    }
+    return r;
+  }, seite, markups);
+  await app.stop();
+  return zeiten;
+}
+
 async function suchFiguren() {
   console.log('\nSuche: Tastendruck bis gemalter Frame (ms), Median');
+  const folge = ['B', 'Be', 'Bew', 'Bewe', 'Bewer', 'Bewerb', 'Bewerbe', 'Bewerber', 'Bewerbe', 'Bewerb', 'Bewer'];
   for (const anzahl of [1000, 10000]) {
     const datenbank = grosseDatenbank();
     datenbank.verarbeitungen = Array.from({ length: anzahl }, (_, i) => ({ ...datenbank.verarbeitungen[i % 5000], id: `v-${String(i + 1).padStart(5, '0')}` }));
     const { app } = await starten({ home: homeMit(datenbank).home });
-    const zeiten = await tippen(app, 'verarbeitungen', 'vvzSuche', ['B', 'Be', 'Bew', 'Bewe', 'Bewer', 'Bewerb', 'Bewerbe', 'Bewerber', 'Bewerbe', 'Bewerb', 'Bewer']);
+    const zeiten = await tippen(app, 'verarbeitungen', 'vvzSuche', folge);
+    // The page as it stands, with its style sheet inline, and the list after each keystroke.
+    const [seite, markups] = await app.run(async (texte) => {
+      const css = await (await fetch('styles.css')).text();
+      const markup = [];
+      const feld = document.getElementById('vvzSuche');
+      for (const text of texte) {
+        feld.value = text;
+        feld.dispatchEvent(new Event('input', { bubbles: true }));
+        markup.push(document.getElementById('vvzTabelle').innerHTML);
+      }
+      const kopie = document.documentElement.cloneNode(true);
+      for (const el of kopie.querySelectorAll('script, link, meta')) el.remove();
+      kopie.querySelector('head').insertAdjacentHTML('beforeend', `<style>${css.replace(/url\([^)]*\)/g, 'none')}</style>`);
+      return [kopie.innerHTML, markup];
+    }, folge);
     await app.stop();
-    console.log(`  Verarbeitungsverzeichnis, ${String(anzahl).padStart(5)} Verarbeitungen      ${fmt(median(zeiten))}`);
+    const bare = await bareSuche(seite, markups);
+    console.log(`  Verarbeitungsverzeichnis, ${String(anzahl).padStart(5)} Verarbeitungen ${fmt(median(zeiten))}   leeres Fenster mit derselben Liste ${fmt(median(bare))}   ×${(median(zeiten) / median(bare)).toFixed(2)} (Ziel ≤ 1,2)`);
   }
   // The processor register counts each row's links to 2,000 records.
   const datenbank = grosseDatenbank();
