@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
-import { bis, datei, fakeHost, loadPage, ruhe } from './harness.mjs';
+import { bis, datei, fakeHost, klick, loadPage, ruhe } from './harness.mjs';
 import { sofficeKonvertieren } from './dokumente-lesen.mjs';
 
 const seite = (daten = {}, opt = {}) => loadPage({ host: fakeHost({ files: datei(daten), ...opt }) });
@@ -112,6 +112,15 @@ describe('key figures of a client snapshot', () => {
     const eintraege = [...page.document.querySelectorAll('#sidebar .sb-item')].map((b) => b.textContent);
     assert.deepEqual(eintraege, ['MMaster-Dashboard', 'EEinstellungen', 'MAlpha', 'MBeta']);
     assert.match(page.text('#sidebar'), /DSB Master v2026\.4\.5.*2 Mandanten/);
+    // Going from page to page moves the mark; the sidebar is not drawn again.
+    const beta = page.document.querySelector('#sidebar [data-id="b"]');
+    const offen = () => [...page.document.querySelectorAll('#sidebar .active')].map((b) => [b.textContent, b.getAttribute('aria-current')]);
+    assert.deepEqual(offen(), [['MMaster-Dashboard', 'page']]);
+    await klick(page, '#sidebar [data-id="b"]');
+    assert.deepEqual(offen(), [['MBeta', 'page']]);
+    await klick(page, '#sidebar [data-modul="master_dashboard"]');
+    assert.deepEqual(offen(), [['MMaster-Dashboard', 'page']]);
+    assert.equal(page.document.querySelector('#sidebar [data-id="b"]'), beta);
     page.close();
   });
 });

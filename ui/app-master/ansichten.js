@@ -2,7 +2,7 @@
 /* global activeMandantId, alsText, anfrageOffen, APP_VERSION, behoerde, currentModule, db,
    detectMasterMode, fmtDate, html, inhaltSetzen, istObjekt, kachel, karte, listenSeite, mandantKennzahlen,
    masterAnfrageFrist, masterListe, masterMandanten, masterProzent, masterSnapshot, masterUebersicht,
-   masterVorfallOffen, masterVorfallStunden, masterZeilen, render, snapshotBeschaedigt,
+   masterVorfallOffen, masterVorfallStunden, masterZeilen, render, sidebarAktivSetzen, snapshotBeschaedigt,
    snapshotsNachlesen, statusTag, today, weitereTreffer */
 // Offers: masterSidebarEintrag, renderMasterSidebar, masterPunkt, masterTabellenZeile,
 //   masterNachlesen, masterNachlesenStarten, renderMasterDashboard, masterTabelle,
@@ -12,18 +12,21 @@
 
 /* ------------------------------------------------------------------ Sidebar */
 
-function masterSidebarEintrag(text, badge, aktion, { aktiv = false, modul = '', id = '' } = {}) {
-  return html`<button type="button" class="sb-item${aktiv ? ' active' : ''}"${modul && html` data-modul="${modul}"`}${id && html` data-id="${id}"`} data-aktion="${aktion}"><span class="sb-nr">${badge}</span><span class="sb-label">${text}</span></button>`;
+function masterSidebarEintrag(text, badge, aktion, { modul = '', id = '' } = {}) {
+  return html`<button type="button" class="sb-item"${modul && html` data-modul="${modul}"`}${id && html` data-id="${id}"`} data-aktion="${aktion}"><span class="sb-nr">${badge}</span><span class="sb-label">${text}</span></button>`;
 }
 
 function renderMasterSidebar(sidebar) {
   const mandanten = masterMandanten();
   inhaltSetzen(sidebar, html`<div class="sb-head"><div class="sb-maker">Kalvera</div><div class="sb-version">DSB Master v${APP_VERSION}</div></div>
     <div class="sb-firma"><div class="sb-firma-name">DSB-Master-Edition</div><div class="sb-firma-id">${mandanten.length} ${mandanten.length === 1 ? 'Mandant' : 'Mandanten'}</div></div>
-    ${masterSidebarEintrag('Master-Dashboard', 'M', 'nav.modul', { aktiv: currentModule === 'master_dashboard', modul: 'master_dashboard' })}
-    ${masterSidebarEintrag('Einstellungen', 'E', 'nav.modul', { aktiv: currentModule === 'einstellungen', modul: 'einstellungen' })}
+    ${masterSidebarEintrag('Master-Dashboard', 'M', 'nav.modul', { modul: 'master_dashboard' })}
+    ${masterSidebarEintrag('Einstellungen', 'E', 'nav.modul', { modul: 'einstellungen' })}
     <div class="sb-title">Mandanten</div>
-    ${mandanten.map((m) => masterSidebarEintrag(alsText(m.name) || m.id, 'M', 'master.oeffnen', { aktiv: currentModule === 'master_view' && activeMandantId === m.id, id: m.id }))}`);
+    ${mandanten.map((m) => masterSidebarEintrag(alsText(m.name) || m.id, 'M', 'master.oeffnen', { id: m.id }))}`);
+  sidebarAktivSetzen(sidebar, currentModule === 'master_view'
+    ? [...sidebar.querySelectorAll('[data-aktion="master.oeffnen"]')].find((el) => el.dataset.id === activeMandantId)
+    : sidebar.querySelector(`[data-modul="${currentModule}"]`));
 }
 
 /* ------------------------------------------------------------------ Master dashboard */

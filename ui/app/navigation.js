@@ -7,10 +7,10 @@
 // Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData,
 //   ersteAlternative, liste, verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt,
 //   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, tastenkuerzel, gesetzteInhalte,
-//   inhaltSetzen, renderSidebar, fortschrittFarbe, fortschrittZeile, letzteAktivitaeten,
-//   renderDashboard, renderFolgt, SEITEN, EDITOREN, zeichenFunktion, renderStoerung, renderLauf,
-//   listenScrollStand, letzteAnsicht, ansichtSchluessel, scrollStandMerken, scrollStandSetzen,
-//   seiteNochAktuell, render, toastTimer, toast.
+//   inhaltSetzen, sidebarAktivSetzen, renderSidebar, fortschrittFarbe, fortschrittZeile,
+//   letzteAktivitaeten, renderDashboard, renderFolgt, SEITEN, EDITOREN, zeichenFunktion,
+//   renderStoerung, renderLauf, listenScrollStand, letzteAnsicht, ansichtSchluessel,
+//   scrollStandMerken, scrollStandSetzen, seiteNochAktuell, render, toastTimer, toast.
 /* ------------------------------------------------------------------ Navigation */
 
 const MODULES = [
@@ -189,13 +189,12 @@ function renderDsbBadge() {
 
 function sidebarItem(m) {
   const klassen = ['sb-item'];
-  if (m.key === currentModule) klassen.push('active');
   if (moduleHasData(m.key)) klassen.push('done');
   // Modules 0 to 9 open with Alt and their number.
   const kuerzel = /^[0-9]$/.test(m.nr) ? html` data-nr="${m.nr}" title="${m.label} (Alt+${m.nr})" aria-keyshortcuts="Alt+${m.nr}"` : '';
   const ueberfaellig = m.key === 'fristen' ? fristenUeberfaellig() : 0;
   const zahl = ueberfaellig > 0 && html`<span class="sb-badge" title="${ueberfaellig} überfällig">${ueberfaellig}</span>`;
-  return html`<button type="button" class="${klassen.join(' ')}" data-modul="${m.key}" data-aktion="nav.modul"${kuerzel}${m.key === currentModule ? html` aria-current="page"` : ''}><span class="sb-nr">${m.nr}</span><span class="sb-label">${m.label}</span>${zahl}</button>`;
+  return html`<button type="button" class="${klassen.join(' ')}" data-modul="${m.key}" data-aktion="nav.modul"${kuerzel}><span class="sb-nr">${m.nr}</span><span class="sb-label">${m.label}</span>${zahl}</button>`;
 }
 
 // Ctrl+S saves, Ctrl+P prints what is on screen, Alt+0 … Alt+9 open the module of that number;
@@ -236,6 +235,23 @@ function inhaltSetzen(el, inhalt) {
   gesetzteInhalte.set(el, text);
 }
 
+/**
+ * Marks the sidebar's entry `aktiv` (or none) as the open one and no other. The marks are not
+ * part of the sidebar's markup: going to another page then changes two entries instead of
+ * drawing the whole sidebar again.
+ */
+function sidebarAktivSetzen(sidebar, aktiv) {
+  for (const el of sidebar.querySelectorAll('.sb-item.active')) {
+    if (el === aktiv) continue;
+    el.classList.remove('active');
+    el.removeAttribute('aria-current');
+  }
+  if (aktiv && !aktiv.classList.contains('active')) {
+    aktiv.classList.add('active');
+    aktiv.setAttribute('aria-current', 'page');
+  }
+}
+
 function renderSidebar() {
   const sidebar = document.getElementById('sidebar');
   if (hookVorhanden('detectMasterMode') && hookVorhanden('renderMasterSidebar') && hookAufrufen('detectMasterMode')) {
@@ -247,6 +263,7 @@ function renderSidebar() {
   inhaltSetzen(sidebar, html`<div class="sb-head"><div class="sb-maker">Kalvera</div><div class="sb-version">Privanto v${APP_VERSION}</div></div>
     <div class="sb-firma"><div class="sb-firma-name">${firma}</div><div class="sb-firma-id">${String(db.meta.kunden_id || '').slice(0, 8)}</div></div>
     ${gruppe('start')}<div class="sb-title">Module</div>${gruppe('kern')}<div class="sb-title">Werkzeuge</div>${gruppe('tools')}`);
+  sidebarAktivSetzen(sidebar, sidebar.querySelector(`[data-modul="${currentModule}"]`));
 }
 
 function fortschrittFarbe(prozent) {
