@@ -287,15 +287,17 @@ describe('reading a master file', () => {
     return text;
   }
   const snapshotZeilen = (text) => text.split('\n').filter((z) => /^ {4}"(a\\"b|c|d)": /.test(z));
+  // A page started on the data file `text`, once every client's figures are in.
+  async function geoeffnet(text) {
+    const page = await loadPage({ host: fakeHost({ files: { 'privanto-data.json': text } }) });
+    await bis(() => !/wird gelesen/.test(page.text('#masterTabelle')), 'the figures of every client');
+    return page;
+  }
 
   it('shows each snapshot as a file read whole would, and writes the lines back as they were', async () => {
     const text = await geschrieben();
     assert.equal(snapshotZeilen(text).length, 3);
-    const page = await seite();
-    page.host.files['privanto-data.json'] = text;
-    const neu = await loadPage({ host: page.host });
-    page.close();
-    await bis(() => !/wird gelesen/.test(neu.text('#masterTabelle')), 'the figures of every client');
+    const neu = await geoeffnet(text);
     const zeilen = zeilenText(neu);
     assert.match(zeilen[0], /^AlphaMüller <b>GmbH<\/b> \| 1 \/ 2 \|.*\| 100 % \|/);
     assert.match(zeilen[1], /^GammaGamma AG \| 1 \/ 1 \|/);
@@ -310,11 +312,7 @@ describe('reading a master file', () => {
 
   it('names a damaged snapshot, shows the others and keeps its line as it was', async () => {
     const text = (await geschrieben()).replace(/^ {4}"c": .*$/m, '    "c": {"firma": {"name": "Gam,');
-    const page = await seite();
-    page.host.files['privanto-data.json'] = text;
-    const neu = await loadPage({ host: page.host });
-    page.close();
-    await bis(() => !/wird gelesen/.test(neu.text('#masterTabelle')), 'the figures of every client');
+    const neu = await geoeffnet(text);
     const zeilen = zeilenText(neu);
     assert.match(zeilen[0], /^AlphaMüller/);
     assert.match(zeilen[1], /^Gamma \| Snapshot beschädigt – bitte neu importieren \|/);

@@ -82,7 +82,7 @@ function snapshotsAbtrennen(bytes) {
   }
 }
 
-// The ids of the snapshots whose bytes were no JSON, by the object that holds them.
+// The snapshots whose bytes were no JSON, by the object that holds them: id → bytes.
 const SNAPSHOTS_BESCHAEDIGT = new WeakMap();
 
 /**
@@ -96,8 +96,8 @@ function snapshotLesen(snapshots, id, bytes) {
     wert = JSON.parse(new TextDecoder().decode(bytes));
   } catch (e) {
     console.warn(`Snapshot ${id} ist nicht lesbar:`, e);
-    if (!SNAPSHOTS_BESCHAEDIGT.has(snapshots)) SNAPSHOTS_BESCHAEDIGT.set(snapshots, new Set());
-    SNAPSHOTS_BESCHAEDIGT.get(snapshots).add(id);
+    if (!SNAPSHOTS_BESCHAEDIGT.has(snapshots)) SNAPSHOTS_BESCHAEDIGT.set(snapshots, new Map());
+    SNAPSHOTS_BESCHAEDIGT.get(snapshots).set(id, bytes);
     toast(`Der Snapshot des Mandanten „${id}“ ist beschädigt und wird nicht angezeigt. Er bleibt unverändert in der Datei; bitte importieren Sie ihn neu.`, 'warnung', 8000);
     return null;
   }
@@ -108,10 +108,11 @@ function snapshotLesen(snapshots, id, bytes) {
   return wert;
 }
 
-/** Whether the snapshot under `id` was found damaged and has not been replaced since. */
+/** The bytes of the snapshot under `id` when they were found damaged and not replaced since. */
 function snapshotBeschaedigt(snapshots, id) {
-  const ids = SNAPSHOTS_BESCHAEDIGT.get(snapshots);
-  return Boolean(ids && ids.has(id)) && Object.getOwnPropertyDescriptor(snapshots, id)?.value === null;
+  const beschaedigt = SNAPSHOTS_BESCHAEDIGT.get(snapshots);
+  const bytes = beschaedigt && beschaedigt.get(id);
+  return bytes && Object.getOwnPropertyDescriptor(snapshots, id)?.value === null ? bytes : null;
 }
 
 /** Puts each snapshot into `ziel` under its id, to be parsed when it is first read. */
@@ -145,9 +146,12 @@ async function snapshotsNachlesen(snapshots) {
   }
 }
 
-/** The bytes of the snapshot under `id` of `snapshots`, without parsing one that is not yet. */
+/**
+ * The bytes of the snapshot under `id` of `snapshots`, without parsing one that is not yet; a
+ * damaged one keeps its bytes.
+ */
 function snapshotEintragBytes(snapshots, id) {
   const beschreibung = Object.getOwnPropertyDescriptor(snapshots, id);
   const roh = beschreibung && beschreibung.get ? SNAPSHOT_GETTER_BYTES.get(beschreibung.get) : undefined;
-  return roh || snapshotUtf8(istObjekt(snapshots) ? snapshots[id] : undefined);
+  return roh || snapshotBeschaedigt(snapshots, id) || snapshotUtf8(istObjekt(snapshots) ? snapshots[id] : undefined);
 }
