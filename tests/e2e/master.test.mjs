@@ -61,6 +61,10 @@ describe('master mode in the real window', () => {
       await app.started();
       await app.element('#masterKacheln');
       assert.match(await app.text('#sidebar'), /DSB Master v.*2 Mandanten.*Bäckerei Korn.*Noch ohne Datei/);
+      // The snapshot the page wrote is read when the overview needs it, with the same figures.
+      await app.waitFor(() => !/wird gelesen/.test(document.getElementById('masterTabelle').textContent), 'the snapshot read');
+      assert.deepEqual(await kacheln(app), ['2', '1', '0', '1', '0', '1', '—', '—']);
+      assert.match(await app.text('#masterTabelle tbody tr[data-id="korn"]'), /Bäckerei Korn GmbH/);
       await app.click('#btnMasterAus');
       await app.confirm('Deaktivieren');
       await app.audited('Master-Edition deaktiviert', 'the deactivation');

@@ -2,7 +2,7 @@
 /* global arbeitsTakt, bibliothekLaden */
 // Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner, csvLesen,
 //   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN, xmlText, XML_EIN_LAUF,
-//   xmlTextLauf, xmlTextLaeufe, XML_ZEILE, XML_ZELLE, XML_ATTRIBUT, XML_R, XML_T, XML_S, XML_WERT,
+//   xmlTextLauf, xmlTextLaeufe, XML_ZEILE, XML_ZELLE, XML_ATTRIBUTE, XML_R, XML_WERT, xlsxSpalte,
 //   xlsxLesen, tabelleDateiLesen.
 // Reading a spreadsheet the user chose: the cells of its first sheet as text, row by row.
 // Nothing in it is ever evaluated: a formula counts by the value it was last saved with.
@@ -126,11 +126,21 @@ const xmlTextLaeufe = (inhalt) => xmlText(inhalt.replace(/<(\w+:)?rPh\b[\s\S]*?<
 // between which the window draws; the small parts (workbook, relations, styles) by DOMParser.
 const XML_ZEILE = /<(?:\w+:)?row\b([^>]*?)(?:\/>|>([\s\S]*?)<\/(?:\w+:)?row>)/g;
 const XML_ZELLE = /<(?:\w+:)?c\b([^>]*?)(?:\/>|>([\s\S]*?)<\/(?:\w+:)?c>)/g;
-const XML_ATTRIBUT = (name) => new RegExp(`(?:^|\\s)${name}="([^"]*)"`);
-const XML_R = XML_ATTRIBUT('r');
-const XML_T = XML_ATTRIBUT('t');
-const XML_S = XML_ATTRIBUT('s');
+const XML_ATTRIBUTE = /(?:^|\s)([\w:]+)="([^"]*)"/g;
+const XML_R = /(?:^|\s)r="([^"]*)"/;
 const XML_WERT = /<(?:\w+:)?v\b[^>]*>([\s\S]*?)<\/(?:\w+:)?v>/;
+
+/** The zero-based column of a cell reference ("B7" → 1); `sonst` for a cell without one. */
+function xlsxSpalte(ort, sonst) {
+  let spalte = 0;
+  let i = 0;
+  for (; i < ort.length; i++) {
+    const zeichen = ort.charCodeAt(i);
+    if (zeichen < 65 || zeichen > 90) break;
+    spalte = spalte * 26 + zeichen - 64;
+  }
+  return i ? spalte - 1 : sonst;
+}
 
 /** The first sheet of an XLSX workbook as rows of text; dates as YYYY-MM-DD. */
 async function xlsxLesen(bytes) {
@@ -185,18 +195,30 @@ async function xlsxLesen(bytes) {
     const nummer = Number((XML_R.exec(reihe[1]) || [])[1]) || zeilen.length + 1;
     while (zeilen.length < nummer - 1) zeilen.push([]);
     const zellen = [];
+    const reiheInhalt = reihe[2] || '';
     XML_ZELLE.lastIndex = 0;
-    for (let zelle = XML_ZELLE.exec(reihe[2] || ''); zelle; zelle = XML_ZELLE.exec(reihe[2] || '')) {
+    for (let zelle = XML_ZELLE.exec(reiheInhalt); zelle; zelle = XML_ZELLE.exec(reiheInhalt)) {
       const [, attribute, inhalt = ''] = zelle;
-      const ort = /^([A-Z]+)/.exec((XML_R.exec(attribute) || [])[1] || '');
-      const spalte = ort ? [...ort[1]].reduce((n, b) => n * 26 + b.charCodeAt(0) - 64, 0) - 1 : zellen.length;
-      const typ = (XML_T.exec(attribute) || [])[1] || 'n';
-      const wert = xmlText((XML_WERT.exec(inhalt) || [])[1] || '');
-      let wertText = wert;
-      if (typ === 's') wertText = geteilt[Number(wert)] ?? '';
-      else if (typ === 'inlineStr') wertText = xmlTextLauf(inhalt);
-      else if (typ === 'b') wertText = wert === '1' ? 'Ja' : 'Nein';
-      else if (typ === 'n' && wert !== '' && datumsStil[Number((XML_S.exec(attribute) || [])[1] || 0)]) wertText = xlsxSerieAlsTag(wert, system1904);
+      // The attributes in one pass: a sheet has a hundred thousand cells and more.
+      let ort = '';
+      let typ = 'n';
+      let stil = 0;
+      XML_ATTRIBUTE.lastIndex = 0;
+      for (let a = XML_ATTRIBUTE.exec(attribute); a; a = XML_ATTRIBUTE.exec(attribute)) {
+        if (a[1] === 'r') ort = a[2];
+        else if (a[1] === 't') typ = a[2];
+        else if (a[1] === 's') stil = Number(a[2]);
+      }
+      const spalte = xlsxSpalte(ort, zellen.length);
+      let wertText;
+      if (typ === 'inlineStr') wertText = xmlTextLauf(inhalt);
+      else {
+        const wert = xmlText((XML_WERT.exec(inhalt) || [])[1] || '');
+        wertText = wert;
+        if (typ === 's') wertText = geteilt[Number(wert)] ?? '';
+        else if (typ === 'b') wertText = wert === '1' ? 'Ja' : 'Nein';
+        else if (typ === 'n' && wert !== '' && datumsStil[stil]) wertText = xlsxSerieAlsTag(wert, system1904);
+      }
       while (zellen.length < spalte) zellen.push('');
       zellen[spalte] = wertText;
     }
