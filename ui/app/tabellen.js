@@ -1,8 +1,8 @@
 'use strict';
 /* global arbeitsTakt, bibliothekLaden */
-// Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleZeilenBauen, tabelleSpalte,
-//   tabelleSerien, tabelleZelleXml, tabelleBreite, TABELLE_STUECK, tabelleSammler, tabelleBlattXml,
-//   xlsxSchreiben, csvFeld, csvSchreiben.
+// Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleZeilenBauen,
+//   tabelleSpalte, tabelleSerien, tabelleLeerzeichenHalten, tabelleZelleXml, tabelleBreite,
+//   TABELLE_STUECK, tabelleSammler, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
 // Registers as spreadsheets: an Office Open XML workbook and the CSV that German Excel opens by a
 // double click. A sheet is { name, spalten: [{ titel, art }], zeilen }: `art` "text", "zahl" or
 // "datum" (YYYY-MM-DD, shown as TT.MM.JJJJ); every other value is text, never a formula.
@@ -49,21 +49,24 @@ function tabelleSerien(tag) {
   return Number.isNaN(ms) ? null : (ms - Date.UTC(1899, 11, 30)) / 86400000;
 }
 
-// Style 1 is the bold header, style 2 a date.
-function tabelleZelleXml(ort, wert, art, kopf) {
-  if (wert === null || wert === undefined || wert === '') return '';
-  if (!kopf && art === 'zahl' && Number.isFinite(Number(wert)) && String(wert).trim() !== '') return `<c r="${ort}"><v>${Number(wert)}</v></c>`;
-  const serie = !kopf && art === 'datum' ? tabelleSerien(wert) : null;
+// Whether a cell's text needs its spaces kept: XML would drop them at its ends and in breaks.
+function tabelleLeerzeichenHalten(text) {
+  const leer = (code) => code === 32 || code === 9 || code === 10 || code === 13;
+  return leer(text.charCodeAt(0)) || leer(text.charCodeAt(text.length - 1)) || text.includes('\n');
+}
+
+// A cell of text `text` (never empty). Style 1 is the bold header, style 2 a date.
+function tabelleZelleXml(ort, text, art, kopf) {
+  if (!kopf && art === 'zahl' && Number.isFinite(Number(text)) && text.trim() !== '') return `<c r="${ort}"><v>${Number(text)}</v></c>`;
+  const serie = !kopf && art === 'datum' ? tabelleSerien(text) : null;
   if (serie !== null) return `<c r="${ort}" s="2"><v>${serie}</v></c>`;
   // An inline string is text: a spreadsheet never evaluates it.
-  const text = String(wert).slice(0, TABELLE_ZELLE_GRENZE);
-  const leerzeichen = /^\s|\s$|\n/.test(text) ? ' xml:space="preserve"' : '';
-  return `<c r="${ort}" t="inlineStr"${kopf ? ' s="1"' : ''}><is><t${leerzeichen}>${tabelleXml(text)}</t></is></c>`;
+  const kurz = text.length > TABELLE_ZELLE_GRENZE ? text.slice(0, TABELLE_ZELLE_GRENZE) : text;
+  return `<c r="${ort}" t="inlineStr"${kopf ? ' s="1"' : ''}><is><t${tabelleLeerzeichenHalten(kurz) ? ' xml:space="preserve"' : ''}>${tabelleXml(kurz)}</t></is></c>`;
 }
 
 // The longest line of a cell's text.
-function tabelleBreite(wert) {
-  const text = wert === null || wert === undefined ? '' : String(wert);
+function tabelleBreite(text) {
   return text.includes('\n') ? Math.max(...text.split('\n').map((t) => t.length)) : text.length;
 }
 
@@ -115,8 +118,12 @@ async function tabelleBlattXml({ spalten, zeilen }) {
     const z = r ? zeilen[r - 1] : spalten.map((s) => s.titel);
     let reihe = `<row r="${r + 1}">`;
     for (let i = 0; i < spalten.length; i++) {
-      if (r === 0 || spalten[i].art !== 'datum') breiten[i] = Math.max(breiten[i], Math.min(60, tabelleBreite(z[i])));
-      reihe += tabelleZelleXml(`${orte[i]}${r + 1}`, z[i], spalten[i].art, r === 0);
+      const wert = z[i];
+      // An empty cell is left out.
+      if (wert === null || wert === undefined || wert === '') continue;
+      const text = String(wert);
+      if (r === 0 || spalten[i].art !== 'datum') breiten[i] = Math.max(breiten[i], Math.min(60, tabelleBreite(text)));
+      reihe += tabelleZelleXml(`${orte[i]}${r + 1}`, text, spalten[i].art, r === 0);
     }
     reihen.add(`${reihe}</row>`);
   }
