@@ -1,6 +1,6 @@
 'use strict';
-/* global firmenName, db, einrichtung: writable, einrichtungZeichnen, einrichtungZustandNeu, istObjekt,
-   START_STOERUNG */
+/* global db, einrichtung: writable, einrichtungZeichnen, einrichtungZustandNeu, firmenName,
+   istObjekt, START_STOERUNG */
 // Offers: EINRICHTUNG_WARTEZEIT_MS, einrichtungFaellig, einrichtungStarten, SETUPWIZARD.
 // The dialog's face to the other scripts, and its start on its own on a new installation.
 

@@ -1,7 +1,7 @@
 'use strict';
-/* global firmenName, db, emptyVerarbeitung, istObjekt, kiaAssistentOeffnen, kiaInit, kiaNeuSpeichern,
-   kiaSchluesselListe, liste, neueAnfrage, neuerVorfall, personenEreignisseEnsureSchema, today,
-   VVZ_DATENKATEGORIEN */
+/* global db, emptyVerarbeitung, firmenName, istObjekt, kiaAssistentOeffnen, kiaInit,
+   kiaNeuSpeichern, kiaSchluesselListe, liste, neueAnfrage, neuerVorfall,
+   personenEreignisseEnsureSchema, today, VVZ_DATENKATEGORIEN */
 // Offers: kiaFirmaName, kiaDsb, KIA_VVZ_FELDER, kiaVvzFrage, kiaVvzEntwurf, kiaVerarbeitungAnlegen,
 //   KIA_VORFALL_FELDER, kiaVorfallFrage, kiaAbsaetze, kiaVorfallEntwurf, kiaVorfallMelden,
 //   KIA_AUSKUNFT_FELDER, kiaVvzKontext, kiaAuskunftFrage, kiaAuskunftEntwurf,

@@ -1,8 +1,8 @@
 'use strict';
-/* global alsText, anfrageArt, anfrageStatusMeta, anfrageWirksameFrist, datumText, db, isoTag, istObjekt, kalenderTag, leer,
-   letzteSchulungFuerMa, liste, maName, mitLetztenSchulungen, naechsteSchulung, NUR_DATUM, schulungFaellig,
-   tabelleSpalten, tabelleZeilenBauen, verpflichtungOffen, VORFALL_URSACHEN, vorfallMeldungKurz, vorfaelleSortiert, vorfallStatusMeta,
-   zeitpunkt */
+/* global alsText, anfrageArt, anfrageStatusMeta, anfrageWirksameFrist, db, isoTag, istObjekt,
+   kalenderTag, leer, letzteSchulungFuerMa, liste, maName, mitLetztenSchulungen, naechsteSchulung,
+   NUR_DATUM, schulungFaellig, tabelleSpalten, tabelleZeilenBauen, verpflichtungOffen,
+   VORFALL_URSACHEN, vorfallMeldungKurz, vorfaelleSortiert, vorfallStatusMeta, zeitpunkt */
 // Offers: tabelleTag, tabelleUhrzeit, tabelleAnfragen, tabelleVorfaelle, tabelleMitarbeiter.
 // The registers of people and events as sheets, each figure as its own page reckons it.
 

@@ -1,8 +1,9 @@
 'use strict';
-/* global firmenName, aktionenAnmelden, browserDownload, currentEditor: writable, currentModule: writable, datumDeutsch,
-   datumText, db, dateiSubjekt, DESKTOP_HOST, exportAuditEintrag, exportSchreibenUndOeffnen, formFeld,
-   FRISTEN_QUELLEN, fristenAktuell, fristenIcs, fristenStufenZahlen, fristTagPlus, go, html, invoke, karte,
-   kachel, listenSeite, render, statusTag, today, weitereTreffer */
+/* global aktionenAnmelden, browserDownload, currentEditor: writable, currentModule: writable,
+   datumDeutsch, datumText, dateiSubjekt, DESKTOP_HOST, exportAuditEintrag,
+   exportSchreibenUndOeffnen, firmenName, formFeld, FRISTEN_QUELLEN, fristenAktuell, fristenIcs,
+   fristenStufenZahlen, fristTagPlus, go, html, invoke, karte, kachel, listenSeite, render,
+   statusTag, today, weitereTreffer */
 // Offers: FRISTEN_HORIZONTE, FRISTEN_STUFEN, FRISTEN_ERINNERUNG_TAGE, FRISTEN_SCHALTER, fristenFilter,
 //   fristenGefiltert, fristStufeTag, renderFristen, fristenUeberfaellig,
 //   fristenErinnerungText, fristenBenachrichtigungAn, fristenErinnern, fristenKalenderExportieren.

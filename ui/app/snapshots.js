@@ -13,11 +13,11 @@ const snapshotBytes = new WeakMap();
 
 /** A snapshot's UTF-8 bytes as the data file holds them: the kept ones, or serialised once. */
 function snapshotUtf8(snapshot) {
-  if (snapshot === null || typeof snapshot !== 'object') return new TextEncoder().encode(JSON.stringify(snapshot === undefined ? null : snapshot));
-  let bytes = snapshotBytes.get(snapshot);
+  const objekt = snapshot !== null && typeof snapshot === 'object';
+  let bytes = objekt ? snapshotBytes.get(snapshot) : undefined;
   if (bytes === undefined) {
-    bytes = new TextEncoder().encode(JSON.stringify(snapshot));
-    snapshotBytes.set(snapshot, bytes);
+    bytes = new TextEncoder().encode(JSON.stringify(snapshot === undefined ? null : snapshot));
+    if (objekt) snapshotBytes.set(snapshot, bytes);
   }
   return bytes;
 }
@@ -153,5 +153,5 @@ async function snapshotsNachlesen(snapshots) {
 function snapshotEintragBytes(snapshots, id) {
   const beschreibung = Object.getOwnPropertyDescriptor(snapshots, id);
   const roh = beschreibung && beschreibung.get ? SNAPSHOT_GETTER_BYTES.get(beschreibung.get) : undefined;
-  return roh || snapshotBeschaedigt(snapshots, id) || snapshotUtf8(istObjekt(snapshots) ? snapshots[id] : undefined);
+  return roh || snapshotBeschaedigt(snapshots, id) || snapshotUtf8(snapshots[id]);
 }

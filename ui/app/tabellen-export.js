@@ -1,7 +1,8 @@
 'use strict';
-/* global firmenName, aktionenAnmelden, browserDownload, csvSchreiben, dateiSubjekt, datumText, db, DESKTOP_HOST,
-   exportAuditEintrag, exportFehler, exportSchreibenUndOeffnen, hookAufrufen, html, tabelleAuftragsverarbeiter,
-   tabelleLoeschplan, tabelleRisiken, tabelleVerarbeitungen, xlsxSchreiben */
+/* global aktionenAnmelden, browserDownload, csvSchreiben, dateiSubjekt, datumText, DESKTOP_HOST,
+   exportAuditEintrag, exportFehler, exportSchreibenUndOeffnen, firmenName, hookAufrufen, html,
+   tabelleAuftragsverarbeiter, tabelleLoeschplan, tabelleRisiken, tabelleVerarbeitungen,
+   xlsxSchreiben */
 // Offers: XLSX_MIME, TABELLEN_REGISTER, registerExportieren, tabellenKnoepfe, tabelleExportieren.
 // Each register's export as a workbook or CSV into the exports folder, and its two buttons.
 
