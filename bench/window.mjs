@@ -691,18 +691,39 @@ async function tabellenFiguren() {
     });
     await app.element('#tabellenImportDatei');
     await app.run(PAUSE_BEGINNEN);
-    let start = Date.now();
+    // Each phase is timed in the page, from the file's change event or the button's click to
+    // the frame that shows its result, not by the driver's polling.
+    await app.run(() => {
+      const zeiten = {};
+      window.__benchImport = zeiten;
+      const dialog = document.getElementById('tabellenImportDialog');
+      dialog.addEventListener('change', (e) => { if (e.target.id === 'tabellenImportDatei') zeiten.datei = performance.now(); }, true);
+      dialog.addEventListener('click', (e) => { if (e.target.id === 'btnTabellenImport') zeiten.klick = performance.now(); }, true);
+      const gezeichnet = (feld) => requestAnimationFrame(() => { zeiten[feld] = performance.now(); });
+      const beobachter = new MutationObserver(() => {
+        if (!zeiten.vorschau && /10000 Verarbeitungen werden angelegt/.test(document.getElementById('tabellenImportAnzahl')?.textContent || '')) {
+          zeiten.vorschau = true;
+          gezeichnet('vorschau');
+        }
+        if (zeiten.klick && !zeiten.fertig && /10000 Verarbeitungen aus .* importiert/.test(document.getElementById('toast').textContent)) {
+          zeiten.fertig = true;
+          beobachter.disconnect();
+          gezeichnet('fertig');
+        }
+      });
+      beobachter.observe(document.body, { childList: true, subtree: true, characterData: true });
+    });
     await app.driver.findElement({ css: '#tabellenImportDatei' }).sendKeys(mappe);
-    await app.waitText('#tabellenImportAnzahl', /10000 Verarbeitungen werden angelegt/);
-    figuren.lesen.push(Date.now() - start);
+    await app.waitFor(() => typeof window.__benchImport.vorschau === 'number', 'the preview');
     // The notice of the run before stays in the page until the next one.
     await app.run(() => {
       document.getElementById('toast').textContent = '';
     });
-    start = Date.now();
     await app.click('#btnTabellenImport');
-    await app.waitText('#toast', /10000 Verarbeitungen aus .* importiert/);
-    figuren.anlegen.push(Date.now() - start);
+    await app.waitFor(() => typeof window.__benchImport.fertig === 'number', 'the notice');
+    const zeiten = await app.run(() => window.__benchImport);
+    figuren.lesen.push(zeiten.vorschau - zeiten.datei);
+    figuren.anlegen.push(zeiten.fertig - zeiten.klick);
     figuren.importPause.push(await app.run(PAUSE_ENDE));
   }
   await app.stop();

@@ -334,6 +334,8 @@ describe('saving', () => {
       { leer: [], null: null, text: 'Zeile\neins "zwei"', zahl: 3 },
       { verarbeitungen: [{ id: 'v-0001', liste: [1, [2, []], { a: null }] }, 'x', null], meta: { tief: { tiefer: [{}] } } },
       { vorher: 1, weg: undefined, fn: () => 1, nachher: [undefined, () => 1] },
+      // A list long enough to be written in several runs, under a key that JSON escapes.
+      { 'Schlüssel "mit"\n': Array.from({ length: 3000 }, (_, i) => ({ id: `v-${i}`, teile: [i, { tief: [] }], weg: undefined })), danach: {} },
     ];
     for (const fall of faelle) {
       page.set('db', fall);

@@ -126,12 +126,15 @@ describe('records of processing from a spreadsheet', () => {
         + '<x:cellXfs><x:xf numFmtId="0"/><x:xf numFmtId="170"/><x:xf numFmtId="171"/><x:xf numFmtId="14"/></x:cellXfs></x:styleSheet>');
       zip.file('xl/worksheets/blatt.xml', `<x:worksheet ${ns}><x:sheetData><x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="C1" t="inlineStr"><x:is><x:t>Erstellt</x:t></x:is></x:c></x:row>`
         + `<x:row r="3"><x:c r="A3" t="s"><x:v>1</x:v></x:c><x:c r="B3" s="2"><x:v>12.5</x:v></x:c><x:c r="C3" s="1"><x:v>${system ? 44620 : 46082}</x:v></x:c><x:c r="D3" t="b"><x:v>1</x:v></x:c>`
-        + '<x:c r="E3" t="str"><x:f>A1&amp;"x"</x:f><x:v>=Formel &lt;Text&gt;</x:v></x:c><x:c r="F3" s="3"/></x:row></x:sheetData></x:worksheet>');
+        + '<x:c r="E3" t="str"><x:f>A1&amp;"x"</x:f><x:v>=Formel &lt;Text&gt;</x:v></x:c><x:c r="F3" s="3"/>'
+        // Attributes on lines of their own, a cell and a row without their place.
+        + '<x:c\n  r="G3"\tt="inlineStr"><x:is><x:t>Zeile</x:t></x:is></x:c><x:c t="inlineStr"><x:is><x:t>ohne Ort</x:t></x:is></x:c></x:row>'
+        + '<x:row\n><x:c><x:v>7</x:v></x:c></x:row></x:sheetData></x:worksheet>');
       const bytes = await zip.generateAsync({ type: 'uint8array' });
       const page = await loadPage({ host: fakeHost({ files: datei({}) }), vendor: true });
       const zeilen = await page.get('tabelleDateiLesen')(bytes, 'fremd.xlsx');
       assert.deepEqual(JSON.parse(JSON.stringify(zeilen)), [
-        ['Bezeichnung', '', 'Erstellt'], [], ['Müller & Co ', '12.5', tag, 'Ja', '=Formel <Text>', ''],
+        ['Bezeichnung', '', 'Erstellt'], [], ['Müller & Co ', '12.5', tag, 'Ja', '=Formel <Text>', '', 'Zeile', 'ohne Ort'], ['7'],
       ], fall);
       page.close();
     }

@@ -1,6 +1,6 @@
 'use strict';
 /* global alsText, arbeitsTakt, db, dbDirArg, dateiFeld, dialogSchliessen, dialogZeigen, emptyVerarbeitung,
-   fehlerText, html, importVorschau, istObjekt, importZuordnungRaten, invoke, neueId, render, saveDbMitMeldung, schreibenErlaubt,
+   fehlerText, FREIGABE_LANGE_ARBEIT_MS, html, importVorschau, istObjekt, importZuordnungRaten, invoke, neueId, render, saveDbMitMeldung, schreibenErlaubt,
    sysZeitstempel, TABELLE_IMPORT_GRENZE, tabelleDateiLesen, toast, VVZ_IMPORT_FELDER */
 // Offers: TABELLEN_IMPORT_DIALOG, tabellenImport, TABELLEN_IMPORT_ZEIGEN, openTabellenImport,
 //   tabellenImportDateiLesen, tabellenImportVorschauHtml, tabellenImportZuordnen, tabellenImportZuordnungHtml,
@@ -137,7 +137,7 @@ async function tabellenImportAusfuehren() {
   // The first id is counted from the records, each further one from the mark it leaves.
   const markeVorher = istObjekt(db.meta.id_hoechststand) ? db.meta.id_hoechststand.v : undefined;
   const neue = [];
-  const takt = arbeitsTakt();
+  const takt = arbeitsTakt(FREIGABE_LANGE_ARBEIT_MS);
   for (const satz of saetze) {
     neue.push({ ...emptyVerarbeitung(neueId('v', neue.length === 0 ? db.verarbeitungen : [])), ...satz });
     if (takt.faellig()) {

@@ -1,8 +1,8 @@
 'use strict';
-/* global arbeitsTakt, bibliothekLaden */
+/* global arbeitsTakt, bibliothekLaden, FREIGABE_LANGE_ARBEIT_MS */
 // Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner, csvLesen,
 //   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN, xmlText, XML_EIN_LAUF,
-//   xmlTextLauf, xmlTextLaeufe, XML_ZEILE, XML_ZELLE, XML_ATTRIBUTE, XML_R, XML_WERT, xlsxSpalte,
+//   xmlTextLauf, xmlTextLaeufe, XML_WERT, xmlTagSuchen, xmlElement, xlsxAttribute, xlsxSpalte,
 //   xlsxLesen, tabelleDateiLesen.
 // Reading a spreadsheet the user chose: the cells of its first sheet as text, row by row.
 // Nothing in it is ever evaluated: a formula counts by the value it was last saved with.
@@ -122,13 +122,47 @@ const xmlTextLauf = (inhalt) => {
 const xmlTextLaeufe = (inhalt) => xmlText(inhalt.replace(/<(\w+:)?rPh\b[\s\S]*?<\/(\w+:)?rPh>/g, '')
   .replace(/<(\w+:)?t\b[^>]*\/>/g, '').match(/<(?:\w+:)?t\b[^>]*>[\s\S]*?<\/(?:\w+:)?t>/g)?.map((t) => t.replace(/^<[^>]*>|<[^>]*>$/g, '')).join('') ?? '');
 
-// Sheet parts are read as text, a row at a time, so that a large sheet is read in pieces
-// between which the window draws; the small parts (workbook, relations, styles) by DOMParser.
-const XML_ZEILE = /<(?:\w+:)?row\b([^>]*?)(?:\/>|>([\s\S]*?)<\/(?:\w+:)?row>)/g;
-const XML_ZELLE = /<(?:\w+:)?c\b([^>]*?)(?:\/>|>([\s\S]*?)<\/(?:\w+:)?c>)/g;
-const XML_ATTRIBUTE = /(?:^|\s)([\w:]+)="([^"]*)"/g;
-const XML_R = /(?:^|\s)r="([^"]*)"/;
+// Sheet parts are read as text, a row at a time, by the positions of their tags, so that a
+// large sheet is read quickly and in pieces between which the window draws; the small parts
+// (workbook, relations, styles) by DOMParser.
 const XML_WERT = /<(?:\w+:)?v\b[^>]*>([\s\S]*?)<\/(?:\w+:)?v>/;
+
+/** Where the next start tag `name` ("<row", "<x:c") begins in `text` from `von`, or -1. */
+function xmlTagSuchen(text, name, von) {
+  for (let i = text.indexOf(name, von); i >= 0; i = text.indexOf(name, i + 1)) {
+    // The name ends there: whitespace, "/" or ">" follows.
+    const folgt = text.charCodeAt(i + name.length);
+    if (folgt <= 32 || folgt === 47 || folgt === 62) return i;
+  }
+  return -1;
+}
+
+/**
+ * The element whose start tag `name` begins at `anfang`: its attribute text, its content ("" for
+ * an empty one) and where it ends; null when it has no end.
+ */
+function xmlElement(text, anfang, name, schluss) {
+  const tagEnde = text.indexOf('>', anfang);
+  if (tagEnde < 0) return null;
+  if (text.charCodeAt(tagEnde - 1) === 47) return { attribute: text.slice(anfang + name.length, tagEnde - 1), inhalt: '', ende: tagEnde + 1 };
+  const zu = text.indexOf(schluss, tagEnde);
+  if (zu < 0) return null;
+  return { attribute: text.slice(anfang + name.length, tagEnde), inhalt: text.slice(tagEnde + 1, zu), ende: zu + schluss.length };
+}
+
+/** A cell's or row's attributes r, s and t from its attribute text (quoted as writers quote them, "…"). */
+function xlsxAttribute(text) {
+  const werte = { r: '', s: '', t: '' };
+  for (let i = 0, gleich = text.indexOf('="'); gleich > 0; gleich = text.indexOf('="', i)) {
+    const ende = text.indexOf('"', gleich + 2);
+    if (ende < 0) break;
+    // A one-letter name stands right after the whitespace before it.
+    const name = text[gleich - 1];
+    if ((name === 'r' || name === 's' || name === 't') && text.charCodeAt(gleich - 2) <= 32) werte[name] = text.slice(gleich + 2, ende);
+    i = ende + 1;
+  }
+  return werte;
+}
 
 /** The zero-based column of a cell reference ("B7" → 1); `sonst` for a cell without one. */
 function xlsxSpalte(ort, sonst) {
@@ -188,27 +222,23 @@ async function xlsxLesen(bytes) {
     const id = Number(xf.getAttribute('numFmtId') || 0);
     return xlsxDatumsFormat(id, formate.get(id));
   });
+  // The prefix the sheet gives the spreadsheet namespace ("x:"), as its rows carry it.
+  const praefix = (/<(\w+:)?row[\s/>]/.exec(blattXml) || [])[1] || '';
+  const [zeileAuf, zeileZu, zelleAuf, zelleZu] = [`<${praefix}row`, `</${praefix}row>`, `<${praefix}c`, `</${praefix}c>`];
   const zeilen = [];
-  const takt = arbeitsTakt();
-  XML_ZEILE.lastIndex = 0;
-  for (let reihe = XML_ZEILE.exec(blattXml); reihe; reihe = XML_ZEILE.exec(blattXml)) {
-    const nummer = Number((XML_R.exec(reihe[1]) || [])[1]) || zeilen.length + 1;
+  const takt = arbeitsTakt(FREIGABE_LANGE_ARBEIT_MS);
+  for (let anfang = xmlTagSuchen(blattXml, zeileAuf, 0); anfang >= 0;) {
+    const reihe = xmlElement(blattXml, anfang, zeileAuf, zeileZu);
+    if (!reihe) break;
+    const nummer = Number(xlsxAttribute(reihe.attribute).r) || zeilen.length + 1;
     while (zeilen.length < nummer - 1) zeilen.push([]);
     const zellen = [];
-    const reiheInhalt = reihe[2] || '';
-    XML_ZELLE.lastIndex = 0;
-    for (let zelle = XML_ZELLE.exec(reiheInhalt); zelle; zelle = XML_ZELLE.exec(reiheInhalt)) {
-      const [, attribute, inhalt = ''] = zelle;
-      // The attributes in one pass: a sheet has a hundred thousand cells and more.
-      let ort = '';
-      let typ = 'n';
-      let stil = 0;
-      XML_ATTRIBUTE.lastIndex = 0;
-      for (let a = XML_ATTRIBUTE.exec(attribute); a; a = XML_ATTRIBUTE.exec(attribute)) {
-        if (a[1] === 'r') ort = a[2];
-        else if (a[1] === 't') typ = a[2];
-        else if (a[1] === 's') stil = Number(a[2]);
-      }
+    const { inhalt: reiheInhalt } = reihe;
+    for (let z = xmlTagSuchen(reiheInhalt, zelleAuf, 0); z >= 0;) {
+      const zelle = xmlElement(reiheInhalt, z, zelleAuf, zelleZu);
+      if (!zelle) break;
+      const { inhalt } = zelle;
+      const { r: ort, t: typ, s: stil } = xlsxAttribute(zelle.attribute);
       const spalte = xlsxSpalte(ort, zellen.length);
       let wertText;
       if (typ === 'inlineStr') wertText = xmlTextLauf(inhalt);
@@ -217,17 +247,15 @@ async function xlsxLesen(bytes) {
         wertText = wert;
         if (typ === 's') wertText = geteilt[Number(wert)] ?? '';
         else if (typ === 'b') wertText = wert === '1' ? 'Ja' : 'Nein';
-        else if (typ === 'n' && wert !== '' && datumsStil[stil]) wertText = xlsxSerieAlsTag(wert, system1904);
+        else if ((typ === 'n' || typ === '') && wert !== '' && datumsStil[Number(stil)]) wertText = xlsxSerieAlsTag(wert, system1904);
       }
       while (zellen.length < spalte) zellen.push('');
       zellen[spalte] = wertText;
+      z = xmlTagSuchen(reiheInhalt, zelleAuf, zelle.ende);
     }
     zeilen.push(zellen);
-    if (takt.faellig()) {
-      const weiter = XML_ZEILE.lastIndex;
-      await takt.freigeben();
-      XML_ZEILE.lastIndex = weiter;
-    }
+    anfang = xmlTagSuchen(blattXml, zeileAuf, reihe.ende);
+    if (takt.faellig()) await takt.freigeben();
   }
   return zeilen;
 }

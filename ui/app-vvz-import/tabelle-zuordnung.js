@@ -1,9 +1,10 @@
 'use strict';
-/* global alsText, arbeitsTakt, datumAusText, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
+/* global alsText, arbeitsTakt, datumAusText, FREIGABE_LANGE_ARBEIT_MS, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
    VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS */
 // Offers: VVZ_IMPORT_FELDER, IMPORT_BETROFFENE, IMPORT_EMPFAENGER, importKopfNorm, importZuordnungRaten,
 //   importTeile, importKataloge, importKatalogWert,
-//   importZitat, importZitate, importRechtsgrundlage, importDrittland, importSatz, importVorschau.
+//   importZitat, importZitate, importRechtsgrundlage, importDrittland, importSatz, importKontext,
+//   importVorschau.
 // From the rows of a spreadsheet to records of processing: which column holds which field,
 // what a cell means for the record, and what an import would create and skip.
 
@@ -124,8 +125,22 @@ function importDrittland(text) {
  * The record's fields from one row under the mapping `zuordnung` (a field key per column):
  * every value as text, list cells as entries of the catalogue where they name one, the rest
  * in the record's free text beside that list. Two columns on one text field are joined.
+ * `kontext` (importKontext) carries today's date and what each cell text gave, as a sheet
+ * repeats its legal bases and categories row after row.
  */
-function importSatz(zeile, zuordnung) {
+function importSatz(zeile, zuordnung, kontext = importKontext()) {
+  const { heute, gemerkt } = kontext;
+  // What a text gives a field, worked out once; the lists in it are copied for each record.
+  const einmal = (feld, text, auswerten) => {
+    let texte = gemerkt.get(feld);
+    if (!texte) gemerkt.set(feld, (texte = new Map()));
+    let ergebnis = texte.get(text);
+    if (ergebnis === undefined) {
+      ergebnis = auswerten(text);
+      texte.set(text, ergebnis);
+    }
+    return ergebnis;
+  };
   const werte = {};
   zuordnung.forEach((key, i) => {
     const text = alsText(zeile[i]).trim();
@@ -143,27 +158,26 @@ function importSatz(zeile, zuordnung) {
     else hinweise.push(`Status „${werte.status}“ unbekannt: als Entwurf angelegt`);
   }
   if (werte.rechtsgrundlage) {
-    const { keys, rest } = importRechtsgrundlage(werte.rechtsgrundlage);
-    satz.rechtsgrundlage_keys = keys;
+    const { keys, rest } = einmal('rechtsgrundlage', werte.rechtsgrundlage, importRechtsgrundlage);
+    satz.rechtsgrundlage_keys = [...keys];
     if (rest) satz.rechtsgrundlage_erlaeuterung = rest;
   }
-  const eintraege = (text, katalog, freitext) => {
+  const eintraege = (feld, katalog, freitext) => einmal(feld, werte[feld], (text) => {
     const treffer = [];
     const rest = [];
     for (const teil of importTeile(text)) {
-      const wert = katalog(teil);
+      const wert = importKatalogWert(katalog, teil)?.key;
       if (wert && !treffer.includes(wert)) treffer.push(wert);
       else if (!wert) rest.push(teil);
     }
     return [treffer, rest.join(', '), freitext];
-  };
-  const nachName = (namen) => (teil) => importKatalogWert(namen, teil)?.key;
+  });
   for (const [feld, [treffer, rest, freitext]] of [
-    ['betroffene', werte.betroffene && eintraege(werte.betroffene, nachName(IMPORT_BETROFFENE), 'personenkategorien_freitext')],
-    ['datenkategorien_keys', werte.datenkategorien && eintraege(werte.datenkategorien, nachName(VVZ_DATENKATEGORIEN), 'datenkategorien_freitext')],
-    ['empfaenger_kategorien', werte.empfaenger && eintraege(werte.empfaenger, nachName(IMPORT_EMPFAENGER), 'empfaenger_bemerkung')],
+    ['betroffene', werte.betroffene && eintraege('betroffene', IMPORT_BETROFFENE, 'personenkategorien_freitext')],
+    ['datenkategorien_keys', werte.datenkategorien && eintraege('datenkategorien', VVZ_DATENKATEGORIEN, 'datenkategorien_freitext')],
+    ['empfaenger_kategorien', werte.empfaenger && eintraege('empfaenger', IMPORT_EMPFAENGER, 'empfaenger_bemerkung')],
   ].filter(([, w]) => w)) {
-    satz[feld] = treffer;
+    satz[feld] = [...treffer];
     if (rest) satz[freitext] = satz[freitext] ? `${rest}\n${satz[freitext]}` : rest;
   }
   if (werte.drittland) {
@@ -172,12 +186,17 @@ function importSatz(zeile, zuordnung) {
   }
   for (const key of ['erstellt_am', 'geprüft_am']) {
     if (!werte[key]) continue;
-    const { iso } = datumAusText(werte[key]);
+    const { iso } = einmal('datum', werte[key], datumAusText);
     if (iso) satz[key] = iso;
     else hinweise.push(`${key === 'erstellt_am' ? 'Erstellt am' : 'Zuletzt geprüft'} „${werte[key]}“ ist kein Datum: nicht übernommen`);
   }
-  if (!satz.erstellt_am) satz.erstellt_am = today();
+  if (!satz.erstellt_am) satz.erstellt_am = heute;
   return { satz, hinweise };
+}
+
+/** What importSatz carries from row to row of one import. */
+function importKontext() {
+  return { heute: today(), gemerkt: new Map() };
 }
 
 /**
@@ -193,7 +212,8 @@ async function importVorschau(zeilen, zuordnung, { doppelte = 'ueberspringen', v
   const uebersprungen = [];
   const doppelt = [];
   const hinweise = [];
-  const takt = arbeitsTakt();
+  const kontext = importKontext();
+  const takt = arbeitsTakt(FREIGABE_LANGE_ARBEIT_MS);
   for (let i = 0; i < zeilen.length; i++) {
     if (takt.faellig()) await takt.freigeben();
     const zeile = zeilen[i];
@@ -202,7 +222,7 @@ async function importVorschau(zeilen, zuordnung, { doppelte = 'ueberspringen', v
       uebersprungen.push({ zeile: nummer, grund: 'leere Zeile' });
       continue;
     }
-    const { satz, hinweise: eigene } = importSatz(zeile, zuordnung);
+    const { satz, hinweise: eigene } = importSatz(zeile, zuordnung, kontext);
     if (!satz.bezeichnung) {
       uebersprungen.push({ zeile: nummer, grund: 'keine Bezeichnung' });
       continue;

@@ -8,7 +8,7 @@
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
 //   loadDb, datenParsen, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL,
 //   letzteSpeicherung, saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK,
-//   FREIGABE_NACH_MS, ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, wertStuecke,
+//   FREIGABE_NACH_MS, FREIGABE_LANGE_ARBEIT_MS, ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, wertStuecke,
 //   datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt, datenStand, datenGeaendert,
 //   ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL, schliessenFragen,
 //   ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
@@ -291,6 +291,9 @@ async function schreibenErlaubt(was) {
 // large save neither freezes the window nor idles.
 const SPEICHER_STUECK = 1 << 20;
 const FREIGABE_NACH_MS = 8;
+// Work the user waits for with a progress bar (spreadsheets in and out) yields less often: each
+// frame the window draws between its pieces costs it a few milliseconds.
+const FREIGABE_LANGE_ARBEIT_MS = 24;
 
 // A turn of the event loop through a message: a zero timeout is clamped to 4 ms and would idle.
 function ereignisschleifeFreigeben() {
@@ -306,12 +309,12 @@ function ereignisschleifeFreigeben() {
 
 /**
  * The beat of long work on the main thread: `faellig()` says when the page has held it for
- * about a frame, `freigeben()` then lets the window draw and starts the count anew.
+ * `nachMs` (about a frame), `freigeben()` then lets the window draw and starts the count anew.
  */
-function arbeitsTakt() {
+function arbeitsTakt(nachMs = FREIGABE_NACH_MS) {
   let seit = performance.now();
   return {
-    faellig: () => performance.now() - seit >= FREIGABE_NACH_MS,
+    faellig: () => performance.now() - seit >= nachMs,
     async freigeben() {
       await ereignisschleifeFreigeben();
       seit = performance.now();
@@ -373,21 +376,31 @@ async function datenSchreiben(text) {
   await seite.abschliessen();
 }
 
-// One top-level value of the data file, indented as JSON.stringify(db, null, 2) would: lists
-// one element at a time (the records), everything else whole. The file's text is the same as
-// before; it is only made in steps.
-function* wertStuecke(wert, einzug) {
+// One top-level value of the data file, indented as JSON.stringify(db, null, 2) would. The
+// engine writes it inside an object under the same key, so that it stands at the same depth as
+// in the whole file, and only the wrapper's ends are cut off. A list is written a run of
+// elements at a time (the records), each run as long as takes the engine about a millisecond
+// or two; the file's text is the same as in one go.
+function* wertStuecke(schluessel, wert) {
+  const kopf = `{\n  ${JSON.stringify(schluessel)}: `.length;
   if (!Array.isArray(wert) || wert.length === 0) {
-    yield JSON.stringify(wert, null, 2).replace(/\n/g, `\n${einzug}`);
+    yield JSON.stringify({ [schluessel]: wert }, null, 2).slice(kopf, -2);
     return;
   }
   yield '[';
-  const innen = `${einzug}  `;
-  for (let i = 0; i < wert.length; i++) {
-    const text = JSON.stringify(wert[i], null, 2);
-    yield `${i ? ',' : ''}\n${innen}${text === undefined ? 'null' : text.replace(/\n/g, `\n${innen}`)}`;
+  let lauf = 8;
+  let i = 0;
+  while (i < wert.length) {
+    const beginn = performance.now();
+    // From '{\n  "key": [' to '\n  ]\n}': the run's elements with their line breaks.
+    const text = JSON.stringify({ [schluessel]: wert.slice(i, i + lauf) }, null, 2).slice(kopf + 1, -6);
+    const dauer = performance.now() - beginn;
+    yield i ? `,${text}` : text;
+    i += lauf;
+    if (dauer < 1) lauf *= 2;
+    else if (dauer > 4) lauf = Math.ceil(lauf / 2);
   }
-  yield `\n${einzug}]`;
+  yield '\n  ]';
 }
 
 // The data file's text in steps: the database indented, with the client snapshots (if any) at
@@ -403,7 +416,7 @@ function* datenStuecke() {
     if ((mitSnapshots && schluessel === 'master_snapshots') || wert === undefined || typeof wert === 'function') continue;
     yield `${erstes ? '' : ','}\n  ${JSON.stringify(schluessel)}: `;
     erstes = false;
-    yield* wertStuecke(wert, '  ');
+    yield* wertStuecke(schluessel, wert);
   }
   if (mitSnapshots) {
     yield `${erstes ? '' : ','}\n  "master_snapshots": {`;

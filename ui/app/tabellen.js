@@ -1,5 +1,5 @@
 'use strict';
-/* global arbeitsTakt, bibliothekLaden */
+/* global arbeitsTakt, bibliothekLaden, FREIGABE_LANGE_ARBEIT_MS */
 // Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleZeilenBauen,
 //   tabelleSpalte, tabelleSerien, tabelleLeerzeichenHalten, tabelleZelleXml, tabelleBreite,
 //   TABELLE_STUECK, tabelleSammler, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
@@ -26,7 +26,7 @@ function tabelleXml(text) {
 /** The rows of a sheet from `eintraege`, one by `zeile` each, made in pieces between frames. */
 async function tabelleZeilenBauen(eintraege, zeile) {
   const zeilen = [];
-  const takt = arbeitsTakt();
+  const takt = arbeitsTakt(FREIGABE_LANGE_ARBEIT_MS);
   for (const eintrag of eintraege) {
     if (takt.faellig()) await takt.freigeben();
     zeilen.push(zeile(eintrag));
@@ -112,7 +112,7 @@ async function tabelleBlattXml({ spalten, zeilen }) {
   // Widths from the longest line of each column's content, within limits.
   const breiten = spalten.map((s) => (s.art === 'datum' ? 10 : 0));
   const reihen = tabelleSammler();
-  const takt = arbeitsTakt();
+  const takt = arbeitsTakt(FREIGABE_LANGE_ARBEIT_MS);
   for (let r = 0; r < anzahl; r++) {
     if (takt.faellig()) await takt.freigeben();
     const z = r ? zeilen[r - 1] : spalten.map((s) => s.titel);
@@ -189,7 +189,7 @@ function csvFeld(wert, art) {
 async function csvSchreiben({ spalten, zeilen }) {
   const reihen = tabelleSammler();
   reihen.add(`${spalten.map((s) => csvFeld(s.titel, 'text')).join(';')}\r\n`);
-  const takt = arbeitsTakt();
+  const takt = arbeitsTakt(FREIGABE_LANGE_ARBEIT_MS);
   for (const z of zeilen) {
     if (takt.faellig()) await takt.freigeben();
     reihen.add(`${spalten.map((s, i) => csvFeld(z[i], s.art)).join(';')}\r\n`);
