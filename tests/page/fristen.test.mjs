@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import path from 'node:path';
 import ICAL from 'ical.js';
-import { datei, fakeHost, klick, loadPage } from './harness.mjs';
+import { bis, datei, fakeHost, klick, loadPage } from './harness.mjs';
 
 const ZEITZONEN = ['Europe/Berlin', 'America/New_York'];
 const STUNDE = 3600000;
@@ -136,7 +136,17 @@ describe('deadlines', () => {
     };
     const host = fakeHost({ files: datei(daten) });
     const page = await loadPage({ host });
-    assert.equal(page.text('#sidebar [data-modul="fristen"] .sb-badge'), String(page.get('fristenAktuell')().filter((e) => e.stufe === 'ueberfaellig').length));
+    const badge = () => page.text('#sidebar [data-modul="fristen"] .sb-badge');
+    assert.equal(badge(), String(page.get('fristenAktuell')().filter((e) => e.stufe === 'ueberfaellig').length));
+    // After a change the sidebar's count follows once the list is collected anew.
+    page.get('db').auskunftsanfragen[1].frist_bis = tagPlus(heute(), -1);
+    await page.get('saveDb')();
+    page.get('render')();
+    await bis(() => badge() === '2', 'the count of two overdue requests');
+    page.get('db').auskunftsanfragen[1].frist_bis = tagPlus(heute(), 60);
+    await page.get('saveDb')();
+    page.get('render')();
+    await bis(() => badge() === '1', 'the count back at one');
     await klick(page, '#btnFristenAnsehen');
     const zeilen = () => [...page.document.querySelectorAll('#fristenTabelle tbody tr')].map((tr) => tr.textContent);
     assert.match(zeilen()[0], /überfällig.*Anfrage Eva/);

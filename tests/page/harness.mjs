@@ -189,6 +189,8 @@ export async function loadPage({ host = null, before = null, vendor = false, ant
   window.setImmediate = (fn, ...args) => window.setTimeout(fn, 0, ...args);
   // jsdom has no MessageChannel; Node's serves the page's yields.
   window.MessageChannel = MessageChannel;
+  // Nor streams that unpack; the engine of the window has them.
+  window.DecompressionStream = DecompressionStream;
   // The page reads the PDF fonts and the Word templates from its own assets; here the fonts
   // come from node_modules and the templates are packed as the build packs them.
   if (vendor) {

@@ -3,7 +3,7 @@
 // Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner, csvLesen,
 //   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN, xmlText, XML_EIN_LAUF,
 //   xmlTextLauf, xmlTextLaeufe, XML_WERT, xmlTagSuchen, xmlElement, xlsxAttribute, xlsxSpalte,
-//   xlsxLesen, tabelleDateiLesen.
+//   ZIP_EINGABE_STUECK, zipTeilText, xlsxLesen, tabelleDateiLesen.
 // Reading a spreadsheet the user chose: the cells of its first sheet as text, row by row.
 // Nothing in it is ever evaluated: a formula counts by the value it was last saved with.
 
@@ -176,6 +176,54 @@ function xlsxSpalte(ort, sonst) {
   return i ? spalte - 1 : sonst;
 }
 
+// The packed bytes given to the engine's inflater at a time: a few milliseconds of its work.
+const ZIP_EINGABE_STUECK = 32 * 1024;
+
+/**
+ * A workbook part's text, unpacked by the engine (DecompressionStream) when the part is
+ * deflated, as nearly all are: far quicker than the archive library's own inflater. It is fed
+ * in pieces and decoded as it comes, and the window draws in between. Null when it unpacks to
+ * more than the limit, whatever size the archive claims.
+ */
+async function zipTeilText(datei) {
+  const daten = datei._data;
+  // Decoded by the engine: the archive's own decoder is far slower.
+  const dekodierer = new TextDecoder('utf-8');
+  if (typeof DecompressionStream !== 'function' || !daten || !daten.compression || daten.compression.magic !== '\x08\x00'
+    || !ArrayBuffer.isView(daten.compressedContent)) {
+    return dekodierer.decode(await datei.async('uint8array'));
+  }
+  const gepackt = daten.compressedContent;
+  const strom = new DecompressionStream('deflate-raw');
+  const schreiber = strom.writable.getWriter();
+  const leser = strom.readable.getReader();
+  const gelesen = (async () => {
+    const texte = [];
+    let laenge = 0;
+    for (let stueck = await leser.read(); !stueck.done; stueck = await leser.read()) {
+      laenge += stueck.value.length;
+      if (laenge > TABELLE_XML_GRENZE) {
+        leser.cancel().catch(() => undefined);
+        return null;
+      }
+      texte.push(dekodierer.decode(stueck.value, { stream: true }));
+    }
+    texte.push(dekodierer.decode());
+    return texte.join('');
+  })();
+  try {
+    const takt = arbeitsTakt(FREIGABE_LANGE_ARBEIT_MS);
+    for (let ort = 0; ort < gepackt.length; ort += ZIP_EINGABE_STUECK) {
+      await schreiber.write(gepackt.subarray(ort, ort + ZIP_EINGABE_STUECK));
+      if (takt.faellig()) await takt.freigeben();
+    }
+    await schreiber.close();
+  } catch {
+    // A damaged part, or one cut off at the limit: the reader says which.
+  }
+  return gelesen;
+}
+
 /** The first sheet of an XLSX workbook as rows of text; dates as YYYY-MM-DD. */
 async function xlsxLesen(bytes) {
   await bibliothekLaden('jszip');
@@ -190,14 +238,14 @@ async function xlsxLesen(bytes) {
     if (!datei) return null;
     // The archive's own record of the size, before anything is unpacked.
     if (datei._data && datei._data.uncompressedSize > TABELLE_XML_GRENZE) throw new Error('Die Arbeitsmappe ist zu groß zum Einlesen.');
-    let entpackt;
+    let inhalt;
     try {
-      entpackt = await datei.async('uint8array');
+      inhalt = await zipTeilText(datei);
     } catch {
       throw new Error('Die Arbeitsmappe ist beschädigt (ein Teil lässt sich nicht entpacken).');
     }
-    // Decoded by the engine: the archive's own decoder is far slower.
-    return new TextDecoder('utf-8').decode(entpackt);
+    if (inhalt === null) throw new Error('Die Arbeitsmappe ist zu groß zum Einlesen.');
+    return inhalt;
   };
   const teil = async (pfad) => {
     const inhalt = await text(pfad);

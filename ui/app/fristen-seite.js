@@ -1,11 +1,12 @@
 'use strict';
 /* global aktionenAnmelden, browserDownload, currentEditor: writable, currentModule: writable,
    datumDeutsch, datumText, dateiSubjekt, DESKTOP_HOST, exportAuditEintrag,
-   exportSchreibenUndOeffnen, firmenName, formFeld, FRISTEN_QUELLEN, fristenAktuell, fristenIcs,
-   fristenStufenZahlen, fristTagPlus, go, html, invoke, karte, kachel, listenSeite, render,
+   exportSchreibenUndOeffnen, firmenName, formFeld, FRISTEN_QUELLEN, fristenAktuell, fristenGemerktGilt,
+   fristenIcs, fristenStufenZahlen, fristTagPlus, go, html, invoke, karte, kachel, listenSeite, render,
    statusTag, today, weitereTreffer */
 // Offers: FRISTEN_HORIZONTE, FRISTEN_STUFEN, FRISTEN_ERINNERUNG_TAGE, FRISTEN_SCHALTER, fristenFilter,
-//   fristenGefiltert, fristStufeTag, renderFristen, fristenUeberfaellig,
+//   fristenGefiltert, fristStufeTag, renderFristen, fristenZahlGezeigt, fristenZahlGeplant,
+//   fristenZahlHtml, fristenUeberfaellig, fristenZahlNachziehen,
 //   fristenErinnerungText, fristenBenachrichtigungAn, fristenErinnern, fristenKalenderExportieren.
 // The page of every dated duty, its calendar file, and the reminder when the program starts.
 
@@ -52,8 +53,32 @@ function renderFristen(c) {
     ${karte('Fristen', html`${filter}${tabelle}`, { kopf: html`<button type="button" class="btn" id="btnFristenIcs" data-aktion="fristen.kalender">Als Kalender exportieren (.ics)</button>` })}`);
 }
 
+// The sidebar's count of overdue deadlines. Once the data has changed, collecting the list anew
+// takes a large company tens of milliseconds: the sidebar then keeps the count it showed, and
+// the list is collected after the frame is drawn, and the count follows. The first count is
+// drawn at once.
+let fristenZahlGezeigt = null;
+let fristenZahlGeplant = false;
+
+const fristenZahlHtml = (zahl) => zahl > 0 && html`<span class="sb-badge" title="${zahl} überfällig">${zahl}</span>`;
+
 function fristenUeberfaellig() {
-  return fristenStufenZahlen().ueberfaellig;
+  if (fristenZahlGezeigt === null || fristenGemerktGilt()) fristenZahlGezeigt = fristenStufenZahlen().ueberfaellig;
+  else if (!fristenZahlGeplant) {
+    fristenZahlGeplant = true;
+    requestAnimationFrame(() => setTimeout(fristenZahlNachziehen, 0));
+  }
+  return fristenZahlGezeigt;
+}
+
+function fristenZahlNachziehen() {
+  fristenZahlGeplant = false;
+  fristenZahlGezeigt = fristenStufenZahlen().ueberfaellig;
+  const knopf = document.querySelector('#sidebar [data-modul="fristen"]');
+  if (!knopf) return;
+  knopf.querySelector('.sb-badge')?.remove();
+  const zahl = fristenZahlHtml(fristenZahlGezeigt);
+  if (zahl) knopf.insertAdjacentHTML('beforeend', String(zahl));
 }
 
 /** The reminder's words, or "" when nothing is overdue or due within three days. */

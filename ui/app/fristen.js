@@ -2,7 +2,8 @@
 /* global alsText, avName, avPruefungFaellig, datenStand, datumText, db, hookVorhanden, istObjekt, leer, liste,
    loeschPlan, spaet, vvzName */
 // Offers: FRISTEN_QUELLEN, FRISTEN_BALD_TAGE, fristTagPlus, fristStufe, fristZwoelfMonateNach,
-//   fristDatum, fristenSammeln, fristenGemerkt, fristenAktuell, fristenStufenZahlen.
+//   fristDatum, fristenSammeln, fristenGemerkt, fristenSchluessel, fristenGemerktGilt, fristenAktuell,
+//   fristenStufenZahlen.
 // Every dated duty of the company in one list: each deadline as its own module reckons it, so
 // that this list and the module's page never disagree. Nothing here is stored.
 
@@ -132,9 +133,16 @@ function fristenSammeln(daten = db, jetzt = new Date()) {
 // sidebar's count and the page draw from it without collecting again.
 let fristenGemerkt = null;
 
+const fristenSchluessel = (jetzt) => `${datumText(jetzt)}T${jetzt.getHours()}|${datenStand}`;
+
+/** Whether the list as last collected still holds; false also when none was collected yet. */
+function fristenGemerktGilt(jetzt = new Date()) {
+  return !!fristenGemerkt && fristenGemerkt.schluessel === fristenSchluessel(jetzt) && fristenGemerkt.db === db;
+}
+
 function fristenAktuell(jetzt = new Date()) {
-  const schluessel = `${datumText(jetzt)}T${jetzt.getHours()}|${datenStand}`;
-  if (!fristenGemerkt || fristenGemerkt.schluessel !== schluessel || fristenGemerkt.db !== db) {
+  if (!fristenGemerktGilt(jetzt)) {
+    const schluessel = fristenSchluessel(jetzt);
     fristenGemerkt = { schluessel, db, liste: fristenSammeln(db, jetzt), zahlen: null };
   }
   return fristenGemerkt.liste;

@@ -1,5 +1,5 @@
 'use strict';
-/* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db, fristenUeberfaellig,
+/* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db, fristenUeberfaellig, fristenZahlHtml,
    entwurfPruefen, fokusMerken, fokusWiederherstellen, gefuellt, hinweise, hookAufrufen,
    hookVorhanden, html, istObjekt, kachel, kalenderTaste, karte, leer, leitlinie, manuellSpeichern,
    ortszeit, RISIKO_KATEGORIE_LABEL, saveDbMitMeldung, sicherungAngebot, spaet, SPAETE_NAMEN,
@@ -192,8 +192,7 @@ function sidebarItem(m) {
   if (moduleHasData(m.key)) klassen.push('done');
   // Modules 0 to 9 open with Alt and their number.
   const kuerzel = /^[0-9]$/.test(m.nr) ? html` data-nr="${m.nr}" title="${m.label} (Alt+${m.nr})" aria-keyshortcuts="Alt+${m.nr}"` : '';
-  const ueberfaellig = m.key === 'fristen' ? fristenUeberfaellig() : 0;
-  const zahl = ueberfaellig > 0 && html`<span class="sb-badge" title="${ueberfaellig} überfällig">${ueberfaellig}</span>`;
+  const zahl = m.key === 'fristen' && fristenZahlHtml(fristenUeberfaellig());
   return html`<button type="button" class="${klassen.join(' ')}" data-modul="${m.key}" data-aktion="nav.modul"${kuerzel}><span class="sb-nr">${m.nr}</span><span class="sb-label">${m.label}</span>${zahl}</button>`;
 }
 
