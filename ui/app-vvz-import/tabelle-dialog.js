@@ -159,7 +159,7 @@ async function tabellenImportAusfuehren() {
   const vorher = db.verarbeitungen.length;
   db.verarbeitungen.push(...neue);
   stand.textContent = 'Wird gespeichert …';
-  if (!(await saveDbMitMeldung(`VVZ-Import: ${neue.length} Verarbeitungen aus ${datei}`))) {
+  if (!(await saveDbMitMeldung(`VVZ-Import: ${neue.length} Verarbeitungen aus ${datei}`, { freigabeNachMs: FREIGABE_LANGE_ARBEIT_MS }))) {
     if (db.verarbeitungen[vorher] === neue[0]) db.verarbeitungen.splice(vorher, neue.length);
     inhalt.innerHTML = String(html`<div class="alert alert-error" role="alert">Der Import wurde nicht gespeichert; es wurde nichts importiert.</div>`);
     render();

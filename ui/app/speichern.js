@@ -252,11 +252,12 @@ let letzteSpeicherung = Promise.resolve();
  * Writes the whole database with an optional audit note. With `still`, a successful save
  * shows no notice (an export's audit entry: its own notice names the file). A refused write
  * (read-only, data file not loaded) is a red notice and resolves false; with `ablehnenWerfen`
- * it rejects with the reason instead, for callers that show it themselves.
+ * it rejects with the reason instead, for callers that show it themselves. `freigabeNachMs`
+ * is the beat of its work (arbeitsTakt): work the user waits for may yield less often.
  */
-function saveDb(actionNote, { still = false, ablehnenWerfen = false } = {}) {
+function saveDb(actionNote, { still = false, ablehnenWerfen = false, freigabeNachMs = FREIGABE_NACH_MS } = {}) {
   eingriffZaehlen();
-  const lauf = letzteSpeicherung.then(() => saveDbJetzt(actionNote, still, ablehnenWerfen));
+  const lauf = letzteSpeicherung.then(() => saveDbJetzt(actionNote, still, ablehnenWerfen, freigabeNachMs));
   letzteSpeicherung = lauf.catch(() => undefined);
   return lauf;
 }
@@ -330,7 +331,7 @@ function arbeitsTakt(nachMs = FREIGABE_NACH_MS) {
  * goes through save_db. Small parts are gathered into pieces; a very large one is cut, never
  * joined whole.
  */
-async function datenSchreiben(text) {
+async function datenSchreiben(text, freigabeNachMs = FREIGABE_NACH_MS) {
   const teile = Array.isArray(text) ? text : [text];
   const seite = datenDateiErweiterung();
   if (!seite) {
@@ -346,7 +347,7 @@ async function datenSchreiben(text) {
     const kodierer = new TextEncoder();
     const schreiben = (stueck) => seite.teil(bytes.subarray(0, kodierer.encodeInto(stueck, bytes).written));
     let puffer = '';
-    const takt = arbeitsTakt();
+    const takt = arbeitsTakt(freigabeNachMs);
     for (const teil of teile) {
       if (typeof teil !== 'string') {
         if (puffer) schreiben(puffer);
@@ -443,9 +444,9 @@ function eingriffZaehlen() {
  * The data file's text in parts, made between frames. When something may have changed the data
  * meanwhile, the text is made again at once, so that the file always holds one moment's data.
  */
-async function datenTeile() {
+async function datenTeile(freigabeNachMs = FREIGABE_NACH_MS) {
   const vorher = eingriffe;
-  const takt = arbeitsTakt();
+  const takt = arbeitsTakt(freigabeNachMs);
   const teile = [];
   for (const stueck of datenStuecke()) {
     teile.push(stueck);
@@ -459,7 +460,7 @@ async function datenTeile() {
 
 // Resolves true when the file was written, false when a read-only state refused the write. The
 // audit entry is kept only when the file was written: a refused or failed save leaves no trace.
-async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
+async function saveDbJetzt(actionNote, still, ablehnenWerfen, freigabeNachMs) {
   const grund = (await schreibSperre('Änderung wurde nicht gespeichert.')) || START_STOERUNG.speichernGesperrt
     || (START_STOERUNG.leereDatei && actionNote !== MANUELL
       ? 'Nicht gespeichert: Die Datendatei war beim Start leer und wird erst durch „Speichern“ ersetzt.' : '');
@@ -476,7 +477,7 @@ async function saveDbJetzt(actionNote, still, ablehnenWerfen) {
   const eintrag = auditEintragen(actionNote);
   const vorher = eingriffe;
   try {
-    await datenSchreiben(await datenTeile());
+    await datenSchreiben(await datenTeile(freigabeNachMs), freigabeNachMs);
   } catch (e) {
     const i = eintrag ? db.audit_log.lastIndexOf(eintrag) : -1;
     if (i >= 0) db.audit_log.splice(i, 1);
