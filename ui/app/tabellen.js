@@ -1,8 +1,8 @@
 'use strict';
 /* global arbeitsTakt, bibliothekLaden, FREIGABE_LANGE_ARBEIT_MS */
 // Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleZeilenBauen,
-//   tabelleSpalte, tabelleSerien, tabelleLeerzeichenHalten, tabelleZelleXml, tabelleBreite,
-//   TABELLE_STUECK, tabelleSammler, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
+//   tabelleSpalte, tabelleSerien, tabelleLeerzeichenHalten, tabelleZelleXml, tabelleGeteilteTexte,
+//   tabelleBreite, TABELLE_STUECK, tabelleSammler, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
 // Registers as spreadsheets: an Office Open XML workbook and the CSV that German Excel opens by a
 // double click. A sheet is { name, spalten: [{ titel, art }], zeilen }: `art` "text", "zahl" or
 // "datum" (YYYY-MM-DD, shown as TT.MM.JJJJ); every other value is text, never a formula.
@@ -55,14 +55,43 @@ function tabelleLeerzeichenHalten(text) {
   return leer(text.charCodeAt(0)) || leer(text.charCodeAt(text.length - 1)) || text.includes('\n');
 }
 
-// A cell of text `text` (never empty). Style 1 is the bold header, style 2 a date.
-function tabelleZelleXml(ort, text, art, kopf) {
+// A cell of text `text` (never empty), its text kept in `geteilt` (tabelleGeteilteTexte).
+// Style 1 is the bold header, style 2 a date.
+function tabelleZelleXml(ort, text, art, kopf, geteilt) {
   if (!kopf && art === 'zahl' && Number.isFinite(Number(text)) && text.trim() !== '') return `<c r="${ort}"><v>${Number(text)}</v></c>`;
   const serie = !kopf && art === 'datum' ? tabelleSerien(text) : null;
   if (serie !== null) return `<c r="${ort}" s="2"><v>${serie}</v></c>`;
-  // An inline string is text: a spreadsheet never evaluates it.
+  // A shared string is text: a spreadsheet never evaluates it.
   const kurz = text.length > TABELLE_ZELLE_GRENZE ? text.slice(0, TABELLE_ZELLE_GRENZE) : text;
-  return `<c r="${ort}" t="inlineStr"${kopf ? ' s="1"' : ''}><is><t${tabelleLeerzeichenHalten(kurz) ? ' xml:space="preserve"' : ''}>${tabelleXml(kurz)}</t></is></c>`;
+  return `<c r="${ort}" t="s"${kopf ? ' s="1"' : ''}><v>${geteilt.nummer(kurz)}</v></c>`;
+}
+
+/**
+ * The workbook's texts, each kept once, as Excel keeps them: a register repeats its statuses,
+ * legal bases and categories row after row. `nummer(text)` gives a text's place, `bytes()` the
+ * part that lists them.
+ */
+function tabelleGeteilteTexte() {
+  const nummern = new Map();
+  const liste = tabelleSammler();
+  let zellen = 0;
+  return {
+    nummer(text) {
+      zellen += 1;
+      let n = nummern.get(text);
+      if (n === undefined) {
+        n = nummern.size;
+        nummern.set(text, n);
+        liste.add(`<si><t${tabelleLeerzeichenHalten(text) ? ' xml:space="preserve"' : ''}>${tabelleXml(text)}</t></si>`);
+      }
+      return n;
+    },
+    bytes() {
+      liste.add('</sst>');
+      return liste.bytes('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+        + `<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="${zellen}" uniqueCount="${nummern.size}">`);
+    },
+  };
 }
 
 // The longest line of a cell's text.
@@ -105,8 +134,8 @@ function tabelleSammler() {
   };
 }
 
-/** The sheet's XML as UTF-8 bytes, made in pieces between which the window draws. */
-async function tabelleBlattXml({ spalten, zeilen }) {
+/** The sheet's XML as UTF-8 bytes, made in pieces between which the window draws; its texts go to `geteilt`. */
+async function tabelleBlattXml({ spalten, zeilen }, geteilt) {
   const anzahl = zeilen.length + 1;
   const orte = spalten.map((_, i) => tabelleSpalte(i));
   // Widths from the longest line of each column's content, within limits.
@@ -123,7 +152,7 @@ async function tabelleBlattXml({ spalten, zeilen }) {
       if (wert === null || wert === undefined || wert === '') continue;
       const text = String(wert);
       if (r === 0 || spalten[i].art !== 'datum') breiten[i] = Math.max(breiten[i], Math.min(60, tabelleBreite(text)));
-      reihe += tabelleZelleXml(`${orte[i]}${r + 1}`, text, spalten[i].art, r === 0);
+      reihe += tabelleZelleXml(`${orte[i]}${r + 1}`, text, spalten[i].art, r === 0, geteilt);
     }
     reihen.add(`${reihe}</row>`);
   }
@@ -146,6 +175,7 @@ async function xlsxSchreiben(blaetter) {
     + '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/>'
     + '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
     + '<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>'
+    + '<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
     + `${blaetter.map((_, i) => `<Override PartName="/xl/worksheets/sheet${i + 1}.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>`).join('')}</Types>`);
   zip.file('_rels/.rels', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
     + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>');
@@ -156,7 +186,8 @@ async function xlsxSchreiben(blaetter) {
   zip.file('xl/_rels/workbook.xml.rels', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
     + '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
     + `${blaetter.map((_, i) => `<Relationship Id="rId${i + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet${i + 1}.xml"/>`).join('')}`
-    + `<Relationship Id="rId${blaetter.length + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>`);
+    + `<Relationship Id="rId${blaetter.length + 1}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>`
+    + `<Relationship Id="rId${blaetter.length + 2}" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>`);
   zip.file('xl/styles.xml', '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
     + '<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
     + '<numFmts count="1"><numFmt numFmtId="164" formatCode="DD.MM.YYYY"/></numFmts>'
@@ -168,7 +199,9 @@ async function xlsxSchreiben(blaetter) {
     + '<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/></cellXfs>'
     + '<cellStyles count="1"><cellStyle name="Standard" xfId="0" builtinId="0"/></cellStyles></styleSheet>');
   // A sheet goes in as bytes: the archive packs them as they are.
-  for (const [i, b] of blaetter.entries()) zip.file(`xl/worksheets/sheet${i + 1}.xml`, await tabelleBlattXml(b));
+  const geteilt = tabelleGeteilteTexte();
+  for (const [i, b] of blaetter.entries()) zip.file(`xl/worksheets/sheet${i + 1}.xml`, await tabelleBlattXml(b, geteilt));
+  zip.file('xl/sharedStrings.xml', geteilt.bytes());
   // The fastest level: a register's text packs well at any, and the writing takes half the time.
   return zip.generateAsync({ type: 'uint8array', compression: 'DEFLATE', compressionOptions: { level: 1 } });
 }
