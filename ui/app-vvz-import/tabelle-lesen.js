@@ -189,8 +189,7 @@ async function zipTeilText(datei) {
   const daten = datei._data;
   // Decoded by the engine: the archive's own decoder is far slower.
   const dekodierer = new TextDecoder('utf-8');
-  if (typeof DecompressionStream !== 'function' || !daten || !daten.compression || daten.compression.magic !== '\x08\x00'
-    || !ArrayBuffer.isView(daten.compressedContent)) {
+  if (!daten || !daten.compression || daten.compression.magic !== '\x08\x00' || !ArrayBuffer.isView(daten.compressedContent)) {
     return dekodierer.decode(await datei.async('uint8array'));
   }
   const gepackt = daten.compressedContent;
