@@ -4,6 +4,7 @@
 // The page gets window.__PRIVANTO_DATENDATEI__ with laden(dir) (the bytes), beginnen(dir),
 // teil(bytes or text), abschliessen() and abbrechen(); nothing else of the file system is
 // visible to it, and other pages get nothing at all.
+#include <fcntl.h>
 #include <gio/gunixfdlist.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -210,8 +211,11 @@ JSCValue* begin(JSCValue* dir, gpointer) {
   return promise;
 }
 
-// Appends bytes to the open save; the first fault is kept and ends the save.
+// Appends bytes to the open save; the first fault is kept and ends the save. The kernel is asked
+// to start writing each piece to disk while the page makes the next, so that the host's flush
+// at the end waits for little; that flush alone makes the save durable.
 void write_all(const char* data, gsize size) {
+  const std::uint64_t start = current.written;
   while (size > 0 && current.fault.empty()) {
     ssize_t n = ::write(current.fd, data, size);
     if (n < 0 && errno == EINTR) continue;
@@ -222,6 +226,11 @@ void write_all(const char* data, gsize size) {
     data += n;
     size -= static_cast<gsize>(n);
     current.written += static_cast<std::uint64_t>(n);
+  }
+  // Only a hint: a file system without it simply flushes everything at the end.
+  if (current.fault.empty() && current.written > start) {
+    ::sync_file_range(current.fd, static_cast<off_t>(start),
+                      static_cast<off_t>(current.written - start), SYNC_FILE_RANGE_WRITE);
   }
 }
 
