@@ -111,6 +111,28 @@ describe('records of processing from a spreadsheet', () => {
     page.close();
   });
 
+  it('reads CSV by RFC 4180: quotes, doubled quotes, line breaks in a field, CR, CRLF and empty fields', async () => {
+    const faelle = [
+      ['a;b\r\nc;d', [['a', 'b'], ['c', 'd']]],
+      ['"a;b";"c""d"\n', [['a;b', 'c"d']]],
+      ['"Zeile\r\neins";x\nz;y', [['Zeile\r\neins', 'x'], ['z', 'y']]],
+      ['a;\n;b', [['a', ''], ['', 'b']]],
+      ['a;b;', [['a', 'b', '']]],
+      ['a\r\rb', [['a'], [''], ['b']]],
+      // Text after a closing quote is kept; an open quote runs to the end.
+      ['"ab"cd;"offen', [['abcd', 'offen']]],
+      // The apostrophe that kept a formula-like text from being evaluated is dropped.
+      ["'=1+1;'-Lohn;'Text;\"'@x\"", [['=1+1', '-Lohn', "'Text", '@x']]],
+      ['a,b\n"1,5",2', [['a', 'b'], ['1,5', '2']]],
+    ];
+    const page = await loadPage({ host: fakeHost({ files: datei({}) }) });
+    for (const [text, erwartet] of faelle) {
+      const zeilen = await page.get('tabelleDateiLesen')(Buffer.from(text), 'fall.csv');
+      assert.deepEqual(JSON.parse(JSON.stringify(zeilen)), erwartet, JSON.stringify(text));
+    }
+    page.close();
+  });
+
   it('reads workbooks as other writers make them: shared and rich strings, prefixes, numbers, dates, truth values', async () => {
     const ns = 'xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"';
     const faelle = [

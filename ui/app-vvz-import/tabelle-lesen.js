@@ -1,9 +1,9 @@
 'use strict';
 /* global arbeitsTakt, bibliothekLaden, FREIGABE_LANGE_ARBEIT_MS */
-// Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner, csvLesen,
-//   xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN, xmlText, XML_EIN_LAUF,
-//   xmlTextLauf, xmlTextLaeufe, XML_WERT, xmlTagSuchen, xmlElement, xlsxAttribute, xlsxSpalte,
-//   ZIP_EINGABE_STUECK, zipTeilText, xlsxLesen, tabelleDateiLesen.
+// Offers: TABELLE_IMPORT_GRENZE, TABELLE_XML_GRENZE, tabelleTextDekodieren, csvTrenner,
+//   CSV_APOSTROPH, csvLesen, xlsxDatumsFormat, xlsxSerieAlsTag, xmlLesen, xmlKinder, XML_ZEICHEN,
+//   xmlText, XML_EIN_LAUF, xmlTextLauf, xmlTextLaeufe, XML_WERT, xmlTagSuchen, xmlElement,
+//   xlsxAttribute, xlsxSpalte, ZIP_EINGABE_STUECK, zipTeilText, xlsxLesen, tabelleDateiLesen.
 // Reading a spreadsheet the user chose: the cells of its first sheet as text, row by row.
 // Nothing in it is ever evaluated: a formula counts by the value it was last saved with.
 
@@ -35,43 +35,75 @@ function csvTrenner(text) {
   return [';', '\t', ','].reduce((best, t) => (zaehler[t] > zaehler[best] ? t : best), ';');
 }
 
+// A leading apostrophe that kept a formula-like text from being evaluated.
+const CSV_APOSTROPH = /^'(?=[=+\-@\t\r])/;
+
 /**
  * The rows of a CSV text by RFC 4180: quoted fields may hold separators, quotes ("") and line
- * breaks. A leading apostrophe that kept a formula-like text from being evaluated is dropped.
+ * breaks; text after a closing quote is kept, an open quote runs to the end. A leading apostrophe
+ * that kept a formula-like text from being evaluated is dropped. Fields are cut out of the text
+ * whole, and the window draws between pieces of a long file.
  */
-function csvLesen(text) {
-  const trenner = csvTrenner(text);
+async function csvLesen(text) {
+  const trenner = csvTrenner(text).charCodeAt(0);
+  const n = text.length;
+  // Where the unquoted part of a field from `i` ends: a separator, a line break or the end.
+  const feldEnde = (i) => {
+    let j = i;
+    while (j < n) {
+      const c = text.charCodeAt(j);
+      if (c === trenner || c === 10 || c === 13) break;
+      j += 1;
+    }
+    return j;
+  };
   const zeilen = [];
   let zeile = [];
-  let feld = '';
-  let inAnfuehrung = false;
-  let angefuehrt = false;
-  const feldEnde = () => {
-    zeile.push(!angefuehrt || feld ? feld.replace(/^'(?=[=+\-@\t\r])/, '') : feld);
-    feld = '';
-    angefuehrt = false;
-  };
-  for (let i = 0; i < text.length; i++) {
-    const zeichen = text[i];
-    if (inAnfuehrung) {
-      if (zeichen !== '"') feld += zeichen;
-      else if (text[i + 1] === '"') {
-        feld += '"';
-        i += 1;
-      } else inAnfuehrung = false;
-    } else if (zeichen === '"' && feld === '') {
-      inAnfuehrung = true;
-      angefuehrt = true;
-    } else if (zeichen === trenner) feldEnde();
-    else if (zeichen === '\n' || zeichen === '\r') {
-      if (zeichen === '\r' && text[i + 1] === '\n') i += 1;
-      feldEnde();
+  let rest = '';
+  const takt = arbeitsTakt(FREIGABE_LANGE_ARBEIT_MS);
+  for (let i = 0; i < n;) {
+    let feld;
+    let j;
+    if (text.charCodeAt(i) === 34) {
+      const teile = [];
+      j = i + 1;
+      for (;;) {
+        const zu = text.indexOf('"', j);
+        if (zu < 0) {
+          teile.push(text.slice(j));
+          j = n;
+          break;
+        }
+        teile.push(text.slice(j, zu));
+        j = zu + 1;
+        if (text.charCodeAt(j) !== 34) break;
+        teile.push('"');
+        j += 1;
+      }
+      const ende = feldEnde(j);
+      teile.push(text.slice(j, ende));
+      feld = teile.join('');
+      j = ende;
+    } else {
+      j = feldEnde(i);
+      feld = text.slice(i, j);
+    }
+    if (feld.charCodeAt(0) === 39) feld = feld.replace(CSV_APOSTROPH, '');
+    if (j >= n) {
+      rest = feld;
+      break;
+    }
+    zeile.push(feld);
+    i = j + 1;
+    if (text.charCodeAt(j) !== trenner) {
+      if (text.charCodeAt(j) === 13 && text.charCodeAt(i) === 10) i += 1;
       zeilen.push(zeile);
       zeile = [];
-    } else feld += zeichen;
+      if (takt.faellig()) await takt.freigeben();
+    }
   }
-  if (feld !== '' || zeile.length > 0) {
-    feldEnde();
+  if (rest !== '' || zeile.length > 0) {
+    zeile.push(rest);
     zeilen.push(zeile);
   }
   return zeilen;
