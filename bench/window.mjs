@@ -650,20 +650,21 @@ const PAUSE_ENDE = () => {
   return window.__benchPause.laengste;
 };
 
-// 10,000 records written as XLSX and as CSV, and that workbook imported through the dialog
-// into a company without records: reading and mapping to the preview, then creating and
-// saving to the notice.
+// 10,000 records written as XLSX and as CSV, and each file imported through the dialog into a
+// company without records: reading and mapping to the preview, then creating and saving to the
+// notice.
 async function tabellenFiguren() {
   console.log('\nTabellen: 10.000 Verarbeitungen (ms), Median');
   const datenbank = grosseDatenbank(2);
   datenbank.verarbeitungen = datenbank.verarbeitungen.slice(0, 10000);
   const { app } = await starten({ home: homeMit(datenbank).home });
-  const figuren = { xlsx: [], csv: [], xlsxPause: [], csvPause: [], lesen: [], anlegen: [], importPause: [] };
-  let mappe = '';
+  const arten = ['xlsx', 'csv'];
+  const figuren = Object.fromEntries(arten.map((art) => [art, { export: [], exportPause: [], lesen: [], anlegen: [], importPause: [] }]));
+  const dateien = {};
   for (let lauf = 0; lauf < RUNS; lauf += 1) {
-    for (const art of ['xlsx', 'csv']) {
+    for (const art of arten) {
       await app.run(PAUSE_BEGINNEN);
-      const { ms, b64, pause } = await app.run(async (a) => {
+      const { ms, b64, pause } = await app.run(async (a, mitBytes) => {
         const t = performance.now();
         // eslint-disable-next-line no-undef -- the page's own functions
         const blatt = await tabelleVerarbeitungen(db.verarbeitungen);
@@ -674,62 +675,67 @@ async function tabellenFiguren() {
         await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
         window.__benchPause.aktiv = false;
         let text = '';
-        for (let i = 0; a === 'xlsx' && i < bytes.length; i += 32768) text += String.fromCharCode(...bytes.subarray(i, i + 32768));
+        for (let i = 0; mitBytes && i < bytes.length; i += 32768) text += String.fromCharCode(...bytes.subarray(i, i + 32768));
         return { ms, b64: btoa(text), pause: window.__benchPause.laengste };
-      }, art);
-      figuren[`${art}Pause`].push(pause);
-      figuren[art].push(ms);
-      if (b64 && !mappe) {
-        mappe = path.join(app.home, 'vvz-10000.xlsx');
-        writeFileSync(mappe, Buffer.from(b64, 'base64'));
+      }, art, !dateien[art]);
+      figuren[art].exportPause.push(pause);
+      figuren[art].export.push(ms);
+      if (!dateien[art]) {
+        dateien[art] = path.join(app.home, `vvz-10000.${art}`);
+        writeFileSync(dateien[art], Buffer.from(b64, 'base64'));
       }
     }
-    await app.run(() => {
-      db.verarbeitungen = [];
-      window.go('verarbeitungen');
-      document.getElementById('btnTabellenImportOeffnen').click();
-    });
-    await app.element('#tabellenImportDatei');
-    await app.run(PAUSE_BEGINNEN);
-    // Each phase is timed in the page, from the file's change event or the button's click to
-    // the frame that shows its result, not by the driver's polling.
-    await app.run(() => {
-      const zeiten = {};
-      window.__benchImport = zeiten;
-      const dialog = document.getElementById('tabellenImportDialog');
-      dialog.addEventListener('change', (e) => { if (e.target.id === 'tabellenImportDatei') zeiten.datei = performance.now(); }, true);
-      dialog.addEventListener('click', (e) => { if (e.target.id === 'btnTabellenImport') zeiten.klick = performance.now(); }, true);
-      const gezeichnet = (feld) => requestAnimationFrame(() => { zeiten[feld] = performance.now(); });
-      const beobachter = new MutationObserver(() => {
-        if (!zeiten.vorschau && /10000 Verarbeitungen werden angelegt/.test(document.getElementById('tabellenImportAnzahl')?.textContent || '')) {
-          zeiten.vorschau = true;
-          gezeichnet('vorschau');
-        }
-        if (zeiten.klick && !zeiten.fertig && /10000 Verarbeitungen aus .* importiert/.test(document.getElementById('toast').textContent)) {
-          zeiten.fertig = true;
-          beobachter.disconnect();
-          gezeichnet('fertig');
-        }
+    for (const art of arten) {
+      await app.run(() => {
+        db.verarbeitungen = [];
+        window.go('verarbeitungen');
+        document.getElementById('btnTabellenImportOeffnen').click();
       });
-      beobachter.observe(document.body, { childList: true, subtree: true, characterData: true });
-    });
-    await app.driver.findElement({ css: '#tabellenImportDatei' }).sendKeys(mappe);
-    await app.waitFor(() => typeof window.__benchImport.vorschau === 'number', 'the preview');
-    // The notice of the run before stays in the page until the next one.
-    await app.run(() => {
-      document.getElementById('toast').textContent = '';
-    });
-    await app.click('#btnTabellenImport');
-    await app.waitFor(() => typeof window.__benchImport.fertig === 'number', 'the notice');
-    const zeiten = await app.run(() => window.__benchImport);
-    figuren.lesen.push(zeiten.vorschau - zeiten.datei);
-    figuren.anlegen.push(zeiten.fertig - zeiten.klick);
-    figuren.importPause.push(await app.run(PAUSE_ENDE));
+      await app.element('#tabellenImportDatei');
+      await app.run(PAUSE_BEGINNEN);
+      // Each phase is timed in the page, from the file's change event or the button's click to
+      // the frame that shows its result, not by the driver's polling.
+      await app.run(() => {
+        const zeiten = {};
+        window.__benchImport = zeiten;
+        const dialog = document.getElementById('tabellenImportDialog');
+        dialog.addEventListener('change', (e) => { if (e.target.id === 'tabellenImportDatei') zeiten.datei = performance.now(); }, true);
+        dialog.addEventListener('click', (e) => { if (e.target.id === 'btnTabellenImport') zeiten.klick = performance.now(); }, true);
+        const gezeichnet = (feld) => requestAnimationFrame(() => { zeiten[feld] = performance.now(); });
+        const beobachter = new MutationObserver(() => {
+          if (!zeiten.vorschau && /10000 Verarbeitungen werden angelegt/.test(document.getElementById('tabellenImportAnzahl')?.textContent || '')) {
+            zeiten.vorschau = true;
+            gezeichnet('vorschau');
+          }
+          if (zeiten.klick && !zeiten.fertig && /10000 Verarbeitungen aus .* importiert/.test(document.getElementById('toast').textContent)) {
+            zeiten.fertig = true;
+            beobachter.disconnect();
+            gezeichnet('fertig');
+          }
+        });
+        beobachter.observe(document.body, { childList: true, subtree: true, characterData: true });
+      });
+      await app.driver.findElement({ css: '#tabellenImportDatei' }).sendKeys(dateien[art]);
+      await app.waitFor(() => typeof window.__benchImport.vorschau === 'number', 'the preview');
+      // The notice of the run before stays in the page until the next one.
+      await app.run(() => {
+        document.getElementById('toast').textContent = '';
+      });
+      await app.click('#btnTabellenImport');
+      await app.waitFor(() => typeof window.__benchImport.fertig === 'number', 'the notice');
+      const zeiten = await app.run(() => window.__benchImport);
+      figuren[art].lesen.push(zeiten.vorschau - zeiten.datei);
+      figuren[art].anlegen.push(zeiten.fertig - zeiten.klick);
+      figuren[art].importPause.push(await app.run(PAUSE_ENDE));
+    }
   }
   await app.stop();
-  console.log(`  Export XLSX ${fmt(median(figuren.xlsx))} (Ziel ≤ 1000), längste Pause ${fmt(median(figuren.xlsxPause))} (Ziel ≤ 100)`);
-  console.log(`  Export CSV  ${fmt(median(figuren.csv))} (Ziel ≤ 1000), längste Pause ${fmt(median(figuren.csvPause))} (Ziel ≤ 100)`);
-  console.log(`  Import: Lesen und Zuordnen ${fmt(median(figuren.lesen))}, Anlegen und Speichern ${fmt(median(figuren.anlegen))}, zusammen ${fmt(median(figuren.lesen) + median(figuren.anlegen))} (Ziel ≤ 2000), längste Pause ${fmt(median(figuren.importPause))} (Ziel ≤ 100)`);
+  for (const art of arten) {
+    const f = figuren[art];
+    const name = art.toUpperCase().padEnd(4);
+    console.log(`  Export ${name} ${fmt(median(f.export))} (Ziel ≤ 1000), längste Pause ${fmt(median(f.exportPause))} (Ziel ≤ 100)`);
+    console.log(`  Import ${name} Lesen und Zuordnen ${fmt(median(f.lesen))}, Anlegen und Speichern ${fmt(median(f.anlegen))}, zusammen ${fmt(median(f.lesen) + median(f.anlegen))} (Ziel ≤ 2000), längste Pause ${fmt(median(f.importPause))} (Ziel ≤ 100)`);
+  }
 }
 
 // One pass of the field assistant's decorator right after a redraw, on the measures page (two
