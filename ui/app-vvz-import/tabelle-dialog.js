@@ -1,10 +1,11 @@
 'use strict';
-/* global alsText, arbeitsTakt, db, dbDirArg, dateiFeld, dialogSchliessen, dialogZeigen, emptyVerarbeitung,
-   fehlerText, FREIGABE_LANGE_ARBEIT_MS, html, importVorschau, istObjekt, importZuordnungRaten, invoke, neueId, render, saveDbMitMeldung, schreibenErlaubt,
-   sysZeitstempel, TABELLE_IMPORT_GRENZE, tabelleDateiLesen, toast, VVZ_IMPORT_FELDER */
+/* global alsText, arbeitsTakt, db, dbDirArg, dateiFeld, dialogSchliessen, dialogZeigen,
+   emptyVerarbeitung, fehlerText, FREIGABE_LANGE_ARBEIT_MS, html, importVorschau, istObjekt,
+   importZuordnungRaten, invoke, neueId, render, saveDbMitMeldung, schreibenErlaubt, sysZeitstempel,
+   TABELLE_IMPORT_GRENZE, tabelleDateiLesen, toast, VVZ_IMPORT_FELDER */
 // Offers: TABELLEN_IMPORT_DIALOG, tabellenImport, TABELLEN_IMPORT_ZEIGEN, openTabellenImport,
-//   tabellenImportDateiLesen, tabellenImportVorschauHtml, tabellenImportZuordnen, tabellenImportZuordnungHtml,
-//   tabellenImportAusfuehren.
+//   tabellenImportDateiLesen, tabellenImportVorschauHtml, tabellenImportZuordnen,
+//   tabellenImportZuordnungHtml, tabellenImportAusfuehren.
 // Bringing an existing record of processing from a spreadsheet: choose the file, say which
 // column holds which field, see what will be created, and create it after a backup.
 

@@ -1,9 +1,10 @@
 'use strict';
-/* global alsText, arbeitsTakt, datumAusText, FREIGABE_LANGE_ARBEIT_MS, istObjekt, today, VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN,
-   VVZ_RECHTSGRUNDLAGEN, VVZ_STATUS */
-// Offers: VVZ_IMPORT_FELDER, IMPORT_BETROFFENE, IMPORT_EMPFAENGER, importKopfNorm, importZuordnungRaten,
-//   importTeile, importKataloge, importKatalogWert,
-//   importZitat, importZitate, importRechtsgrundlage, importDrittland, importSatz, importKontext,
+/* global alsText, arbeitsTakt, datumAusText, FREIGABE_LANGE_ARBEIT_MS, istObjekt, today,
+   VVZ_BETROFFENE, VVZ_DATENKATEGORIEN, VVZ_EMPFAENGER_KATEGORIEN, VVZ_RECHTSGRUNDLAGEN,
+   VVZ_STATUS */
+// Offers: VVZ_IMPORT_FELDER, IMPORT_BETROFFENE, IMPORT_EMPFAENGER, importKopfNorm,
+//   importZuordnungRaten, importTeile, importKataloge, importKatalogWert, importZitat,
+//   importZitate, importRechtsgrundlage, importDrittland, importSatz, importKontext,
 //   importVorschau.
 // From the rows of a spreadsheet to records of processing: which column holds which field,
 // what a cell means for the record, and what an import would create and skip.
@@ -128,19 +129,7 @@ function importDrittland(text) {
  * `kontext` (importKontext) carries today's date and what each cell text gave, as a sheet
  * repeats its legal bases and categories row after row.
  */
-function importSatz(zeile, zuordnung, kontext = importKontext()) {
-  const { heute, gemerkt } = kontext;
-  // What a text gives a field, worked out once; the lists in it are copied for each record.
-  const einmal = (feld, text, auswerten) => {
-    let texte = gemerkt.get(feld);
-    if (!texte) gemerkt.set(feld, (texte = new Map()));
-    let ergebnis = texte.get(text);
-    if (ergebnis === undefined) {
-      ergebnis = auswerten(text);
-      texte.set(text, ergebnis);
-    }
-    return ergebnis;
-  };
+function importSatz(zeile, zuordnung, { heute, einmal }) {
   const werte = {};
   zuordnung.forEach((key, i) => {
     const text = alsText(zeile[i]).trim();
@@ -194,9 +183,24 @@ function importSatz(zeile, zuordnung, kontext = importKontext()) {
   return { satz, hinweise };
 }
 
-/** What importSatz carries from row to row of one import. */
+/**
+ * What importSatz carries from row to row of one import: today's date, and `einmal(feld, text,
+ * auswerten)`, what a text gives a field, worked out once (the lists in it are copied for each
+ * record).
+ */
 function importKontext() {
-  return { heute: today(), gemerkt: new Map() };
+  const gemerkt = new Map();
+  const einmal = (feld, text, auswerten) => {
+    let texte = gemerkt.get(feld);
+    if (!texte) gemerkt.set(feld, (texte = new Map()));
+    let ergebnis = texte.get(text);
+    if (ergebnis === undefined) {
+      ergebnis = auswerten(text);
+      texte.set(text, ergebnis);
+    }
+    return ergebnis;
+  };
+  return { heute: today(), einmal };
 }
 
 /**

@@ -1,12 +1,12 @@
 'use strict';
 /* global aktionenAnmelden, browserDownload, currentEditor: writable, currentModule: writable,
    datumDeutsch, datumText, dateiSubjekt, DESKTOP_HOST, exportAuditEintrag,
-   exportSchreibenUndOeffnen, firmenName, formFeld, FRISTEN_QUELLEN, fristenAktuell, fristenGemerktGilt,
-   fristenIcs, fristenStufenZahlen, fristTagPlus, go, html, invoke, karte, kachel, listenSeite, render,
-   statusTag, today, weitereTreffer */
-// Offers: FRISTEN_HORIZONTE, FRISTEN_STUFEN, FRISTEN_ERINNERUNG_TAGE, FRISTEN_SCHALTER, fristenFilter,
-//   fristenGefiltert, fristStufeTag, renderFristen, fristenZahlGezeigt, fristenZahlGeplant,
-//   fristenZahlHtml, fristenUeberfaellig, fristenZahlNachziehen,
+   exportSchreibenUndOeffnen, firmenName, formFeld, FRISTEN_QUELLEN, fristenAktuell,
+   fristenGemerktGilt, fristenIcs, fristenStufenZahlen, fristTagPlus, go, html, invoke, karte,
+   kachel, listenSeite, render, statusTag, today, weitereTreffer */
+// Offers: FRISTEN_HORIZONTE, FRISTEN_STUFEN, FRISTEN_ERINNERUNG_TAGE, FRISTEN_SCHALTER,
+//   fristenFilter, fristenGefiltert, fristStufeTag, renderFristen, fristenZahlGezeigt,
+//   fristenZahlGeplant, fristenZahlHtml, fristenUeberfaellig, fristenZahlNachziehen,
 //   fristenErinnerungText, fristenBenachrichtigungAn, fristenErinnern, fristenKalenderExportieren.
 // The page of every dated duty, its calendar file, and the reminder when the program starts.
 

@@ -1,9 +1,9 @@
 'use strict';
-/* global alsText, avName, avPruefungFaellig, datenStand, datumText, db, hookVorhanden, istObjekt, leer, liste,
-   loeschPlan, spaet, vvzName */
+/* global alsText, avName, avPruefungFaellig, datenStand, datumText, db, hookVorhanden, istObjekt,
+   leer, liste, loeschPlan, spaet, vvzName */
 // Offers: FRISTEN_QUELLEN, FRISTEN_BALD_TAGE, fristTagPlus, fristStufe, fristZwoelfMonateNach,
-//   fristDatum, fristenSammeln, fristenGemerkt, fristenSchluessel, fristenGemerktGilt, fristenAktuell,
-//   fristenStufenZahlen.
+//   fristDatum, fristenSammeln, fristenGemerkt, fristenSchluessel, fristenGemerktGilt,
+//   fristenAktuell, fristenStufenZahlen.
 // Every dated duty of the company in one list: each deadline as its own module reckons it, so
 // that this list and the module's page never disagree. Nothing here is stored.
 
@@ -141,10 +141,7 @@ function fristenGemerktGilt(jetzt = new Date()) {
 }
 
 function fristenAktuell(jetzt = new Date()) {
-  if (!fristenGemerktGilt(jetzt)) {
-    const schluessel = fristenSchluessel(jetzt);
-    fristenGemerkt = { schluessel, db, liste: fristenSammeln(db, jetzt), zahlen: null };
-  }
+  if (!fristenGemerktGilt(jetzt)) fristenGemerkt = { schluessel: fristenSchluessel(jetzt), db, liste: fristenSammeln(db, jetzt), zahlen: null };
   return fristenGemerkt.liste;
 }
 

@@ -1,9 +1,10 @@
 'use strict';
-/* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db, fristenUeberfaellig, fristenZahlHtml,
-   entwurfPruefen, fokusMerken, fokusWiederherstellen, gefuellt, hinweise, hookAufrufen,
-   hookVorhanden, html, istObjekt, kachel, kalenderTaste, karte, leer, leitlinie, manuellSpeichern,
-   ortszeit, RISIKO_KATEGORIE_LABEL, saveDbMitMeldung, sicherungAngebot, spaet, SPAETE_NAMEN,
-   START_STOERUNG, TOM_KATALOG, toms, ungespeichertAnzeigen */
+/* global aktionenAnmelden, APP_VERSION, currentEditor: writable, currentModule: writable, db,
+   entwurfPruefen, fokusMerken, fokusWiederherstellen, fristenUeberfaellig, fristenZahlHtml,
+   gefuellt, hinweise, hookAufrufen, hookVorhanden, html, istObjekt, kachel, kalenderTaste, karte,
+   leer, leitlinie, manuellSpeichern, ortszeit, RISIKO_KATEGORIE_LABEL, saveDbMitMeldung,
+   sicherungAngebot, spaet, SPAETE_NAMEN, START_STOERUNG, TOM_KATALOG, toms,
+   ungespeichertAnzeigen */
 // Offers: MODULES, modulLabel, risikoKategorieLabel, go, einerAktiv, moduleHasData,
 //   ersteAlternative, liste, verarbeitungVollstaendig, dsfaPflichtig, fortschritt, dashFortschritt,
 //   vorZwoelfMonaten, dashKennzahlen, renderDsbBadge, sidebarItem, tastenkuerzel, gesetzteInhalte,

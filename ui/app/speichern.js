@@ -8,10 +8,10 @@
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
 //   loadDb, datenParsen, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL,
 //   letzteSpeicherung, saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK,
-//   FREIGABE_NACH_MS, FREIGABE_LANGE_ARBEIT_MS, ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben, wertStuecke,
-//   datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt, datenStand, datenGeaendert,
-//   ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL, schliessenFragen,
-//   ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
+//   FREIGABE_NACH_MS, FREIGABE_LANGE_ARBEIT_MS, ereignisschleifeFreigeben, arbeitsTakt,
+//   datenSchreiben, wertStuecke, datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt,
+//   datenStand, datenGeaendert, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen,
+//   SCHLIESSEN_WAHL, schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**

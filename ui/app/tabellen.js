@@ -2,7 +2,8 @@
 /* global arbeitsTakt, bibliothekLaden, FREIGABE_LANGE_ARBEIT_MS */
 // Offers: TABELLE_ZELLE_GRENZE, TABELLE_FORMEL_ANFANG, tabelleXml, tabelleZeilenBauen,
 //   tabelleSpalte, tabelleSerien, tabelleLeerzeichenHalten, tabelleZelleXml, tabelleGeteilteTexte,
-//   tabelleBreite, TABELLE_STUECK, tabelleSammler, tabelleBlattXml, xlsxSchreiben, csvFeld, csvSchreiben.
+//   tabelleBreite, TABELLE_STUECK, tabelleSammler, tabelleBlattXml, xlsxSchreiben, csvFeld,
+//   csvSchreiben.
 // Registers as spreadsheets: an Office Open XML workbook and the CSV that German Excel opens by a
 // double click. A sheet is { name, spalten: [{ titel, art }], zeilen }: `art` "text", "zahl" or
 // "datum" (YYYY-MM-DD, shown as TT.MM.JJJJ); every other value is text, never a formula.
