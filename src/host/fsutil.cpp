@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 
 #include "host/error.h"
@@ -259,15 +261,14 @@ void copy_file_durably(const fs::path& from, const fs::path& to) {
 
 bool holds_utf8(int fd, std::uint64_t size) {
   constexpr std::size_t kPiece = 1 << 20;
-  std::string buffer;
+  // Room in front for the start of a sequence the previous piece cut off (at most three bytes).
+  // Left uninitialised: every byte looked at has been read first.
+  auto buffer = std::make_unique_for_overwrite<char[]>(kPiece + 3);
+  std::size_t carried = 0;
   std::uint64_t offset = 0;
-  std::string carried;  // the start of a sequence the previous piece cut off
   while (offset < size) {
     std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, size - offset));
-    buffer.assign(carried);
-    std::size_t kept = buffer.size();
-    buffer.resize(kept + want);
-    ssize_t got = ::pread(fd, buffer.data() + kept, want, static_cast<off_t>(offset));
+    ssize_t got = ::pread(fd, buffer.get() + carried, want, static_cast<off_t>(offset));
     if (got < 0) {
       if (errno == EINTR) continue;
       throw_os_error(errno);
@@ -275,13 +276,14 @@ bool holds_utf8(int fd, std::uint64_t size) {
     if (got == 0) {
       throw CommandError("Die Datei wurde während des Lesens verkürzt; nichts wurde verändert.");
     }
-    buffer.resize(kept + static_cast<std::size_t>(got));
     offset += static_cast<std::uint64_t>(got);
-    std::size_t tail = offset < size ? incomplete_utf8_tail(buffer) : 0;
-    if (!is_valid_utf8(std::string_view(buffer).substr(0, buffer.size() - tail))) return false;
-    carried.assign(buffer, buffer.size() - tail, tail);
+    std::string_view piece(buffer.get(), carried + static_cast<std::size_t>(got));
+    std::size_t tail = offset < size ? incomplete_utf8_tail(piece) : 0;
+    if (!is_valid_utf8(piece.substr(0, piece.size() - tail))) return false;
+    std::memmove(buffer.get(), piece.data() + piece.size() - tail, tail);
+    carried = tail;
   }
-  return carried.empty();
+  return true;
 }
 
 void remove_stale_temporaries(const fs::path& folder, std::chrono::seconds age) noexcept {

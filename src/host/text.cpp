@@ -1,6 +1,7 @@
 #include "host/text.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace privanto {
 namespace {
@@ -36,7 +37,15 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
 bool is_valid_utf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    // Fast path over plain ASCII, which is almost all of a data file.
+    // Plain ASCII, almost all of a data file, is passed over sixteen bytes at a time.
+    if (bytes.size() - i >= 16) {
+      std::uint64_t words[2];
+      std::memcpy(words, bytes.data() + i, sizeof words);
+      if (((words[0] | words[1]) & 0x8080808080808080u) == 0) {
+        i += 16;
+        continue;
+      }
+    }
     if (static_cast<std::uint8_t>(bytes[i]) < 0x80) {
       ++i;
       continue;

@@ -8,10 +8,11 @@
 //   datenDateiErweiterung, datenLesen, TIEFE_GRENZE, verschachtelungsTiefe, neuesteSicherung,
 //   loadDb, datenParsen, unlesbareDateiSichern, initNachLaden, auditEintragen, MANUELL,
 //   letzteSpeicherung, saveDb, nurLeseMeldung, schreibSperre, schreibenErlaubt, SPEICHER_STUECK,
-//   FREIGABE_NACH_MS, FREIGABE_LANGE_ARBEIT_MS, ereignisschleifeFreigeben, arbeitsTakt,
-//   datenSchreiben, wertStuecke, datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt,
-//   datenStand, datenGeaendert, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen,
-//   SCHLIESSEN_WAHL, schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
+//   FREIGABE_NACH_MS, FREIGABE_LANGE_ARBEIT_MS, FREIGABE_NACHRICHT, FRAME_MS, freigabeWartende,
+//   letzterFrame, frameBestellt, ereignisschleifeFreigeben, arbeitsTakt, datenSchreiben,
+//   wertStuecke, datenStuecke, eingriffe, eingriffZaehlen, datenTeile, saveDbJetzt, datenStand,
+//   datenGeaendert, ungespeichertAnzeigen, fensterTitel, fensterTitelSetzen, SCHLIESSEN_WAHL,
+//   schliessenFragen, ungespeichertKlaeren, vorDemSchliessen, manuellSpeichern.
 /* ------------------------------------------------------------------ Record ids */
 
 /**
@@ -296,9 +297,38 @@ const FREIGABE_NACH_MS = 8;
 // frame the window draws between its pieces costs it a few milliseconds.
 const FREIGABE_LANGE_ARBEIT_MS = 24;
 
-// A turn of the event loop through a message: a zero timeout is clamped to 4 ms and would idle.
+// A turn of the event loop. A zero timeout is clamped to 4 ms and would idle. A message to the
+// window itself comes back at once, but while messages keep coming this engine may leave a due
+// frame undrawn; a MessageChannel's message travels through another process of the engine and
+// back (half a millisecond, more when the machine is busy), and in that wait the frame is drawn.
+// So the channel is taken only when a frame is due. The message says nothing: a copy from
+// elsewhere could only end a pause early.
+const FREIGABE_NACHRICHT = 'privanto-freigabe';
+const FRAME_MS = 16;
+const freigabeWartende = [];
+let letzterFrame = 0;
+let frameBestellt = false;
+
+window.addEventListener('message', (e) => {
+  if (e.data !== FREIGABE_NACHRICHT) return;
+  const weiter = freigabeWartende.shift();
+  if (weiter) weiter();
+});
+
 function ereignisschleifeFreigeben() {
+  if (!frameBestellt) {
+    frameBestellt = true;
+    requestAnimationFrame(() => {
+      frameBestellt = false;
+      letzterFrame = performance.now();
+    });
+  }
   return new Promise((resolve) => {
+    if (performance.now() - letzterFrame < FRAME_MS) {
+      freigabeWartende.push(resolve);
+      window.postMessage(FREIGABE_NACHRICHT, '*');
+      return;
+    }
     const kanal = new MessageChannel();
     kanal.port1.onmessage = () => {
       kanal.port1.close();
