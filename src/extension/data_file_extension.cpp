@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "extension/piece_writer.h"
 #include "shell/data_file_messages.h"
 #include "shell/gobject_ptr.h"
 
@@ -33,8 +34,8 @@ constexpr const char* kAppPrefix = "privanto://app/";
 struct Save {
   WebKitWebPage* page = nullptr;
   int fd = -1;
-  std::uint64_t written = 0;
-  std::string fault;  // the first write error; the save can then only be dropped
+  std::unique_ptr<privanto::extension::PieceWriter> writer;
+  std::string fault;  // the first fault of the page's own pieces; the save can then only be dropped
 };
 
 Save current;
@@ -111,6 +112,7 @@ std::string answer_fault(const Answer& reply) {
 }
 
 void close_descriptor() {
+  current.writer.reset();
   if (current.fd >= 0) ::close(current.fd);
   current.fd = -1;
 }
@@ -123,9 +125,9 @@ void on_opened(GObject* source, GAsyncResult* result, gpointer data) {
     GUnixFDList* fds = webkit_user_message_get_fd_list(answer.message.get());
     current.fd =
         fds && g_unix_fd_list_get_length(fds) == 1 ? g_unix_fd_list_get(fds, 0, nullptr) : -1;
-    current.written = 0;
     current.fault.clear();
     opened = current.fd >= 0;
+    if (opened) current.writer = std::make_unique<privanto::extension::PieceWriter>(current.fd);
   }
   std::string fault = opened ? "" : answer_fault(answer);
   settle(std::move(pending), opened, fault.c_str());
@@ -211,58 +213,37 @@ JSCValue* begin(JSCValue* dir, gpointer) {
   return promise;
 }
 
-// Appends bytes to the open save; the first fault is kept and ends the save. The kernel is asked
-// to start writing each piece to disk while the page makes the next, so that the host's flush
-// at the end waits for little; that flush alone makes the save durable.
-void write_all(const char* data, gsize size) {
-  const std::uint64_t start = current.written;
-  while (size > 0 && current.fault.empty()) {
-    ssize_t n = ::write(current.fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      current.fault = std::string("Schreiben fehlgeschlagen: ") + g_strerror(errno);
-      break;
-    }
-    data += n;
-    size -= static_cast<gsize>(n);
-    current.written += static_cast<std::uint64_t>(n);
-  }
-  // Only a hint: a file system without it simply flushes everything at the end.
-  if (current.fault.empty() && current.written > start) {
-    ::sync_file_range(current.fd, static_cast<off_t>(start),
-                      static_cast<off_t>(current.written - start), SYNC_FILE_RANGE_WRITE);
-  }
-}
-
-// Writes one piece at once (the page yields between pieces): UTF-8 bytes in a Uint8Array, which
-// the page encodes itself and which are written as they are, or text; throws on a fault.
+// Hands one piece of the open save to its writer (the page yields between pieces): UTF-8 bytes in
+// a Uint8Array, which the page encodes itself and which are written as they are, or text; throws
+// on a fault, an earlier piece's write error included.
 JSCValue* piece(JSCValue* value, gpointer) {
   JSCContext* context = jsc_context_get_current();
   if (current.fd < 0) {
     jsc_context_throw(context, "Keine Speicherung offen.");
     return jsc_value_new_undefined(context);
   }
-  if (jsc_value_is_typed_array(value)) {
+  if (!current.fault.empty()) {
+    // Nothing more is taken once a piece was refused.
+  } else if (jsc_value_is_typed_array(value)) {
     if (jsc_value_typed_array_get_type(value) != JSC_TYPED_ARRAY_UINT8) {
       current.fault = "Die Daten sind keine Bytes.";
     } else {
       gsize size = 0;
       const auto* data = static_cast<const char*>(jsc_value_typed_array_get_data(value, &size));
-      write_all(data, size);
+      current.fault = current.writer->add(data, size);
     }
   } else {
     GBytesPtr bytes(jsc_value_to_string_as_bytes(value));
     gsize size = 0;
     const auto* data = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
-    // A non-empty piece that yields no bytes held half of a surrogate pair.
-    if (size == 0 && current.fault.empty()) current.fault = "Die Daten enthalten ungültigen Text.";
-    write_all(data, size);
+    // A piece that yields no bytes held half of a surrogate pair (the page sends no empty text).
+    current.fault =
+        size == 0 ? "Die Daten enthalten ungültigen Text." : current.writer->add(data, size);
   }
   if (!current.fault.empty()) {
     jsc_context_throw(context, current.fault.c_str());
-    return jsc_value_new_undefined(context);
   }
-  return jsc_value_new_number(context, static_cast<double>(current.written));
+  return jsc_value_new_undefined(context);
 }
 
 void on_committed(GObject* source, GAsyncResult* result, gpointer data) {
@@ -285,14 +266,17 @@ JSCValue* commit(gpointer) {
     settle(std::move(pending), false, "Keine Speicherung offen.");
     return promise;
   }
+  // Waits for the last pieces to reach the file.
+  std::string fault = current.fault.empty() ? current.writer->finish() : current.fault;
+  std::uint64_t written = current.writer->written();
   close_descriptor();
-  if (!current.fault.empty()) {
+  if (!fault.empty()) {
     drop_on_host();
-    settle(std::move(pending), false, current.fault.c_str());
+    settle(std::move(pending), false, fault.c_str());
     return promise;
   }
-  send(webkit_user_message_new(msg::kSaveFinish, g_variant_new_uint64(current.written)),
-       on_committed, std::move(pending));
+  send(webkit_user_message_new(msg::kSaveFinish, g_variant_new_uint64(written)), on_committed,
+       std::move(pending));
   return promise;
 }
 
