@@ -55,8 +55,8 @@ function renderFristen(c) {
 
 // The sidebar's count of overdue deadlines. Once the data has changed, collecting the list anew
 // takes a large company tens of milliseconds: the sidebar then keeps the count it showed, and
-// the list is collected after the frame is drawn, and the count follows. The first count is
-// drawn at once.
+// the list is collected after the frame that shows the change and the one after it, so that it
+// never lengthens the drawing of a new page; the count follows. The first count is drawn at once.
 let fristenZahlGezeigt = null;
 let fristenZahlGeplant = false;
 
@@ -66,7 +66,7 @@ function fristenUeberfaellig() {
   if (fristenZahlGezeigt === null || fristenGemerktGilt()) fristenZahlGezeigt = fristenStufenZahlen().ueberfaellig;
   else if (!fristenZahlGeplant) {
     fristenZahlGeplant = true;
-    requestAnimationFrame(() => setTimeout(fristenZahlNachziehen, 0));
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(fristenZahlNachziehen, 0)));
   }
   return fristenZahlGezeigt;
 }
