@@ -74,7 +74,7 @@ function tabelleZelleXml(ort, text, art, kopf, geteilt) {
  */
 function tabelleGeteilteTexte() {
   const nummern = new Map();
-  const liste = tabelleSammler();
+  const eintraege = tabelleSammler();
   let zellen = 0;
   return {
     nummer(text) {
@@ -83,13 +83,13 @@ function tabelleGeteilteTexte() {
       if (n === undefined) {
         n = nummern.size;
         nummern.set(text, n);
-        liste.add(`<si><t${tabelleLeerzeichenHalten(text) ? ' xml:space="preserve"' : ''}>${tabelleXml(text)}</t></si>`);
+        eintraege.add(`<si><t${tabelleLeerzeichenHalten(text) ? ' xml:space="preserve"' : ''}>${tabelleXml(text)}</t></si>`);
       }
       return n;
     },
     bytes() {
-      liste.add('</sst>');
-      return liste.bytes('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+      eintraege.add('</sst>');
+      return eintraege.bytes('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
         + `<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="${zellen}" uniqueCount="${nummern.size}">`);
     },
   };
