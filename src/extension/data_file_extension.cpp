@@ -88,8 +88,15 @@ Answer answer_of(GObject* source, GAsyncResult* result) {
   return Answer{GObjectPtr<WebKitUserMessage>(message), GErrorPtr(error)};
 }
 
-// Sends `message` (which the call takes) to the host; `done` gets `pending` back.
+// Sends `message` (which the call takes) to the host; `done` gets `pending` back. Once the window
+// has closed there is no one to send to: the page's call fails.
 void send(WebKitUserMessage* message, GAsyncReadyCallback done, PendingPtr pending) {
+  if (!current.page) {
+    g_object_unref(g_object_ref_sink(message));
+    settle(std::move(pending), false,
+           "Das Fenster ist geschlossen; nichts wurde gelesen oder gespeichert.");
+    return;
+  }
   webkit_web_page_send_message_to_view(current.page, message, nullptr, done, pending.release());
 }
 
@@ -255,6 +262,7 @@ void on_committed(GObject* source, GAsyncResult* result, gpointer data) {
 }
 
 void drop_on_host() {
+  if (!current.page) return;
   webkit_web_page_send_message_to_view(
       current.page, webkit_user_message_new(msg::kSaveCancel, nullptr), nullptr, nullptr, nullptr);
 }
@@ -299,6 +307,16 @@ void add_function(JSCContext* context, JSCValue* object, const char* name, GCall
   jsc_value_object_set_property(object, name, fn.get());
 }
 
+// The page whose saves these are. GObject clears the pointer when the window closes, since the
+// page's script may still be finishing a save then.
+void watch_page(WebKitWebPage* page) {
+  if (current.page == page) return;
+  auto** slot = reinterpret_cast<gpointer*>(&current.page);
+  if (current.page) g_object_remove_weak_pointer(G_OBJECT(current.page), slot);
+  current.page = page;
+  g_object_add_weak_pointer(G_OBJECT(page), slot);
+}
+
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, WebKitFrame* frame,
                               gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
@@ -309,7 +327,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage* page, Web
     close_descriptor();
     drop_on_host();
   }
-  current.page = page;
+  watch_page(page);
   GObjectPtr<JSCContext> context(webkit_frame_get_js_context_for_script_world(frame, world));
   GObjectPtr<JSCValue> object(jsc_value_new_object(context.get(), nullptr, nullptr));
   add_function(context.get(), object.get(), "laden", G_CALLBACK(load), 1);
