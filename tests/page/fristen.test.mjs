@@ -83,8 +83,8 @@ describe('deadlines', () => {
   it('reminds at start, on the page and once on the desktop unless switched off', async () => {
     const ueberfaellig = { auskunftsanfragen: [{ id: 'ba-0001', eingegangen_am: '2026-01-02', frist_bis: '2026-02-02', status: 'neu', absender: { name: 'Eva' } }] };
     const faelle = [
-      ['an overdue request', ueberfaellig, null, /^\d+ Fristen? überfällig/, 1],
-      ['the desktop notice switched off', ueberfaellig, 'aus', /^\d+ Fristen? überfällig/, 0],
+      ['an overdue request', ueberfaellig, null, /^\d+ Frist(en)? überfällig/, 1],
+      ['the desktop notice switched off', ueberfaellig, 'aus', /^\d+ Frist(en)? überfällig/, 0],
       ['nothing due', { firma: { dsb_meldung_status: 'gemeldet' }, jahresberichte: [{ jahr: new Date().getFullYear() - 1 }], selbstcheck: { letzte_pruefung: heute(), antworten: {}, historie: [] } }, null, null, 0],
     ];
     for (const [fall, daten, schalter, hinweis, meldungen] of faelle) {
