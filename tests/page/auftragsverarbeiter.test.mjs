@@ -9,6 +9,13 @@ async function seite(daten, { vendor = false, bestaetigen = true } = {}) {
   return page;
 }
 
+// A check made a month ago, which is not yet due again on whatever day the suite runs.
+const vorEinemMonat = (() => {
+  const d = new Date();
+  d.setDate(1);
+  d.setMonth(d.getMonth() - 1);
+  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-01`;
+})();
 const zeilenIds = (page) => [...page.document.querySelectorAll('#avTabelle tbody tr')].map((tr) => tr.dataset.id);
 
 
@@ -105,7 +112,7 @@ describe('processor register', () => {
   const bestand = {
     firma: { name: 'Muster GmbH' },
     avs: [
-      { id: 'av-0001', name: 'Steuerbüro Klein', anschrift: 'Weg 1, Berlin', status: 'aktiv', pruefdatum: '2026-12-01', tom_zusicherungen: ['zutritt', 'zugriff'] },
+      { id: 'av-0001', name: 'Steuerbüro Klein', anschrift: 'Weg 1, Berlin', status: 'aktiv', pruefdatum: vorEinemMonat, tom_zusicherungen: ['zutritt', 'zugriff'] },
       { id: 'av-0002', name: 'Cloud Inc.', anschrift: 'Seattle', status: 'prueflauf', drittland: true, drittland_laender: 'USA', notiz: 'SCC unterzeichnet' },
       { id: 'av-0003', name: '', status: 'beendet', vertrags_von: '2020-01-01', vertrags_bis: '2024-12-31' },
     ],
